@@ -1,0 +1,117 @@
+// Composing one 320 x 240 frame: sprite copies with alpha merge and a translucent full-screen
+// layer, by direct bitmap copies and through the display list.
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int W = 320, H = 240, SPRITES = 200;
+
+// A 16 x 16 sprite like the game's: an opaque body, a transparent surround and a soft edge.
+BitmapData makeSprite() {
+    BitmapData s(16, 16, true, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            int dx = x - 8, dy = y - 8, d = dx * dx + dy * dy;
+            if (d < 30)
+                s.setPixel32(x, y, 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16));
+            else if (d < 48)
+                s.setPixel32(x, y, 0x80FFFFFFu);
+        }
+    return s;
+}
+
+BitmapData makeLayer() {
+    BitmapData l(W, H, true, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            l.setPixel32(x, y, uint32_t((x + y) & 0xFF) << 24);
+    return l;
+}
+
+struct Scene {
+    BitmapData background{W, H, false, 0xFF203040};
+    BitmapData screen{W, H, false, 0};
+    BitmapData sprite = makeSprite();
+    BitmapData layer = makeLayer();
+    std::vector<Point> spots;
+    Scene() {
+        for (int i = 0; i < SPRITES; ++i)
+            spots.emplace_back((i * 37) % (W + 8) - 8, (i * 53) % (H + 8) - 8);
+    }
+};
+
+void BM_SpriteCopies(benchmark::State& state) {
+    Scene s;
+    Rectangle r = s.sprite.rect();
+    for (auto _ : state) {
+        for (const Point& p : s.spots)
+            s.screen.copyPixels(s.sprite, r, p, nullptr, Point(), true);
+        benchmark::DoNotOptimize(s.screen.data());
+    }
+}
+BENCHMARK(BM_SpriteCopies)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FullScreenLayer(benchmark::State& state) {
+    Scene s;
+    for (auto _ : state) {
+        s.screen.copyPixels(s.layer, s.layer.rect(), Point(), nullptr, Point(), true);
+        benchmark::DoNotOptimize(s.screen.data());
+    }
+}
+BENCHMARK(BM_FullScreenLayer)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole frame: background, 200 sprites, the translucent layer on top.
+void BM_ComposeFrame(benchmark::State& state) {
+    Scene s;
+    Rectangle r = s.sprite.rect();
+    for (auto _ : state) {
+        s.screen.copyPixels(s.background, s.background.rect(), Point());
+        for (const Point& p : s.spots)
+            s.screen.copyPixels(s.sprite, r, p, nullptr, Point(), true);
+        s.screen.copyPixels(s.layer, s.layer.rect(), Point(), nullptr, Point(), true);
+        benchmark::DoNotOptimize(s.screen.data());
+    }
+}
+BENCHMARK(BM_ComposeFrame)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same frame as a display list rendered by the stage.
+void BM_ComposeFrameDisplayList(benchmark::State& state) {
+    Scene s;
+    auto stage = std::make_shared<Stage>();
+    auto sheet = std::make_shared<BitmapData>(s.sprite);
+    stage->addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(s.background)));
+    auto holder = std::make_shared<Sprite>();
+    stage->addChild(holder);
+    for (const Point& p : s.spots) {
+        auto b = std::make_shared<Bitmap>(sheet);
+        b->x = p.x;
+        b->y = p.y;
+        holder->addChild(b);
+    }
+    stage->addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(s.layer)));
+    for (auto _ : state) {
+        stage->render(s.screen, false);
+        benchmark::DoNotOptimize(s.screen.data());
+    }
+}
+BENCHMARK(BM_ComposeFrameDisplayList)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,129 @@
+// One physics step of a busy level: walkers, fallers, a stack of three and a pushed chain.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+
+namespace {
+
+constexpr int COLS = 40;
+constexpr int ROWS = 30;
+constexpr double S = 16;
+
+// A 40 x 30 level with a walled rim, two runs of ledges and a few blocks on the floor, and
+// 60 bodies driven each frame the way their owners would drive them.
+class PhysicsScene {
+  public:
+    std::unique_ptr<CollisionWorld> world;
+    std::vector<std::shared_ptr<Collider>> walkers;
+    std::vector<double> walkDir;
+    std::vector<std::shared_ptr<Collider>> fallers;
+    std::vector<double> fallStartY;
+    std::vector<std::shared_ptr<Collider>> stack;
+    std::vector<std::shared_ptr<Collider>> chain;
+    double stackDir = 1;
+    double chainDir = 1;
+
+    PhysicsScene() {
+        world = std::make_unique<CollisionWorld>(COLS, ROWS, S);
+        const int32_t wall = Collider::SOLID | Collider::WALL;
+        const int32_t ledge = Collider::UP | Collider::LEDGE;
+        for (int r = 0; r < ROWS; ++r) {
+            for (int c = 0; c < COLS; ++c) {
+                const bool rim = r == 0 || c == 0 || r == ROWS - 1 || c == COLS - 1;
+                int32_t bits = rim ? wall | Collider::MAP_EDGE : 0;
+                if (r == 12 && c >= 2 && c <= 18) bits = ledge;
+                if (r == 20 && c >= 22 && c <= 37) bits = ledge;
+                if (r == 28 && (c == 12 || c == 27)) bits = wall;
+                world->map[r][c] = bits;
+            }
+        }
+        const double floorY = (ROWS - 1) * S;
+        for (int i = 0; i < 7; ++i)
+            addWalker(40 + i * 36, 12 * S - 14);
+        for (int i = 0; i < 7; ++i)
+            addWalker(360 + i * 34, 20 * S - 14);
+        for (int i = 0; i < 16; ++i)
+            addWalker(20 + i * 11 + (i >= 8 ? 40 : 0), floorY - 14);
+        for (int i = 0; i < 20; ++i) {
+            auto c = add(300 + (i % 10) * 12, 24 + (i / 10) * 40, 8, 8, Collider::ITEM);
+            fallers.push_back(c);
+            fallStartY.push_back(c->y);
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto c = add(300, floorY - 12 * (i + 1), 12, 12, Collider::ITEM);
+            if (i > 0) stack[i - 1]->addChild(c.get());
+            stack.push_back(c);
+        }
+        for (int i = 0; i < 7; ++i) {
+            chain.push_back(add(470 + i * 10, floorY - 10, 10, 10, Collider::ITEM));
+        }
+        // Settle: everything lands before timing starts.
+        for (int i = 0; i < 60; ++i)
+            world->main();
+    }
+
+    std::shared_ptr<Collider> add(double x, double y, double w, double h, int32_t kind) {
+        auto c = std::make_shared<Collider>(x, y, w, h, S, Collider::SOLID | kind);
+        world->restoreCollider(c);
+        return c;
+    }
+
+    void addWalker(double x, double y) {
+        auto c = add(x, y, 10, 14, Collider::CHARACTER | Collider::MONSTER);
+        walkers.push_back(c);
+        walkDir.push_back(walkers.size() % 2 ? 1 : -1);
+    }
+
+    void drive() {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            Collider& c = *walkers[i];
+            c.pushDamping = 0; // characters are not pushed about
+            if (c.pressure & (walkDir[i] > 0 ? Collider::RIGHT : Collider::LEFT)) {
+                walkDir[i] = -walkDir[i];
+            }
+            c.vx += walkDir[i] * 1.2;
+            c.awake = Collider::AWAKE_DELAY;
+        }
+        for (size_t i = 0; i < fallers.size(); ++i) {
+            Collider& c = *fallers[i];
+            if (c.state == Collider::STACK || c.awake == 0) {
+                c.divorce();
+                c.y = fallStartY[i];
+                c.vy = 0;
+            }
+        }
+        Collider& base = *stack[0];
+        if (base.pressure & (stackDir > 0 ? Collider::RIGHT : Collider::LEFT)) stackDir = -stackDir;
+        base.vx += stackDir * 0.9;
+        base.awake = Collider::AWAKE_DELAY;
+        // Push the chain from one end until its far end is held by a wall, then back.
+        Collider& far = chainDir > 0 ? *chain.back() : *chain.front();
+        if (far.pressure & (chainDir > 0 ? Collider::RIGHT : Collider::LEFT)) chainDir = -chainDir;
+        Collider& pusher = chainDir > 0 ? *chain.front() : *chain.back();
+        pusher.vx += chainDir * 1.5;
+        pusher.awake = Collider::AWAKE_DELAY;
+    }
+
+    void step() {
+        drive();
+        world->main();
+    }
+};
+
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    PhysicsScene scene;
+    for (auto _ : state)
+        scene.step();
+    state.counters["colliders"] = static_cast<double>(scene.world->colliders.size());
+}
+
+BENCHMARK(BM_PhysicsWorldStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,388 @@
+// Start-up, init and reset of the root object, analytics and the version text.
+#include "Game.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "GameStore.h"
+#include "Library.h"
+#include "ai/Brain.h"
+#include "ai/HorrorBrain.h"
+#include "engine/Character.h"
+#include "engine/Effect.h"
+#include "engine/Entity.h"
+#include "engine/Epilogue.h"
+#include "engine/Item.h"
+#include "engine/Player.h"
+#include "engine/Sleep.h"
+#include "gfx/CanvasCamera.h"
+#include "gfx/DebrisFX.h"
+#include "gfx/DripFX.h"
+#include "gfx/FX.h"
+#include "gfx/ItemClip.h"
+#include "gfx/LightMap.h"
+#include "gfx/Lightning.h"
+#include "gfx/Renderer.h"
+#include "gfx/SceneManager.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundQueue.h"
+#include "ui/Key.h"
+#include "ui/TextBox.h"
+#include "ui/menu/DeathMenu.h"
+#include "ui/menu/Editor.h"
+#include "ui/menu/EditorMenuList.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/IconButton.h"
+#include "ui/menu/Menu.h"
+#include "ui/menu/MenuButton.h"
+#include "ui/menu/MenuCarousel.h"
+#include "ui/menu/MissileButton.h"
+#include "ui/menu/PlayerConsumedMenu.h"
+#include "ui/menu/QuestMenuList.h"
+#include "ui/menu/QuestMenuOption.h"
+#include "ui/menu/TitleMenu.h"
+#include "util/FPS.h"
+#include "runtime/Event.h"
+#include "runtime/RuntimeClock.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+#include "GameSeams.h"
+#include "runtime/HostServices.h"
+#include "ui/ProgressBar.h"
+#include "ui/TextBox.h"
+#include "ui/Transition.h"
+
+#ifdef VESSAMINE_DESKTOP
+bool Game::MOBILE = false;
+#else
+bool Game::MOBILE = true;
+#endif
+bool Game::ONLINE = true;
+bool Game::TEST_BED_INIT = false;
+bool Game::CLEAR_SAVE = false;
+double Game::VERSION_NUM = 1.1;
+
+Game* Game::game = nullptr;
+std::shared_ptr<Renderer> Game::renderer;
+std::shared_ptr<Dialog> Game::dialog;
+bool Game::fullscreenOn = false;
+bool Game::allowScriptAccess = false;
+std::function<void(const std::string&)> Game::trace = [](const std::string& s) {
+    std::cerr << s << '\n';
+};
+
+namespace {
+// Property bits of the colliders that particles pass through.
+constexpr int LEDGE_BIT = 1 << 10;
+constexpr int CHARACTER_BIT = 1 << 12;
+constexpr int HEAD_BIT = 1 << 13;
+constexpr int LADDER_BIT = 1 << 14;
+constexpr int CORPSE_BIT = 1 << 16;
+} // namespace
+
+Game::Game() {
+    root = std::make_shared<Sprite>();
+    // 1. the static references
+    game = this;
+    Entity::game = this;
+    LightMap::game = this;
+    Effect::game = this;
+    FX::game = this;
+    Brain::game = this;
+    Lightning::game = this;
+    ItemClip::game = this;
+    SceneManager::game = this;
+    QuestMenuList::game = this;
+    QuestMenuOption::game = this;
+    EditorMenuList::game = this;
+    Menu::game = this;
+    MenuButton::game = this;
+    MissileButton::game = this;
+    IconButton::game = this;
+    seams::setStaticGame(this);
+
+    // 2.
+    actualFrameCount = 1;
+    // 3. A native build has no hosting page, so there is no script bridge to probe.
+    allowScriptAccess = false;
+    // 4.
+    random = Rng(0);
+    // 5.
+    Character::decodeStats();
+    Item::decodeStats();
+    // 6, 7. The stored profile and run; a dead run never continues.
+    GameStore::load(CLEAR_SAVE);
+    // 8.
+    seams::setMapSeed(GameStore::profileSeed());
+    Menu::moveDelay = GameStore::profileInt("menuMoveSpeed", 4);
+    dogmaticMode = GameStore::profileBool("dogmaticMode", false);
+    multiplayer = GameStore::profileBool("multiplayer", false);
+    endGameEvent = false;
+    firstInstructions = ONLINE;
+    // 9.
+    if (!ONLINE || GameStore::profileBool("playerConsumed", false) || TEST_BED_INIT)
+        state = GAME;
+    else
+        state = TITLE;
+    // 10.
+    library = std::make_shared<Library>();
+    renderer = std::make_shared<Renderer>(this);
+    renderer->init(GameStore::profileBool("screenshakeOff", false));
+    // 11.
+    DebrisFX::IGNORE_PROPERTIES = CHARACTER_BIT | LEDGE_BIT | LADDER_BIT | HEAD_BIT | CORPSE_BIT;
+    DripFX::IGNORE_PROPERTIES = CHARACTER_BIT | LADDER_BIT | HEAD_BIT | CORPSE_BIT;
+    // 12.
+    Effect::BANNED_RANDOM_ENCHANTMENTS = {Effect::PORTAL, Effect::NULL_RUNE, Effect::CHAOS,
+                                          Effect::IDENTIFY, Effect::HOLY,
+                                          Effect::FEMALE_POLYMORPH};
+    // 13. glyphs, tile tables, glow table
+    TextBox::init(*library->assets);
+    seams::initTileTables(*library);
+    ProgressBar::initGlowTable();
+    // 14.
+    sleep = std::make_shared<Sleep>(this, renderer.get());
+    transition = std::make_shared<Transition>();
+    lightning = std::make_shared<Lightning>();
+    editor = std::make_shared<Editor>(this, renderer.get());
+    // 15. The meter counts on a frame listener of its own, in the runtime's real time.
+    FPS::clock = [] { return RuntimeClock::now(); };
+    FPS::start();
+    root->addEventListener(Event::ENTER_FRAME, [](Event&) { FPS::frame(); });
+    SoundManager::init(GameStore::profileBool("sfx", true), GameStore::profileBool("music", true));
+    soundQueue = std::make_shared<SoundQueue>();
+    // 16.
+    lives = 0;
+    livesAvailable = GameStore::profileInt("livesAvailable", 3);
+    // 17.
+    trackEvent("load complete");
+    // 18. Main runs the stage set-up (addedToStage) once the root is on the stage.
+}
+
+Game::~Game() {
+    FPS::stop();
+    removeListeners();
+    if (Stage* s = stage())
+        for (auto& [id, type] : focusListeners) s->removeEventListener(type, id);
+    if (root) root->removeChildren();
+    if (game == this) game = nullptr;
+}
+
+void Game::addedToStage() {
+    if (stageSetUp) return;
+    stageSetUp = true;
+    if (!Key::initialized) {
+        if (Stage* s = stage())
+            Key::init(*s);
+        else
+            Key::init();
+        Key::custom = GameStore::customKeys();
+        Key::hotKeyTotal = 10;
+    }
+    root->scaleX = root->scaleY = 2;
+    init();
+}
+
+std::string Game::versionToString() { return versionToString(VERSION_NUM); }
+
+std::string Game::versionToString(double version) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", version);
+    std::string s = buf;
+    if (s.size() < 4) s += "0";
+    s.insert(s.size() - 1, ".");
+    return s;
+}
+
+std::vector<std::string> Game::trackEvent(const std::string& action, const std::string& label) {
+    int seconds = frameCount / FRAMES_PER_SECOND;
+    std::vector<std::string> event = {"_trackEvent", "game_events_alpha", action, label,
+                                      std::to_string(seconds)};
+    // With no hosting page the list goes to the debug trace only.
+    std::string line = "trackEvent:";
+    for (const auto& part : event) line += " [" + part + "]";
+    if (trace) trace(line);
+    lastTrackEvent = event;
+    return event;
+}
+
+std::string Game::levelLabel() const { return seams::levelLabel(*this); }
+std::string Game::levelName() const { return seams::levelName(*this); }
+
+void Game::init() {
+    // 1.
+    seams::seedRunGenerator(GameStore::runSeed());
+    const bool play = state == GAME || state == MENU;
+    // 2, 3.
+    if (play)
+        buildPlayScreen();
+    else if (state == TITLE)
+        buildTitleScreen();
+    // 4.
+    root->addChild(transition);
+    // 5.
+    buildMenus();
+    // 6.
+    if (MOBILE) buildTouchButtons();
+    // 7.
+    if (firstInit) {
+        createFocusPrompt();
+        // focus listeners: the host glue routes activation to onFocus, deactivation to
+        // onFocusLost for the life of the app
+    }
+    // 8.
+    if (play) initPlay();
+    // 9.
+    if (state == TITLE) {
+        menuCarousel->setCurrentMenu(titleMenu);
+        if (titlePressMenuText) titlePressMenuText->visible = !menuCarousel->active;
+        if (MOBILE && menuButton) menuButton->alert();
+    }
+    // 10.
+    addListeners();
+    // 11.
+    if (TEST_BED_INIT) {
+        initTestBed();
+    } else if (ONLINE && !GameStore::profileBool("playerConsumed", false) && play) {
+        if (firstInstructions)
+            transition->init([this] { initInstructions(); }, nullptr, "", true);
+        else
+            transition->init([] {}, nullptr, levelName(), true);
+    }
+    // 12.
+    if (forceFocus) {
+        onFocusLost();
+        forceFocus = false;
+    } else {
+        changeMusic();
+    }
+    firstInit = false;
+}
+
+void Game::initPlay() {
+    menuCarousel->setCurrentMenu(gameMenu);
+    addFpsText(gameMenu->debugOption.active);
+    frameCount = 1;
+    deepestLevelReached = 1;
+    livesAvailable = GameStore::profileInt("livesAvailable", 3);
+    lives = 0;
+    entities.clear();
+    items.clear();
+    effects.clear();
+    torches.clear();
+    portals.clear();
+    chaosWalls.clear();
+    explosions.clear();
+    portalHash.clear();
+    GameStore::bindRuneNames();
+    Brain::initCharacterLists();
+    Brain::voiceCount = Brain::VOICE_DELAY + static_cast<int>(random.range(30));
+    seams::makeContent(*this);
+    seams::createStoryCharCodes();
+    sleep->initDreams();
+    GameStore::loadPreviousPassage();
+    setLevel(GameStore::runLevel(), GameStore::runMapType());
+    GameStore::markVisited(levelName());
+}
+
+void Game::buildMenus() {
+    if (!menuCarousel) {
+        menuCarousel = std::make_shared<MenuCarousel>();
+        gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y, this);
+        deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y, this);
+        playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y, this);
+        titleMenu = std::make_shared<TitleMenu>(gameMenu);
+        menuCarousel->addMenu(gameMenu);
+        menuCarousel->addMenu(deathMenu);
+        menuCarousel->addMenu(playerConsumedMenu);
+        menuCarousel->addMenu(titleMenu);
+    } else {
+        if (seams::mapSeed() == 0) gameMenu->seedInputList.option.name = std::to_string(seams::runGeneratorSeed());
+        titleMenu->continueOption.active = GameStore::runHasRogue();
+        titleMenu->update();
+    }
+    addMenus();
+}
+
+void Game::buildTouchButtons() {
+    menuButton = std::make_shared<MenuButton>();
+    menuButton->attach(stage());
+    missileButton = std::make_shared<MissileButton>();
+    missileButton->attach(stage());
+    missileButton->initHotKey(gameMenu);
+    searchButton = std::make_shared<IconButton>();
+    searchButton->attach(stage());
+    searchButton->setId(IconButton::SEARCH);
+    searchButton->initHotKey(gameMenu);
+    disarmButton = std::make_shared<IconButton>();
+    disarmButton->attach(stage());
+    disarmButton->setId(IconButton::DISARM);
+    disarmButton->initHotKey(gameMenu);
+    root->addChild(menuButton);
+    root->addChild(missileButton);
+    root->addChild(searchButton);
+    root->addChild(disarmButton);
+    // Down the right edge: menu, disarm, search, missile; then the missile button to the
+    // lower left.
+    TouchButton* stack[] = {menuButton.get(), disarmButton.get(), searchButton.get(),
+                            missileButton.get()};
+    for (int i = 0; i < 4; ++i) {
+        stack[i]->x = WIDTH - menuButton->width;
+        stack[i]->y = i * (menuButton->height + 5);
+    }
+    if (state != GAME && state != MENU) {
+        searchButton->visible = false;
+        disarmButton->visible = false;
+    }
+    missileButton->x = 4;
+    missileButton->y = CONSOLE_Y - (missileButton->height + 24);
+    CanvasCamera::INTERFACE_BORDER_SIDES = 16;
+    transition->buttons = {menuButton, disarmButton, searchButton, missileButton};
+}
+
+void Game::reset(bool newGame) {
+    // 1.
+    removeListeners();
+    // 2.
+    for (TouchButton* b : std::initializer_list<TouchButton*>{
+             menuButton.get(), missileButton.get(), searchButton.get(), disarmButton.get()})
+        if (b) b->destroy();
+    menuButton.reset();
+    missileButton.reset();
+    searchButton.reset();
+    disarmButton.reset();
+    // 3.
+    root->removeChildren();
+    // 4.
+    player.reset();
+    minion.reset();
+    balrog.reset();
+    mapTileManager.reset();
+    map.reset();
+    world.reset();
+    lightMap.reset();
+    // 5.
+    livesAvailable += lives;
+    lives = 0;
+    // 6.
+    if (newGame) GameStore::newRun();
+    // 7.
+    SoundManager::musicTimes.clear();
+    // 8.
+    seams::clearConsole(*this);
+    // 9.
+    editor->deactivate();
+    // 10.
+    init();
+}
+
+void Game::initTestBed() { launchTestBed(); }
+
+void Game::launchTestBed() {
+    GameStore::disable();
+    setLevel(-1, 0);
+}
+
+// Level entry is its own piece of work; until it stands no level is built.
+void Game::setLevel(int, int) {}
+
+// The screens' display parts are built once the display list is in; see GameSeams.

@@ -1,0 +1,172 @@
+// Run events of the root object: positional sound, music choice, lives, level completion.
+#include "Game.h"
+
+#include "Library.h"
+#include "engine/Item.h"
+#include "engine/Player.h"
+#include "level/Content.h"
+#include "level/Map.h"
+#include "runtime/AssetLibrary.h"
+#include "runtime/MovieClip.h"
+#include "sound/SoundLoop.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundQueue.h"
+#include "ui/Console.h"
+#include "ui/MiniMap.h"
+#include <cmath>
+
+namespace {
+const std::string UNDERWORLD_LAYER = "underworldMusic2";
+
+// Fades a track in unless it is already the current music. A current track that is fading
+// out (focus lost and regained within the fade) fades back in instead of falling silent.
+void fadeIn(const std::string& name, double step, double start = 0, bool playOnce = false) {
+    if (SoundManager::currentMusic != name) {
+        SoundManager::fadeMusic(name, step, start, playOnce);
+        return;
+    }
+    auto it = SoundManager::soundLoops.find(name);
+    if (it != SoundManager::soundLoops.end() && it->second && it->second->step < 0)
+        it->second->step = step;
+}
+
+double remembered(const std::string& name) {
+    auto it = SoundManager::musicTimes.find(name);
+    return it == SoundManager::musicTimes.end() ? 0 : it->second;
+}
+
+std::shared_ptr<MovieClip> mark(const std::shared_ptr<DisplayObject>& panel, int n) {
+    auto holder = std::dynamic_pointer_cast<DisplayObjectContainer>(panel);
+    if (!holder) return nullptr;
+    return std::dynamic_pointer_cast<MovieClip>(holder->getChildByName("_" + std::to_string(n)));
+}
+} // namespace
+
+void Game::createDistSound(int mx, int my, const std::string& name,
+                           const std::vector<std::string>& names, double volume) {
+    if (!player || !soundQueue) return;
+    double d = std::abs(player->mapX - mx) * SOUND_HORIZ_DIST_MULTIPLIER +
+               std::abs(player->mapY - my);
+    if (d >= SOUND_DIST_MAX) return;
+    double v = (SOUND_DIST_MAX - d) * INV_SOUND_DIST_MAX * volume;
+    if (!names.empty())
+        soundQueue->addRandom(name, names, v);
+    else if (!name.empty())
+        soundQueue->add(name, v);
+}
+
+void Game::changeMusic() {
+    const bool overworld = map && map->type == Map::AREA && map->level == Map::OVERWORLD;
+    const bool underworld = map && map->type == Map::AREA && map->level == Map::UNDERWORLD;
+    int rule = 7;
+    if (!playerSelectedMusic.empty())
+        rule = 1;
+    else if (state == UNFOCUSED || state == INSTRUCTIONS || state == EPILOGUE)
+        rule = 2;
+    else if (state == TITLE)
+        rule = 3;
+    else if (player && player->asleep)
+        rule = 4;
+    else if (overworld)
+        rule = 5;
+    else if (underworld)
+        rule = 6;
+
+    if (rule != 6 && SoundManager::soundLoops.count(UNDERWORLD_LAYER))
+        SoundManager::fadeLoopSound(UNDERWORLD_LAYER, -SoundManager::DEFAULT_FADE_STEP);
+
+    const double step = SoundManager::DEFAULT_FADE_STEP;
+    switch (rule) {
+    case 1:
+        if (SoundManager::music) fadeIn(playerSelectedMusic, step);
+        break;
+    case 2:
+        if (!SoundManager::currentMusic.empty())
+            SoundManager::fadeMusic(SoundManager::currentMusic, -step);
+        break;
+    case 3:
+        if (SoundManager::music) fadeIn("introMusic", step, 0, true);
+        break;
+    case 4:
+        fadeIn("sleepMusic", 1.0 / 60, remembered("sleepMusic"));
+        break;
+    case 5:
+        fadeIn("overworldMusic", step, remembered("overworldMusic"));
+        break;
+    case 6: {
+        auto len = SoundManager::sounds.find("underworldMusic1");
+        double half = len == SoundManager::sounds.end() ? 0 : len->second / 2;
+        fadeIn("underworldMusic1", step, half);
+        if (SoundManager::music) SoundManager::fadeLoopSound(UNDERWORLD_LAYER, step);
+        break;
+    }
+    default:
+        if (!map) break;
+        {
+            const std::string name = Map::ZONE_NAMES[size_t(map->zone)] + "Music";
+            fadeIn(name, step, remembered(name));
+        }
+        break;
+    }
+}
+
+void Game::addLife() {
+    if (livesAvailable <= 0) {
+        if (console) console->print("3 is your limit cheater");
+        return;
+    }
+    lives++;
+    livesAvailable--;
+    if (console) console->print("1up");
+    if (soundQueue) soundQueue->add("jump", 1);
+    if (livesPanel) {
+        livesPanel->visible = true;
+        if (auto m = mark(livesPanel, lives)) m->gotoAndPlay("fadeIn");
+    }
+}
+
+void Game::loseLife() {
+    if (auto m = mark(livesPanel, lives)) m->gotoAndStop("dead");
+    lives--;
+    if (lives == 0 && livesPanel) livesPanel->visible = false;
+    if (console) console->print("this is not how the game is meant to be played");
+}
+
+void Game::levelComplete() {
+    if (!map) return;
+    std::string name = map->type == Map::MAIN_DUNGEON ? "level " + std::to_string(map->level)
+                                                      : Map::getName(map->level, map->type);
+    if (console) console->print(name + " cleared");
+    map->cleared = true;
+    if (content) content->clearLevel(map->level, map->type);
+    if (soundQueue) soundQueue->add("ping");
+    if (miniMap) miniMap->reveal();
+}
+
+std::shared_ptr<Item> Game::getFloorItem(int name, int type) {
+    for (auto& item : items)
+        if (item && item->name == name && item->type == type) return item;
+    return nullptr;
+}
+
+std::shared_ptr<DisplayObject> Game::createLivesPanel() {
+    auto panel = std::make_shared<Sprite>();
+    std::shared_ptr<MovieClip> slots =
+        library && library->assets ? library->assets->newClip("LivesPanel") : nullptr;
+    for (int n = 1; n <= 3; n++) {
+        std::shared_ptr<MovieClip> m =
+            library && library->assets ? library->assets->newClip("LivesMark") : nullptr;
+        if (!m) m = std::make_shared<MovieClip>();
+        m->name = "_" + std::to_string(n);
+        const Point* at = slots ? slots->namedPoint(m->name) : nullptr;
+        m->x = at ? at->x : (n - 1) * 7;
+        m->y = at ? at->y : 0;
+        // A mark swells in and then rests on its full picture.
+        if (int alive = m->frameOfLabel("alive"))
+            m->addFrameScript(alive, [](MovieClip& c) { c.stop(); });
+        m->gotoAndStop(1);
+        panel->addChild(m);
+    }
+    panel->visible = false;
+    return panel;
+}

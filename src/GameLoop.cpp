@@ -1,0 +1,277 @@
+// The frame loop of the root object: the states, one world step, the menu key and focus.
+#include "Game.h"
+
+#include "GameSeams.h"
+#include "runtime/HostServices.h"
+#include "ui/ProgressBar.h"
+#include "ui/TextBox.h"
+#include "ui/Transition.h"
+#include "ai/Brain.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+#include "ai/HorrorBrain.h"
+#include "ai/PlayerBrain.h"
+#include "engine/Balrog.h"
+#include "engine/ChaosWall.h"
+#include "engine/Effect.h"
+#include "engine/Entity.h"
+#include "engine/Epilogue.h"
+#include "engine/Explosion.h"
+#include "engine/Item.h"
+#include "engine/Player.h"
+#include "engine/Portal.h"
+#include "engine/Sleep.h"
+#include "gfx/Renderer.h"
+#include "sound/SoundQueue.h"
+#include "ui/Key.h"
+#include "ui/menu/Editor.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/Menu.h"
+#include "ui/menu/MenuCarousel.h"
+#include "util/FPS.h"
+#include "runtime/Event.h"
+#include "runtime/KeyboardEvent.h"
+#include "runtime/MouseEvent.h"
+#include "runtime/Point.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+
+namespace {
+// Walks a list from its end so members may drop out (or join at the end) during the walk.
+// An inactive member leaves at once; an active one runs while `wantsMain` says so.
+template <typename T, typename F> void walk(std::vector<std::shared_ptr<T>>& list, F wantsMain) {
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) continue;
+        auto& m = list[i];
+        if (!m || !m->active) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (wantsMain(*m)) {
+            auto keep = m;
+            keep->main();
+        }
+    }
+}
+} // namespace
+
+Stage* Game::stage() const { return root ? root->stage() : nullptr; }
+
+void Game::addListeners() {
+    listening = true;
+    Stage* s = stage();
+    if (!s) return;
+    auto local = [this](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        return root->globalToLocal(Point(m.stageX, m.stageY));
+    };
+    stageListeners.emplace_back(s->addEventListener(MouseEvent::MOUSE_MOVE, [this, local](Event& e) {
+        Point p = local(e);
+        mouseMove(p.x, p.y);
+    }), MouseEvent::MOUSE_MOVE);
+    stageListeners.emplace_back(s->addEventListener(MouseEvent::MOUSE_DOWN, [this, local](Event& e) {
+        Point p = local(e);
+        mouseDown(p.x, p.y);
+    }), MouseEvent::MOUSE_DOWN);
+    stageListeners.emplace_back(s->addEventListener(MouseEvent::MOUSE_UP, [this, local](Event& e) {
+        Point p = local(e);
+        mouseUp(p.x, p.y);
+    }), MouseEvent::MOUSE_UP);
+    stageListeners.emplace_back(s->addEventListener(KeyboardEvent::KEY_DOWN, [this](Event& e) {
+        auto& k = static_cast<KeyboardEvent&>(e);
+        keyPressed(static_cast<int>(k.keyCode), k.repeat);
+    }), KeyboardEvent::KEY_DOWN);
+    frameListener = root->addEventListener(Event::ENTER_FRAME, [this](Event&) { main(); });
+    if (!focusListening) {
+        // Kept for the life of the app.
+        focusListening = true;
+        focusListeners.emplace_back(
+            s->addEventListener(Event::DEACTIVATE, [this](Event&) { onFocusLost(); }),
+            Event::DEACTIVATE);
+        focusListeners.emplace_back(
+            s->addEventListener(Event::ACTIVATE, [this](Event&) { onFocus(); }), Event::ACTIVATE);
+    }
+}
+
+void Game::removeListeners() {
+    listening = false;
+    if (Stage* s = stage())
+        for (auto& [id, type] : stageListeners) s->removeEventListener(type, id);
+    stageListeners.clear();
+    if (root && frameListener >= 0) root->removeEventListener(Event::ENTER_FRAME, frameListener);
+    frameListener = -1;
+}
+
+bool Game::worldAdvances() const {
+    if (!dogmaticMode || !player) return true;
+    const bool still = !player->asleep && player->searchRadius == -1 &&
+                       player->state == Character::WALKING && Key::keysPressed == 0 &&
+                       (!mousePressed || const_cast<Game*>(this)->getMouseSwipe() == 0);
+    return !still;
+}
+
+void Game::main() {
+    if (!listening) return;
+    // 1.
+    if (fpsText && fpsText->visible) fpsText->setText("fps:" + std::to_string(FPS::value));
+    // 2.
+    switch (state) {
+    case GAME: {
+        const bool advance = worldAdvances();
+        if (transition->active) {
+            transition->main();
+        } else if (advance) {
+            if (!worldStep()) return;
+        }
+        if (player && player->brain && player->brain->confusedCount != 0)
+            player->brain->renderConfusion();
+        break;
+    }
+    case MENU:
+        if (transition->active && transition->forceComplete) transition->main();
+        break;
+    case INSTRUCTIONS:
+    case TITLE:
+        if (transition->active) transition->main();
+        break;
+    case EPILOGUE:
+        if (transition->active) transition->main();
+        if (epilogue) epilogue->main();
+        break;
+    default: // DIALOG, UNFOCUSED
+        break;
+    }
+    // 3.
+    if (menuCarousel && menuCarousel->currentMenu) menuCarousel->currentMenu->main();
+    // 4.
+    ++actualFrameCount;
+    if (hideMouseFrames < HIDE_MOUSE_FRAMES) {
+        ++hideMouseFrames;
+        if (hideMouseFrames == HIDE_MOUSE_FRAMES) {
+            mouseHidden = true;
+            HostServices::hidePointer();
+        }
+    }
+}
+
+void Game::refreshCharacterTiles() {
+    const auto& grid = world->map;
+    for (const auto& c : world->colliders) {
+        if (!(c->properties & Collider::CHARACTER) || (c->properties & Collider::GATE)) continue;
+        c->pushDamping = 0;
+        auto owner = std::static_pointer_cast<Entity>(c->userData.lock());
+        auto* character = dynamic_cast<Character*>(owner.get());
+        if (!character) continue;
+        character->mapX = static_cast<int>((c->x + c->width * 0.5) * INV_SCALE);
+        character->mapY = static_cast<int>((c->y + c->height * 0.5) * INV_SCALE);
+        const int row = character->mapY, col = character->mapX;
+        character->mapProperties =
+            row >= 0 && row < static_cast<int>(grid.size()) && col >= 0 &&
+                    col < static_cast<int>(grid[static_cast<size_t>(row)].size())
+                ? grid[static_cast<size_t>(row)][static_cast<size_t>(col)]
+                : 0;
+    }
+}
+
+bool Game::worldStep() {
+    // 1.
+    if (renderer) renderer->clearLightning();
+    // 2.
+    if (world) world->main();
+    // 3.
+    walk(chaosWalls, [](ChaosWall&) { return true; });
+    // 4.
+    if (world) refreshCharacterTiles();
+    // 5.
+    if (player && player->active) {
+        player->main();
+        if (player->asleep) {
+            sleep->main();
+            if (player->quickenQueued) player->setAsleep(false);
+        }
+        if (transition->active) return false;
+    }
+    // 6.
+    if (balrog && balrog->active) balrog->main();
+    // 7-11.
+    walk(items, [](Item& m) { return m.callMain; });
+    walk(entities, [](Entity& m) { return m.callMain; });
+    walk(explosions, [](Explosion&) { return true; });
+    walk(effects, [](Effect&) { return true; });
+    walk(portals, [](Portal& m) { return m.callMain; });
+    // 12.
+    soundQueue->play();
+    // 13.
+    if (player && player->active) seams::drawMiniMap(*this);
+    // 14.
+    if (editor->active) editor->main();
+    // 15.
+    if (renderer) renderer->main();
+    // 16.
+    ++frameCount;
+    // 17.
+    if (Brain::voiceCount != 0) --Brain::voiceCount;
+    if (HorrorBrain::horrorVoiceCount != 0) --HorrorBrain::horrorVoiceCount;
+    // 18.
+    ProgressBar::glowCount = ProgressBar::glowTable.empty()
+                                 ? 0
+                                 : frameCount % static_cast<int>(ProgressBar::glowTable.size());
+    // 19.
+    if (Key::matchLog(Key::CHEAT_CODE)) {
+        addLife();
+        Key::keyLogString.clear();
+    }
+    return true;
+}
+
+void Game::pauseGame() {
+    if (state == GAME) {
+        state = MENU;
+        menuCarousel->activate();
+    } else if (state == MENU) {
+        state = GAME;
+        menuCarousel->deactivate();
+    }
+}
+
+void Game::menuToggle() {
+    switch (state) {
+    case INSTRUCTIONS: clearInstructions(); break;
+    case TITLE:
+        if (!menuCarousel->active) {
+            menuCarousel->activate();
+            if (titlePressMenuText) titlePressMenuText->visible = false;
+        }
+        break;
+    case EPILOGUE: break;
+    default: pauseGame(); break;
+    }
+}
+
+void Game::keyPressed(int, bool isRepeat) {
+    // 1.
+    mouseSwipeSent = 0;
+    // 2.
+    if (Key::lockOut) return;
+    // 3. Whether the menu key is down, not which key came; the system's auto-repeat of a
+    // held key does not toggle, or a held key would flicker the menu.
+    if (!isRepeat && Key::customDown(MENU_KEY) && !dialog) menuToggle();
+    // 4.
+    if (Key::isDown(8)) {
+        if (gameMenu) gameMenu->addDebugOption();
+        if (fpsText) fpsText->visible = true;
+    }
+}
+
+void Game::onFocusLost() {
+    if (state == UNFOCUSED) return;
+    focusPreviousState = state;
+    state = UNFOCUSED;
+    Key::clearKeys();
+    if (focusPrompt) root->addChild(focusPrompt); // on top of everything
+    changeMusic();
+}
+
+void Game::onFocus() {
+    if (focusPrompt && focusPrompt->parent()) focusPrompt->parent()->removeChild(focusPrompt);
+    if (state == UNFOCUSED) state = focusPreviousState;
+    changeMusic();
+}

@@ -1,0 +1,74 @@
+#include "GameSeams.h"
+
+#include "Game.h"
+#include "Library.h"
+#include "UserData.h"
+#include "engine/MapTileConverter.h"
+#include "level/Content.h"
+#include "level/Map.h"
+#include "runtime/AssetLibrary.h"
+#include "ui/Console.h"
+#include "ui/Dialog.h"
+#include "ui/MiniMap.h"
+#include "util/Rng.h"
+
+namespace seams {
+
+void setStaticGame(Game* game) {
+    UserData::game = game;
+    UserData::random = &game->random;
+    Map::game = game;
+    Content::game = game;
+    Dialog::game = game;
+}
+
+void setMapSeed(uint32_t seed) { Map::seed = seed; }
+uint32_t mapSeed() { return Map::seed; }
+void seedRunGenerator(uint32_t runSeed) { Map::random = Rng(Map::seed != 0 ? Map::seed : runSeed); }
+uint32_t runGeneratorSeed() { return Map::random.seed; }
+void makeContent(Game& game) { game.content = std::make_shared<Content>(); }
+// The wall writings' glyph codes come with the writings.
+void createStoryCharCodes() {}
+
+std::string levelName(const Game& game) {
+    return game.map ? Map::getName(game.map->level, game.map->type) : "";
+}
+
+std::string levelLabel(const Game& game) {
+    if (!game.map) return "";
+    std::string label = Map::getName(game.map->level, game.map->type);
+    if (game.map->type == Map::MAIN_DUNGEON) label += ":" + std::to_string(game.map->level);
+    return label;
+}
+
+void initTileTables(const Library& library) {
+    MapTileConverter::GraphicSource source;
+    const AssetLibrary& assets = *library.assets;
+    source.picture = [&assets](const std::string& name, int frame, MapTileConverter::Graphic& out) {
+        auto cls = assets.find(name);
+        if (!cls || frame < 1 || frame > cls->totalFrames()) return false;
+        const auto& f = cls->frames[static_cast<size_t>(frame - 1)];
+        if (!f.image) return false;
+        out.bitmap = std::make_shared<BitmapData>(*f.image);
+        out.offsetX = f.x;
+        out.offsetY = f.y;
+        return true;
+    };
+    source.frameCount = [&assets](const std::string& name) {
+        auto cls = assets.find(name);
+        return cls ? cls->totalFrames() : 0;
+    };
+    MapTileConverter::init(source);
+}
+
+void drawMiniMap(Game& game) {
+    if (game.miniMap) game.miniMap->render();
+}
+
+void clearConsole(Game& game) {
+    if (!game.console) return;
+    game.console->log.clear();
+    game.console->logLines = 0;
+}
+
+} // namespace seams

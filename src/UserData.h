@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Amf3Value.h"
+
+class Game;
+class Renderer;
+class Rng;
+
+// The two records that outlive the process: the profile (settings), which survives every
+// run, and the stored run (gameState). Both live in the local store "vessamine"; a record
+// is always written and read whole, as one AMF3 value. Loading is defensive: a damaged
+// entry leaves its record at the defaults and its bytes beside the store as a ".bad" copy.
+class UserData {
+  public:
+    static Game* game;
+    static Renderer* renderer;
+
+    static Amf3Value settings;
+    static Amf3Value gameState;
+    // Set by the editor's test bed: nothing is loaded or saved.
+    static bool disabled;
+
+    static inline const std::string STORE_NAME = "vessamine";
+    static inline const std::string SETTINGS_KEY = "settingsBytes";
+    static inline const std::string GAME_STATE_KEY = "gameStateBytes";
+    static inline const std::string SETTINGS_FILE = "settings.dat";
+    static constexpr int LIVES_MAX = 3;
+    static constexpr int HOT_KEY_TOTAL = 10;
+    static constexpr int BALROG_NOT_PLANNED = 2147483647;
+
+    // Where the game reaches out; the root object sets these at start-up. Without them
+    // the general generator is a private clock-seeded one and lines go to the trace.
+    static Rng* random;
+    static std::function<void(const std::string&)> print;          // a console line
+    static std::function<void(const std::string&)> storageRefused; // a save was refused
+    static std::function<void(int)> revealRune;                    // Item.revealName
+
+    // What a profile refresh copies from the live game.
+    struct ProfileRefresh {
+        std::vector<int> customKeys;
+        bool sfx = true;
+        bool music = true;
+        bool autoSortInventory = true;
+        int menuMoveSpeed = 4;
+        int consoleScrollDir = -1;
+        uint32_t randomSeed = 0;
+        bool dogmaticMode = false;
+        bool multiplayer = false;
+        bool screenshakeOff = false;
+        int livesAvailable = 0;         // the pool
+        int livesUnspent = 0;           // lives the run holds and has not spent
+        std::vector<Amf3Value> hotKeys; // by hot-key index: a hotKey element or null
+        std::vector<bool> loreRaces, loreWeapons, loreArmour;
+    };
+
+    // What a run refresh copies from the live game.
+    struct RunRefresh {
+        int previousLevel = 0;
+        int previousPortalType = 0;
+        int previousMapType = 2;
+        Amf3Value playerXml = nullptr;
+        double health = 0;
+        double xp = 0;
+        bool keyItem = false;
+        bool minionAlive = false; // a live minion to take the record from
+        Amf3Value minionXml = nullptr;
+        double minionHealth = 0;
+        Amf3Value inventory;
+        Amf3Value quests;
+        bool leavingArea = false; // the level being left is one of the two areas
+    };
+
+    static void initSettings();
+    static void initGameState();
+    static void initMinion();
+    static void initBalrog();
+    static void overwrite(Amf3Value& target, const Amf3Value& source);
+    // Start-up: defaults, then the store; a dead (or cleared) run starts afresh.
+    static void load(bool clearSave = false);
+    static void pull();
+    // False when the store refused a write (reported through storageRefused).
+    static bool push(bool settingsOnly = false);
+    static void reset();
+    static void saveSettings(const ProfileRefresh& live);
+    static void saveGameState(int currentLevel, int currentMapType, const RunRefresh& live);
+    static void saveRuneNamesFromFloor();
+    static void loadRuneNames();
+
+    static void saveSettingsFile();
+    static void loadSettingsFile(std::function<void()> callback = nullptr);
+
+    // The item table's rune names (21 of them).
+    static std::vector<std::string> runeNameTable();
+    static Amf3Value defaultHotKeyMaps();
+    // Keys rejected by the last load or import, for the trace and the tests.
+    static std::vector<std::string> lastRejected;
+
+  private:
+    static bool decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord, Amf3Value& out,
+                             std::string& why);
+    static void loadSettingsFileComplete();
+    static void say(const std::string& line);
+    static Rng& generalRandom();
+    static std::function<void()> importCallback;
+};

@@ -1,0 +1,662 @@
+#include "UserDataSchema.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "engine/Character.h"
+#include "engine/Item.h"
+
+namespace {
+
+using Check = std::function<bool(const Amf3Value&, Amf3Value&)>;
+
+constexpr size_t TEXT_LIMIT = 64;
+constexpr size_t CHILD_LIMIT = 100;
+constexpr double NUMBER_LIMIT = 1e15;
+constexpr long long UINT32_TOP = 4294967295LL;
+constexpr int BALROG_NOT_PLANNED = 2147483647;
+
+bool wholeIn(const Amf3Value& v, long long lo, long long hi, long long& out) {
+    if (!v.isWhole()) return false;
+    double d = v.toNumber();
+    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) return false;
+    out = static_cast<long long>(d);
+    return true;
+}
+
+bool numberIn(const Amf3Value& v, double lo, double hi) {
+    if (!v.isNumber()) return false;
+    double d = v.toNumber();
+    return std::isfinite(d) && d >= lo && d <= hi;
+}
+
+Amf3Value wholeValue(long long n) {
+    return Amf3Value(n);
+}
+
+bool parseNumber(const char* text, double& out) {
+    if (!text || !*text || std::strlen(text) > 32) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+// An optional whole-number attribute within a range (absent reads as 0 elsewhere).
+bool attrWhole(const pugi::xml_node& n, const char* name, long long lo, long long hi,
+               long long* out = nullptr) {
+    pugi::xml_attribute a = n.attribute(name);
+    long long v = 0;
+    if (a && (!UserDataSchema::parseWhole(a.value(), v) || v < lo || v > hi)) return false;
+    if (out) *out = v;
+    return true;
+}
+
+bool attrNumber(const pugi::xml_node& n, const char* name, double lo, double hi) {
+    pugi::xml_attribute a = n.attribute(name);
+    double v = 0;
+    return !a || (parseNumber(a.value(), v) && v >= lo && v <= hi);
+}
+
+bool attrText(const pugi::xml_node& n, const char* name) {
+    pugi::xml_attribute a = n.attribute(name);
+    return !a || std::strlen(a.value()) <= TEXT_LIMIT;
+}
+
+bool effectOk(const pugi::xml_node& e) {
+    return std::strcmp(e.name(), "effect") == 0 && attrWhole(e, "name", 0, Item::RUNE_TOTAL - 1) &&
+           attrWhole(e, "level", 0, Item::MAX_LEVEL) && attrWhole(e, "source", 0, 4) &&
+           attrWhole(e, "count", 0, 1000000);
+}
+
+// Keeps only the children that pass, in order, at most CHILD_LIMIT of them.
+void keepChildren(pugi::xml_node parent, const std::function<bool(pugi::xml_node)>& ok) {
+    size_t kept = 0;
+    for (pugi::xml_node c = parent.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c.type() != pugi::node_element || kept >= CHILD_LIMIT || !ok(c))
+            parent.remove_child(c);
+        else
+            ++kept;
+        c = next;
+    }
+}
+
+bool itemOk(pugi::xml_node it) {
+    if (std::strcmp(it.name(), "item") != 0) return false;
+    long long type = 0, name = 0;
+    if (!attrWhole(it, "type", Item::WEAPON, Item::KEY, &type)) return false;
+    static const long long nameTop[] = {Item::WEAPON_TOTAL - 1,
+                                        Item::ARMOUR_TOTAL - 1,
+                                        Item::RUNE_TOTAL - 1,
+                                        Character::RACE_TOTAL - 1,
+                                        0,
+                                        0};
+    if (!attrWhole(it, "name", 0, nameTop[type], &name)) return false;
+    // A face's level is the race it shows.
+    long long levelTop =
+        (type == Item::ARMOUR && name == Item::FACE) ? Character::RACE_TOTAL - 1 : Item::MAX_LEVEL;
+    if (!attrWhole(it, "level", 0, levelTop)) return false;
+    if (!attrWhole(it, "holyState", Item::NO_CURSE, Item::BLESSED) ||
+        !attrWhole(it, "location", Item::UNASSIGNED, Item::FLIGHT) ||
+        !attrWhole(it, "mapX", -1, 4096) || !attrWhole(it, "mapY", -1, 4096) ||
+        !attrText(it, "uniqueNameStr"))
+        return false;
+    keepChildren(it, effectOk);
+    return true;
+}
+
+bool characterOk(pugi::xml_node c) {
+    if (std::strcmp(c.name(), "character") != 0) return false;
+    if (!attrWhole(c, "name", 0, Character::RACE_TOTAL - 1) || !attrWhole(c, "type", 0, 63) ||
+        !attrWhole(c, "level", -1, Item::MAX_LEVEL) ||
+        !attrWhole(c, "rank", Character::NORMAL, Character::ELITE) ||
+        !attrWhole(c, "characterNum", -1, 10000000) || !attrWhole(c, "levelState", 0, 3) ||
+        !attrNumber(c, "xp", 0, NUMBER_LIMIT) || !attrText(c, "uniqueNameStr"))
+        return false;
+    pugi::xml_attribute q = c.attribute("questVictim");
+    if (q && std::strcmp(q.value(), "true") != 0 && std::strcmp(q.value(), "false") != 0)
+        return false;
+    keepChildren(c, [](pugi::xml_node n) {
+        return std::strcmp(n.name(), "item") == 0 ? itemOk(n) : effectOk(n);
+    });
+    return true;
+}
+
+bool chestOk(pugi::xml_node c) {
+    if (std::strcmp(c.name(), "chest") != 0) return false;
+    keepChildren(c, itemOk);
+    return true;
+}
+
+bool portalOk(pugi::xml_node p) {
+    if (std::strcmp(p.name(), "portal") != 0) return false;
+    long long targetType = 0;
+    if (!attrWhole(p, "type", 0, UserDataSchema::PORTAL_KINDS - 1) ||
+        !attrWhole(p, "targetType", 0, UserDataSchema::MAP_TYPES - 1, &targetType))
+        return false;
+    long long top = targetType == 2 ? UserDataSchema::AREA_TOTAL - 1 : UserDataSchema::LEVEL_LIMIT;
+    return attrWhole(p, "targetLevel", 0, top) && attrWhole(p, "mapX", -1, 4096) &&
+           attrWhole(p, "mapY", -1, 4096);
+}
+
+bool hotKeyOk(pugi::xml_node h) {
+    if (std::strcmp(h.name(), "hotKey") != 0) return false;
+    size_t steps = 0;
+    for (pugi::xml_node b : h.children()) {
+        if (b.type() != pugi::node_element) continue;
+        if (std::strcmp(b.name(), "branch") != 0 || ++steps > 16) return false;
+        if (!b.attribute("selection") || !attrWhole(b, "selection", 0, 63) ||
+            !attrText(b, "name") || !attrText(b, "context"))
+            return false;
+        if (b.first_child()) return false;
+    }
+    return steps > 0;
+}
+
+bool questOk(pugi::xml_node q) {
+    if (std::strcmp(q.name(), "quest") != 0) return false;
+    for (pugi::xml_attribute a : q.attributes())
+        if (std::strlen(a.value()) > TEXT_LIMIT) return false;
+    return !q.first_child();
+}
+
+// Copies the root element of an XML value and lets the check edit the copy.
+Amf3Value cleanElement(const Amf3Value& v, bool (*ok)(pugi::xml_node)) {
+    pugi::xml_node root = v.xml();
+    if (!root) return Amf3Value();
+    Amf3Value copy = Amf3Value::fromXml(root);
+    return ok(copy.xml()) ? copy : Amf3Value();
+}
+
+// A list of elements; bad entries are dropped. False when not a list.
+bool cleanList(const Amf3Value& in, Amf3Value& out, Amf3Value (*clean)(const Amf3Value&),
+               size_t limit = UserDataSchema::LIST_LIMIT) {
+    if (!in.isArray() || in.size() > limit) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size(); ++i) {
+        Amf3Value c = clean(in[i]);
+        if (!c.isUndefined()) out.push(c);
+    }
+    return true;
+}
+
+bool cleanBool(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isBool()) return false;
+    out = in.toBool();
+    return true;
+}
+
+Check wholeCheck(long long lo, long long hi) {
+    return [lo, hi](const Amf3Value& in, Amf3Value& out) {
+        long long n;
+        if (!wholeIn(in, lo, hi, n)) return false;
+        out = wholeValue(n);
+        return true;
+    };
+}
+
+bool cleanSeed(const Amf3Value& in, Amf3Value& out) {
+    return wholeCheck(0, UINT32_TOP)(in, out);
+}
+
+bool cleanTextList(const Amf3Value& in, Amf3Value& out, size_t exact, size_t limit) {
+    if (!in.isArray() || in.size() > limit || (exact && in.size() != exact)) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size(); ++i)
+        out.push(in[i].isString() && in[i].str().size() <= TEXT_LIMIT
+                     ? in[i].str()
+                     : std::string(Item::UNIDENTIFIED));
+    return true;
+}
+
+// A list of whole numbers or booleans where a bad entry takes the fallback.
+bool cleanNumberList(const Amf3Value& in, Amf3Value& out, long long lo, long long hi,
+                     long long fallback, size_t limit = UserDataSchema::LEVEL_LIMIT + 1) {
+    if (!in.isArray() || in.size() > limit) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size(); ++i) {
+        long long n;
+        out.push(wholeValue(wholeIn(in[i], lo, hi, n) ? n : fallback));
+    }
+    return true;
+}
+
+bool cleanBoolList(const Amf3Value& in, Amf3Value& out, size_t limit) {
+    if (!in.isArray()) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size() && i < limit; ++i)
+        out.push(in[i].isBool() && in[i].toBool());
+    return true;
+}
+
+// Per level, a list of element lists.
+bool cleanLevelLists(const Amf3Value& in, Amf3Value& out, Amf3Value (*clean)(const Amf3Value&)) {
+    if (!in.isArray() || in.size() > UserDataSchema::LEVEL_LIMIT + 1) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size(); ++i) {
+        Amf3Value level;
+        if (!cleanList(in[i], level, clean)) level = Amf3Value::array();
+        out.push(level);
+    }
+    return true;
+}
+
+bool cleanXmlOrNull(const Amf3Value& in, Amf3Value& out, Amf3Value (*clean)(const Amf3Value&)) {
+    if (in.isNull() || in.isUndefined()) {
+        out = nullptr;
+        return true;
+    }
+    out = clean(in);
+    return !out.isUndefined();
+}
+
+bool cleanArea(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isObject()) return false;
+    out = Amf3Value::object();
+    Amf3Value list;
+    out["chests"] =
+        cleanList(in["chests"], list, UserDataSchema::cleanChest) ? list : Amf3Value::array();
+    out["monsters"] =
+        cleanList(in["monsters"], list, UserDataSchema::cleanCharacter) ? list : Amf3Value::array();
+    out["portals"] =
+        cleanList(in["portals"], list, UserDataSchema::cleanPortal) ? list : Amf3Value::array();
+    return true;
+}
+
+// Fields of a nested record: each bad or missing field takes its default.
+struct Field {
+    const char* key;
+    Check check;
+    Amf3Value fallback;
+};
+
+Amf3Value cleanFields(const Amf3Value& in, const std::vector<Field>& fields) {
+    Amf3Value out = Amf3Value::object();
+    for (const auto& f : fields) {
+        Amf3Value v;
+        out[f.key] = in.has(f.key) && f.check(in[f.key], v) ? v : f.fallback;
+    }
+    return out;
+}
+
+bool cleanCharacterOrNull(const Amf3Value& in, Amf3Value& out) {
+    return cleanXmlOrNull(in, out, UserDataSchema::cleanCharacter);
+}
+
+Check numberCheck(double lo, double hi) {
+    return [lo, hi](const Amf3Value& in, Amf3Value& out) {
+        if (!numberIn(in, lo, hi)) return false;
+        out = in;
+        return true;
+    };
+}
+
+// The level a record names together with its map type.
+bool levelOk(long long level, long long type) {
+    if (type == 2) return level >= 0 && level < UserDataSchema::AREA_TOTAL;
+    return level >= 0 && level <= UserDataSchema::LEVEL_LIMIT;
+}
+
+bool cleanPlayer(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isObject()) return false;
+    out =
+        cleanFields(in, {{"previousLevel", wholeCheck(0, UserDataSchema::LEVEL_LIMIT), 0},
+                         {"previousPortalType", wholeCheck(0, UserDataSchema::PORTAL_KINDS - 1), 0},
+                         {"previousMapType", wholeCheck(0, UserDataSchema::MAP_TYPES - 1), 2},
+                         {"currentLevel", wholeCheck(0, UserDataSchema::LEVEL_LIMIT), 1},
+                         {"currentMapType", wholeCheck(0, UserDataSchema::MAP_TYPES - 1), 0},
+                         {"xml", cleanCharacterOrNull, nullptr},
+                         {"health", numberCheck(0, NUMBER_LIMIT), 0},
+                         {"xp", numberCheck(0, NUMBER_LIMIT), 0},
+                         {"keyItem", cleanBool, false}});
+    // A level that its map type cannot have falls back, with its type.
+    if (!levelOk(out["previousLevel"].toInt(), out["previousMapType"].toInt())) {
+        out["previousLevel"] = 0;
+        out["previousMapType"] = 2;
+    }
+    if (!levelOk(out["currentLevel"].toInt(), out["currentMapType"].toInt()) ||
+        (out["currentMapType"].toInt() == 0 && out["currentLevel"].toInt() < 1)) {
+        out["currentLevel"] = 1;
+        out["currentMapType"] = 0;
+    }
+    return true;
+}
+
+bool cleanMinion(const Amf3Value& in, Amf3Value& out) {
+    if (in.isBool() && !in.toBool()) {
+        out = false;
+        return true;
+    }
+    if (!in.isObject()) return false;
+    out = cleanFields(
+        in, {{"xml", cleanCharacterOrNull, nullptr}, {"health", numberCheck(0, NUMBER_LIMIT), 0}});
+    return true;
+}
+
+bool cleanBalrog(const Amf3Value& in, Amf3Value& out) {
+    if (!cleanMinion(in, out)) return false;
+    if (!out.isObject()) return true;
+    long long level;
+    out["mapLevel"] = wholeIn(in["mapLevel"], 1, UserDataSchema::LEVEL_LIMIT, level)
+                          ? wholeValue(level)
+                          : Amf3Value(BALROG_NOT_PLANNED);
+    return true;
+}
+
+bool cleanInventory(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isObject()) return false;
+    out = Amf3Value::object();
+    static const char* lists[] = {"weapons", "armour", "runes", "hearts"};
+    for (int type = 0; type < 4; ++type) {
+        Amf3Value list = Amf3Value::array();
+        const Amf3Value& src = in[lists[type]];
+        for (size_t i = 0; src.isArray() && i < src.size() && i < UserDataSchema::LIST_LIMIT; ++i) {
+            Amf3Value item = UserDataSchema::cleanItem(src[i]);
+            if (!item.isUndefined() && item.xml().attribute("type").as_int() == type)
+                list.push(item);
+        }
+        out[lists[type]] = list;
+    }
+    return true;
+}
+
+bool cleanTrueSet(const Amf3Value& in, Amf3Value& out, size_t limit, bool raceKeys) {
+    auto o = in.objectPtr();
+    if (!o || o->definedCount() > limit) return false;
+    out = Amf3Value::object();
+    for (const auto& [key, value] : o->members()) {
+        if (value.isUndefined()) continue;
+        if (key.size() > TEXT_LIMIT || !value.isBool()) return false;
+        long long race;
+        if (raceKeys && (!UserDataSchema::parseWhole(key.c_str(), race) || race < 0 ||
+                         race >= Character::RACE_TOTAL))
+            return false;
+        out[key] = value.toBool();
+    }
+    return true;
+}
+
+bool cleanItemDungeon(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isObject()) return false;
+    Amf3Value list;
+    out = Amf3Value::object();
+    out["monsters"] =
+        cleanList(in["monsters"], list, UserDataSchema::cleanCharacter) ? list : Amf3Value::array();
+    out["chests"] =
+        cleanList(in["chests"], list, UserDataSchema::cleanChest) ? list : Amf3Value::array();
+    out["portals"] =
+        cleanList(in["portals"], list, UserDataSchema::cleanPortal) ? list : Amf3Value::array();
+    for (const char* key : {"secrets", "traps", "questGems", "altars"}) {
+        long long n;
+        out[key] = wholeValue(wholeIn(in[key], 0, 10000, n) ? n : 0);
+    }
+    long long seed;
+    out["seed"] = wholeValue(wholeIn(in["seed"], 0, UINT32_TOP, seed) ? seed : 1);
+    out["monsterXp"] = numberIn(in["monsterXp"], 0, NUMBER_LIMIT) ? in["monsterXp"] : Amf3Value(0);
+    if (in["cleared"].isBool()) out["cleared"] = in["cleared"].toBool();
+    return true;
+}
+
+bool cleanLoreUnlocked(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isObject()) return false;
+    out = Amf3Value::object();
+    Amf3Value list;
+    out["races"] =
+        cleanBoolList(in["races"], list, Character::RACE_TOTAL) ? list : Amf3Value::array();
+    out["weapons"] =
+        cleanBoolList(in["weapons"], list, Item::WEAPON_TOTAL) ? list : Amf3Value::array();
+    out["armour"] =
+        cleanBoolList(in["armour"], list, Item::ARMOUR_TOTAL) ? list : Amf3Value::array();
+    return true;
+}
+
+bool cleanCustomKeys(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isArray() || in.size() != UserDataSchema::KEY_TOTAL) return false;
+    out = Amf3Value::array();
+    for (int i = 0; i < UserDataSchema::KEY_TOTAL; ++i) {
+        long long code;
+        out.push(wholeValue(wholeIn(in[i], 1, UserDataSchema::KEY_CODE_MAX, code)
+                                ? code
+                                : UserDataSchema::DEFAULT_KEYS[i]));
+    }
+    return true;
+}
+
+bool cleanHotKeyMaps(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isArray() || in.size() > UserDataSchema::HOT_KEY_TOTAL) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size(); ++i) {
+        Amf3Value h = UserDataSchema::cleanHotKey(in[i]);
+        out.push(h.isUndefined() ? Amf3Value(nullptr) : h);
+    }
+    return true;
+}
+
+bool cleanAreaContent(const Amf3Value& in, Amf3Value& out) {
+    if (!in.isArray() || in.size() != UserDataSchema::AREA_TOTAL) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < in.size(); ++i) {
+        Amf3Value area;
+        if (!cleanArea(in[i], area)) return false;
+        out.push(area);
+    }
+    return true;
+}
+
+bool cleanDeck(const Amf3Value& in, Amf3Value& out, size_t length, long long top) {
+    if (!in.isArray() || in.size() != length) return false;
+    out = Amf3Value::array();
+    for (size_t i = 0; i < length; ++i) {
+        long long id;
+        if (!wholeIn(in[i], 0, top, id)) return false;
+        out.push(wholeValue(id));
+    }
+    return true;
+}
+
+bool cleanRecord(const Amf3Value& in, Amf3Value& out, std::vector<std::string>& rejected,
+                 const std::vector<std::pair<const char*, Check>>& table) {
+    auto o = in.objectPtr();
+    if (!o) return false;
+    Amf3Value result = Amf3Value::object();
+    for (const auto& [key, check] : table) {
+        const Amf3Value* v = o->find(key);
+        if (!v) continue;
+        Amf3Value clean;
+        if (check(*v, clean))
+            result[key] = clean;
+        else
+            rejected.push_back(key);
+    }
+    out = result;
+    return true;
+}
+
+} // namespace
+
+bool UserDataSchema::parseWhole(const char* text, long long& out) {
+    if (!text) return false;
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    if (!*p || std::strlen(p) > 15) return false;
+    long long v = 0;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+Amf3Value UserDataSchema::cleanItem(const Amf3Value& v) {
+    return cleanElement(v, itemOk);
+}
+Amf3Value UserDataSchema::cleanCharacter(const Amf3Value& v) {
+    return cleanElement(v, characterOk);
+}
+Amf3Value UserDataSchema::cleanChest(const Amf3Value& v) {
+    return cleanElement(v, chestOk);
+}
+Amf3Value UserDataSchema::cleanPortal(const Amf3Value& v) {
+    return cleanElement(v, portalOk);
+}
+Amf3Value UserDataSchema::cleanHotKey(const Amf3Value& v) {
+    return cleanElement(v, hotKeyOk);
+}
+Amf3Value UserDataSchema::cleanQuest(const Amf3Value& v) {
+    return cleanElement(v, questOk);
+}
+
+bool UserDataSchema::cleanSettings(const Amf3Value& in, Amf3Value& out,
+                                   std::vector<std::string>& rejected) {
+    static const std::vector<std::pair<const char*, Check>> table = {
+        {"customKeys", cleanCustomKeys},
+        {"sfx", cleanBool},
+        {"music", cleanBool},
+        {"screenshakeOff", cleanBool},
+        {"autoSortInventory", cleanBool},
+        {"menuMoveSpeed", wholeCheck(0, 60)},
+        {"consoleScrollDir",
+         [](const Amf3Value& i, Amf3Value& o) {
+             long long d;
+             if (!wholeIn(i, -1, 1, d) || d == 0) return false;
+             o = wholeValue(d);
+             return true;
+         }},
+        {"randomSeed", cleanSeed},
+        {"dogmaticMode", cleanBool},
+        {"multiplayer", cleanBool},
+        {"livesAvailable", wholeCheck(0, 3)},
+        {"hotKeyMaps", cleanHotKeyMaps},
+        {"loreUnlocked", cleanLoreUnlocked},
+        {"playerConsumed", cleanBool},
+        {"minionConsumed", cleanBool},
+        {"ascended", cleanBool},
+        {"areaContent", cleanAreaContent},
+        {"savedRuneNames",
+         [](const Amf3Value& i, Amf3Value& o) { return cleanTextList(i, o, 0, Item::RUNE_TOTAL); }},
+        {"specialItemChest",
+         [](const Amf3Value& i, Amf3Value& o) {
+             o = cleanChest(i);
+             return !o.isUndefined();
+         }},
+        {"hasDied", cleanBool},
+    };
+    return cleanRecord(in, out, rejected, table);
+}
+
+bool UserDataSchema::cleanGameState(const Amf3Value& in, Amf3Value& out,
+                                    std::vector<std::string>& rejected) {
+    auto levelLists = [](Amf3Value (*clean)(const Amf3Value&)) {
+        return [clean](const Amf3Value& i, Amf3Value& o) { return cleanLevelLists(i, o, clean); };
+    };
+    auto counts = [](long long top, long long fallback) {
+        return [top, fallback](const Amf3Value& i, Amf3Value& o) {
+            return cleanNumberList(i, o, 0, top, fallback);
+        };
+    };
+    static const std::vector<std::pair<const char*, Check>> table = {
+        {"player", cleanPlayer},
+        {"inventory", cleanInventory},
+        {"runeNames",
+         [](const Amf3Value& i, Amf3Value& o) {
+             return cleanTextList(i, o, Item::RUNE_TOTAL, Item::RUNE_TOTAL);
+         }},
+        {"storyCharCodes",
+         [](const Amf3Value& i, Amf3Value& o) {
+             // Reserved and never read: only its emptiness is kept.
+             if (!i.isArray()) return false;
+             o = Amf3Value::array();
+             return true;
+         }},
+        {"quests",
+         [](const Amf3Value& i, Amf3Value& o) { return cleanList(i, o, cleanQuest, 100); }},
+        {"randomSeed", cleanSeed},
+        {"husband", cleanBool},
+        {"minion", cleanMinion},
+        {"balrog", cleanBalrog},
+        {"visitedHash",
+         [](const Amf3Value& i, Amf3Value& o) { return cleanTrueSet(i, o, 100, false); }},
+        {"dead", cleanBool},
+        {"monstersByLevel", levelLists(cleanCharacter)},
+        {"chestsByLevel", levelLists(cleanChest)},
+        {"portalsByLevel", levelLists(cleanPortal)},
+        {"trapsByLevel", counts(10000, 0)},
+        {"secretsByLevel", counts(10000, 0)},
+        {"altarsByLevel", counts(10000, 0)},
+        {"questGemsByLevel", counts(10000, 0)},
+        {"monsterXpByLevel",
+         [](const Amf3Value& i, Amf3Value& o) {
+             if (!i.isArray() || i.size() > LEVEL_LIMIT + 1) return false;
+             o = Amf3Value::array();
+             for (size_t n = 0; n < i.size(); ++n)
+                 o.push(numberIn(i[n], 0, NUMBER_LIMIT) ? i[n] : Amf3Value(0));
+             return true;
+         }},
+        {"clearedByLevel",
+         [](const Amf3Value& i, Amf3Value& o) { return cleanBoolList(i, o, LEVEL_LIMIT + 1); }},
+        {"seedsByLevel", counts(UINT32_TOP, 1)},
+        {"levelZones", counts(2, 0)},
+        {"zoneSizes",
+         [](const Amf3Value& i, Amf3Value& o) {
+             return i.size() == 4 && cleanDeck(i, o, 4, LEVEL_LIMIT);
+         }},
+        {"sewersFirstLevel", wholeCheck(1, LEVEL_LIMIT)},
+        {"monsterNameDeck",
+         [](const Amf3Value& i, Amf3Value& o) {
+             return cleanDeck(i, o, 19, Character::RACE_TOTAL - 1);
+         }},
+        {"weaponNameDeck",
+         [](const Amf3Value& i, Amf3Value& o) {
+             return cleanDeck(i, o, 19, Item::WEAPON_TOTAL - 1);
+         }},
+        {"armourNameDeck",
+         [](const Amf3Value& i, Amf3Value& o) {
+             return cleanDeck(i, o, 19, Item::ARMOUR_TOTAL - 1);
+         }},
+        {"runeNameDeck", [](const Amf3Value& i,
+                            Amf3Value& o) { return cleanDeck(i, o, 20, Item::RUNE_TOTAL - 1); }},
+        {"eliteNames",
+         [](const Amf3Value& i, Amf3Value& o) {
+             return cleanTrueSet(i, o, Character::RACE_TOTAL, true);
+         }},
+        {"itemDungeonContent", cleanItemDungeon},
+    };
+    Amf3Value result;
+    if (!cleanRecord(in, result, rejected, table)) return false;
+
+    // The plan is stored in blocks that are planned together: a block that is not whole
+    // (or whose parts disagree) is dropped, so the plan makes it afresh.
+    static const std::vector<std::vector<const char*>> blocks = {
+        {"monsterXpByLevel", "clearedByLevel"},
+        {"levelZones", "zoneSizes", "sewersFirstLevel"},
+        {"monsterNameDeck", "weaponNameDeck", "armourNameDeck", "runeNameDeck"},
+        {"chestsByLevel", "monstersByLevel", "portalsByLevel", "trapsByLevel", "secretsByLevel",
+         "altarsByLevel", "questGemsByLevel", "seedsByLevel"},
+    };
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        bool any = false, all = true;
+        for (const char* key : blocks[b]) {
+            any = any || result.has(key) || in.has(key);
+            all = all && result.has(key);
+        }
+        if (all && b == 1) {
+            const Amf3Value& sizes = result["zoneSizes"];
+            long long total = sizes[0].toInt() + sizes[1].toInt() + sizes[2].toInt();
+            all = static_cast<long long>(result["levelZones"].size()) == total &&
+                  result["sewersFirstLevel"].toInt() == sizes[0].toInt() + 1;
+        }
+        if (any && !all)
+            for (const char* key : blocks[b]) {
+                if (result.has(key) || in.has(key)) rejected.push_back(key);
+                result.erase(key);
+            }
+    }
+    out = result;
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+class Game;
+class Character;
+
+// A character's behaviour: picks targets from the side lists and steers.
+class Brain {
+public:
+    static Game* game;
+    static constexpr int VOICE_DELAY = 30;
+    // The monsters' shared voice cool-down.
+    static int voiceCount;
+    static std::vector<std::shared_ptr<Character>> playerCharacters;
+    static std::vector<std::shared_ptr<Character>> monsterCharacters;
+
+    static void initCharacterLists();
+
+    int state = 0;
+    virtual ~Brain() = default;
+    virtual void main() {}
+    virtual void clear() {}
+};

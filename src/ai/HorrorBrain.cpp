@@ -1,0 +1,3 @@
+#include "ai/HorrorBrain.h"
+
+int HorrorBrain::horrorVoiceCount = 0;

@@ -1,0 +1,17 @@
+#pragma once
+
+class Game;
+class Renderer;
+
+// An ending of the run.
+class Epilogue {
+public:
+    static constexpr int YENDOR = 0;
+    static constexpr int NO_HUSBAND = 1;
+    static constexpr int HUSBAND = 2;
+    static constexpr int EMPTY_HANDED = 3;
+    int type;
+    int steps = 0;
+    Epilogue(int type, Game*, Renderer*) : type(type) {}
+    void main() { ++steps; }
+};

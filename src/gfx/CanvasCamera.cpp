@@ -1,0 +1,3 @@
+#include "gfx/CanvasCamera.h"
+
+int CanvasCamera::INTERFACE_BORDER_SIDES = 0;

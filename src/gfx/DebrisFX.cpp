@@ -1,0 +1,3 @@
+#include "gfx/DebrisFX.h"
+
+int DebrisFX::IGNORE_PROPERTIES = 0;

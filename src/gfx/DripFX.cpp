@@ -1,0 +1,3 @@
+#include "gfx/DripFX.h"
+
+int DripFX::IGNORE_PROPERTIES = 0;

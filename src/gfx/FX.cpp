@@ -1,0 +1,4 @@
+#include "gfx/FX.h"
+
+Game* FX::game = nullptr;
+Renderer* FX::renderer = nullptr;

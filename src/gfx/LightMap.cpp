@@ -1,0 +1,4 @@
+#include "gfx/LightMap.h"
+
+Game* LightMap::game = nullptr;
+Renderer* LightMap::renderer = nullptr;

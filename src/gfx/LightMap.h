@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+class Game;
+class Renderer;
+
+// The darkness of the level, one pixel a tile, lit by shadowcasting from light sources.
+class LightMap {
+public:
+    static Game* game;
+    static Renderer* renderer;
+    static constexpr uint32_t MINIMAP_EMPTY_COL = 0x99FFFFFF;
+    static constexpr uint32_t MINIMAP_REVEAL_COL = 0x99AAAAAA;
+    static constexpr uint32_t MINIMAP_WALL_COL = 0xDD000000;
+    static constexpr int WALL = 1 << 11;
+
+    void main() {}
+};

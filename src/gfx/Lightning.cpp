@@ -1,0 +1,3 @@
+#include "gfx/Lightning.h"
+
+Game* Lightning::game = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+class Game;
+class BitmapData;
+class Sprite;
+class CanvasCamera;
+class FX;
+class SceneManager;
+
+// Draws each frame of play into the 320 x 240 screen bitmap; the one renderer.
+class Renderer {
+public:
+    Game* game;
+    std::shared_ptr<BitmapData> bitmapData;
+    std::shared_ptr<BitmapData> backBitmapData;
+    std::shared_ptr<BitmapData> blockBitmapData;
+    std::shared_ptr<BitmapData> backgroundBitmapData;
+    std::shared_ptr<CanvasCamera> camera;
+    std::shared_ptr<SceneManager> sceneManager;
+    std::shared_ptr<Sprite> canvas;
+    std::vector<std::shared_ptr<FX>> fx;
+    bool screenshakeOff = false;
+    bool initialized = false;
+    // Frames drawn, for tests and the benchmark.
+    int framesDrawn = 0;
+
+    explicit Renderer(Game* game);
+    ~Renderer();
+
+    // Points the world classes at this renderer and reads the profile's screen shake.
+    void init(bool screenshakeOff = false);
+    // Fresh render layers and particle lists for a play screen.
+    void createRenderLayers(const std::shared_ptr<Sprite>& holder);
+    // What was struck by lightning last step disappears.
+    void clearLightning();
+    void main();
+};

@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/Amf3Value.h"
+
+class Game;
+class Renderer;
+class Rng;
+
+// The run's content plan: which zone each level belongs to, the order in which races and
+// items unlock, each planned level's monsters, chests, counts and layout seed, the elites
+// and the demon boss, and the pocket dungeon. The plan lives in the stored run and is
+// drawn from the run's generator only where the stored run lacks it, so a continued run
+// draws nothing. Also the makers of stored records and the per-level counters.
+class Content {
+  public:
+    static Game* game;
+    static Renderer* renderer;
+
+    static constexpr int TOTAL_LEVELS = 20;
+    static constexpr int TOTAL_AREAS = 2;
+    static constexpr double CURSED_CHANCE = 0.1;
+    static constexpr double BLESSED_CHANCE = 0.9;
+    static constexpr double XP_TABLE_SEED = 10;
+    static constexpr double XP_RATE = 2;
+    static constexpr double MONSTER_XP_BY_LEVEL_RATE = 1.2;
+    static constexpr int UNDERWORLD_PORTAL_LEVEL = 11;
+
+    static const std::array<std::vector<int>, 4> MONSTER_ZONE_DECKS;
+    static const std::array<std::vector<int>, 4> WEAPON_ZONE_DECKS;
+    static const std::array<std::vector<int>, 4> ARMOUR_ZONE_DECKS;
+    static const std::array<std::vector<int>, 4> RUNE_ZONE_DECKS;
+    static const std::vector<int> FEM_DECK;
+
+    // Entry L is the XP total a character of level L must pass to reach L + 1.
+    static std::vector<double> xpTable;
+    // The run's unlock decks: the stored run's own lists.
+    static Amf3Value monsterNameDeck, weaponNameDeck, armourNameDeck, runeNameDeck;
+    static int sewersFirstLevel;
+
+    // The stored run this plan belongs to.
+    Amf3Value gameState;
+
+    // Binds the stored run (UserData::gameState) and plans what it lacks.
+    Content();
+
+    // The five special items, one of which a new profile puts into the overworld's chest.
+    static std::vector<Amf3Value> specialItems();
+
+    static double getLevelXp(int level);
+    static int equipmentQuantityPerLevel(int level);
+    static int runeQuantityPerLevel(int level);
+    static int monsterQuantityPerLevel(int level);
+    static int trapQuantityPerLevel(int level);
+
+    int getLevelZone(int level) const;
+    // {monsters, chests}; with an item record it plans a pocket dungeon holding it.
+    Amf3Value getLevelContent(int level, const Amf3Value& item = Amf3Value());
+    uint32_t getSeed(int level, int type);
+    // A new pocket dungeon holding the item (its stored record), opened from level/type.
+    void setItemDungeonContent(const Amf3Value& item, int level, int type);
+
+    // Stored-record makers.
+    static void setUnderworldPortal(int level, int type);
+    static void setOverworldPortal(int level, int type);
+    static void removeItemDungeonPortals();
+    static Amf3Value createCharacterXML(int mapLevel, int characterType);
+    static Amf3Value createEliteXML(int mapLevel, Amf3Value eliteNames);
+    static Amf3Value createBalrogXML();
+    static Amf3Value createItemXML(int mapLevel, int type);
+    static Amf3Value portalXML(int type, int targetLevel, int targetType);
+
+    // Level counters; they never go below 0.
+    bool getCleared(int level, int type);
+    Amf3Value getPortals(int level, int type);
+    int getSecrets(int level, int type);
+    int getTraps(int level, int type);
+    int getAltars(int level, int type);
+    void removeSecret(int level, int type);
+    void removeTrap(int level, int type);
+    void removeAltar(int level, int type);
+    void clearLevel(int level, int type);
+    void removePortal(int targetLevel, int targetType);
+
+    // The run's generator (Map.random) and the general one (game.random).
+    static Rng& rng();
+    static Rng& generalRng();
+    // The number of the level loaded now, or NO_LEVEL; read when the underworld's
+    // portal must move off a level being played.
+    static constexpr int NO_LEVEL = -2147483647;
+    static int loadedLevel();
+
+    // The portal kind of a passage, until the portal class names it.
+    static constexpr int PORTAL = 1;
+
+  private:
+    void planZones();
+    void planDecks();
+    void planLevels();
+    void bindDecks();
+    Amf3Value list(const char* key);
+    static bool ascended();
+    static int capLevel(int level);
+};

@@ -1,0 +1,189 @@
+#include "level/Map.h"
+
+#include <algorithm>
+
+#include "Game.h"
+#include "engine/MapTileConverter.h"
+#include "engine/Player.h"
+#include "level/Content.h"
+#include "level/Room.h"
+
+Game* Map::game = nullptr;
+Renderer* Map::renderer = nullptr;
+Rng Map::random(1);
+uint32_t Map::seed = 0;
+
+// A fixed stand-in plan (three dungeons levels, three sewers, two caves, then chaos;
+// no traps; two secret walls) for a level built without a run, as in tests. With a run
+// the run's content plan answers.
+Map::Plan Map::plan = {
+    [](int level, int) { return static_cast<uint32_t>(level) * 7919u + 1u; },
+    [](int level) {
+        if (level <= 3) return DUNGEONS;
+        if (level <= 6) return SEWERS;
+        if (level <= 8) return CAVES;
+        return CHAOS;
+    },
+    [](int, int) { return 0; },
+    [](int, int) { return 2; },
+    [](int, int) { return false; },
+};
+
+namespace {
+Content* runContent() {
+    return Map::game ? Map::game->content.get() : nullptr;
+}
+} // namespace
+
+Map::Plan Map::currentPlan() {
+    Content* c = runContent();
+    if (!c) return plan;
+    return {[c](int l, int t) { return c->getSeed(l, t); },
+            [c](int l) { return c->getLevelZone(l); },
+            [c](int l, int t) { return c->getTraps(l, t); },
+            [c](int l, int t) { return c->getSecrets(l, t); },
+            [c](int l, int t) { return c->getCleared(l, t); }};
+}
+
+Map::Map(int level, int type) : level(level), type(type) {
+    const Plan run = currentPlan();
+    zone = (type == MAIN_DUNGEON || type == ITEM_DUNGEON) ? run.getLevelZone(level) : DUNGEONS;
+    zone = std::clamp(zone, 0, ZONE_TOTAL - 1);
+    if (type == MAIN_DUNGEON && level >= 1) {
+        random.r = run.getSeed(level, MAIN_DUNGEON);
+        generate(level);
+    } else if (type == MAIN_DUNGEON) {
+        createTestBed();
+    } else if (type == ITEM_DUNGEON) {
+        random.r = run.getSeed(level, ITEM_DUNGEON);
+        generate(1 + level / 10);
+    } else if (level == OVERWORLD) {
+        createOverworld();
+    } else {
+        createUnderworld();
+    }
+    createBackground();
+    clearAccessPointMarks();
+}
+
+void Map::generate(int layoutLevel) {
+    const Plan run = currentPlan();
+    const int lvl = level, t = type;
+    MapBitmap::Counters counters{[run, lvl, t] { return run.getTraps(lvl, t); },
+                                 [run, lvl, t] { return run.getSecrets(lvl, t); }};
+    bitmap = std::make_shared<MapBitmap>(layoutLevel, type, zone, random, counters);
+    width = bitmap->width();
+    height = bitmap->height();
+
+    convertMapBitmap();                       // steps 1 to 3
+    createAccessPoints();                     // 4
+    const BitmapData& b = bitmap->bitmapData; // 5: fresh pixels, with the access marks
+    pixels.assign(b.data(), b.data() + static_cast<size_t>(width) * height);
+    if (!bitmap->gates.empty()) createGates();                 // 6
+    populate();                                                // 7
+    createOtherTraps();                                        // 8
+    if (type == MAIN_DUNGEON && level <= 11) createWritings(); // 9
+    createAltars();                                            // 10
+    if (zone == DUNGEONS) createTorches();                     // 11
+    createDecor();                                             // 12
+    createChaosWalls();                                        // 13
+    createCritters();                                          // 14
+    completionTotal = completionCount;                         // 15
+    cleared = run.getCleared(level, type);
+    if (cleared) completionCount = completionTotal = 0;
+}
+
+void Map::convertMapBitmap() {
+    TileLayerBuilder::Layers built = TileLayerBuilder::convertMapBitmap(
+        bitmap->bitmapData, [this](int x, int y) { createPitTrap(x, y); },
+        [this](int x, int y) { createSecretWall(x, y); });
+    layers = {std::move(built.background), std::move(built.blocks), std::move(built.entities)};
+}
+
+// The trap and stone objects arrive with the features; the count is the level's now.
+void Map::createPitTrap(int, int) {
+    ++completionCount;
+}
+void Map::createSecretWall(int, int) {
+    ++completionCount;
+}
+
+// Assembly steps whose objects arrive later; each keeps its place in the order.
+void Map::createAccessPoints() {}
+void Map::createGates() {}
+void Map::populate() {}
+void Map::createOtherTraps() {}
+void Map::createWritings() {}
+void Map::createAltars() {}
+void Map::createTorches() {}
+void Map::createDecor() {}
+void Map::createChaosWalls() {}
+void Map::createCritters() {}
+void Map::createBackground() {}
+
+void Map::createOverworld() {
+    bitmap = std::make_shared<MapBitmap>(OVERWORLD, AREA, DUNGEONS, random);
+    width = bitmap->width();
+    height = bitmap->height();
+    layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
+              createGrid(0, width, height)};
+    TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
+}
+
+void Map::createUnderworld() {
+    bitmap = std::make_shared<MapBitmap>(UNDERWORLD, AREA, DUNGEONS, random);
+    width = bitmap->width();
+    height = bitmap->height();
+    layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
+              createGrid(0, width, height)};
+    TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
+}
+
+void Map::createTestBed() {
+    createOverworld();
+    start = Pixel(width / 2, height - 2);
+}
+
+void Map::clearAccessPointMarks() {
+    if (!bitmap) return;
+    BitmapData& b = bitmap->bitmapData;
+    auto clear = [&](const Pixel& p) {
+        if (b.getPixel32(p.x, p.y) == MapBitmap::GATE) b.setPixel32(p.x, p.y, MapBitmap::EMPTY);
+    };
+    if (stairsDown) clear(*stairsDown);
+    if (stairsUp) clear(*stairsUp);
+    for (const Pixel& p : portals)
+        clear(p);
+}
+
+std::string Map::getName(int level, int type) {
+    if (type == MAIN_DUNGEON) {
+        int z = currentPlan().getLevelZone(level);
+        return z >= 0 && z < ZONE_TOTAL ? ZONE_NAMES[z] : "";
+    }
+    if (type == AREA) {
+        if (level == OVERWORLD) return "overworld";
+        if (level == UNDERWORLD) return "underworld";
+        return "";
+    }
+    if (type == ITEM_DUNGEON) return "pocket";
+    return "";
+}
+
+int Map::sortRoomsTopWards(const Room& a, const Room& b) {
+    return Room::topWards(a, b);
+}
+
+int Map::sortRoomsBottomWards(const Room& a, const Room& b) {
+    return Room::bottomWards(a, b);
+}
+
+void Map::sortRooms(std::vector<std::shared_ptr<Room>>& rooms,
+                    int (*compare)(const Room&, const Room&)) {
+    Room::sort(rooms, compare);
+}
+
+bool Map::isPortalToPreviousLevel(int, int, int type, int targetLevel, int targetType) {
+    return Player::previousPortalType == type && Player::previousLevel == targetLevel &&
+           Player::previousMapType == targetType;
+}

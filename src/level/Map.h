@@ -1,0 +1,130 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geom/Pixel.h"
+#include "level/MapBitmap.h"
+#include "level/TileLayerBuilder.h"
+#include "util/Rng.h"
+
+class Game;
+class Renderer;
+class Room;
+
+// The level being played: its type, number and zone, its layout bitmap and the three
+// tile layers built from it. Every entry regenerates the level from its stored seed.
+class Map {
+  public:
+    static constexpr int MAIN_DUNGEON = 0;
+    static constexpr int ITEM_DUNGEON = 1;
+    static constexpr int AREA = 2;
+    static constexpr int OVERWORLD = 0;
+    static constexpr int UNDERWORLD = 1;
+    static constexpr int DUNGEONS = 0;
+    static constexpr int SEWERS = 1;
+    static constexpr int CAVES = 2;
+    static constexpr int CHAOS = 3;
+    static inline const std::array<std::string, 4> ZONE_NAMES = {"dungeons", "sewers", "caves",
+                                                                 "chaos"};
+    static constexpr int LEVELS_PER_ZONE = 3;
+    static constexpr int ZONE_TOTAL = 4;
+    static constexpr int BACKGROUND = 0;
+    static constexpr int BLOCKS = 1;
+    static constexpr int ENTITIES = 2;
+    static constexpr int LAYER_NUM = 3;
+    static constexpr int BACKGROUND_WIDTH = 8;
+    static constexpr int BACKGROUND_HEIGHT = 8;
+    static constexpr int UNDERWORLD_BOAT_MIN = 8;
+    static constexpr int UNDERWORLD_BOAT_MAX = 17;
+    static constexpr int UNDERWORLD_PORTAL_X = 13;
+    static constexpr int OVERWORLD_STAIRS_X = 12;
+    static constexpr int OVERWORLD_PORTAL_X = 17;
+
+    static_assert(MAIN_DUNGEON == MapBitmap::MAIN_DUNGEON &&
+                      ITEM_DUNGEON == MapBitmap::ITEM_DUNGEON && AREA == MapBitmap::AREA &&
+                      CHAOS == MapBitmap::CHAOS,
+                  "the generator and the level model share one vocabulary");
+
+    using TileGrid = TileLayerBuilder::TileGrid;
+
+    // What generation reads from the run's content plan: the run's `Content` when the
+    // game has one, else the stand-in `plan`.
+    struct Plan {
+        std::function<uint32_t(int level, int type)> getSeed;
+        std::function<int(int level)> getLevelZone;
+        std::function<int(int level, int type)> getTraps;
+        std::function<int(int level, int type)> getSecrets;
+        std::function<bool(int level, int type)> getCleared;
+    };
+    static Plan plan;
+    static Plan currentPlan();
+
+    static Game* game;
+    static Renderer* renderer;
+    // The run's generator: the content plan and every seeded draw of level generation.
+    static Rng random;
+    // The seed chosen in the options, 0 when none is.
+    static uint32_t seed;
+
+    int level = 0;
+    int type = MAIN_DUNGEON;
+    int zone = DUNGEONS;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<MapBitmap> bitmap;
+    std::vector<TileGrid> layers;
+    std::optional<Pixel> start;
+    std::optional<Pixel> stairsUp;
+    std::optional<Pixel> stairsDown;
+    std::vector<Pixel> portals;
+    int completionCount = 0;
+    int completionTotal = 0;
+    bool cleared = false;
+
+    explicit Map(int level, int type = MAIN_DUNGEON);
+
+    static std::string getName(int level, int type);
+    static TileGrid createGrid(int base, int width, int height) {
+        return TileLayerBuilder::createGrid(base, width, height);
+    }
+    static bool onEdge(const Pixel& p, int width, int height) {
+        return MapBitmap::onEdge(p, width, height);
+    }
+    static int sortRoomsTopWards(const Room& a, const Room& b);
+    static int sortRoomsBottomWards(const Room& a, const Room& b);
+    // Sorts rooms in place by a comparison; ties keep their order.
+    static void sortRooms(std::vector<std::shared_ptr<Room>>& rooms,
+                          int (*compare)(const Room&, const Room&));
+    static bool isPortalToPreviousLevel(int x, int y, int type, int targetLevel, int targetType);
+
+    // The layout and the steps of assembly, in their fixed order.
+    void convertMapBitmap();
+    void createAccessPoints();
+    void createGates();
+    void populate();
+    void createOtherTraps();
+    void createWritings();
+    void createAltars();
+    void createTorches();
+    void createDecor();
+    void createChaosWalls();
+    void createCritters();
+    void createBackground();
+    void createOverworld();
+    void createUnderworld();
+    void createTestBed();
+    void createPitTrap(int x, int y);
+    void createSecretWall(int x, int y);
+
+    // The working copy of the layout's pixels read after the access points are placed.
+    std::vector<uint32_t> pixels;
+
+  private:
+    void generate(int layoutLevel);
+    void clearAccessPointMarks();
+};

@@ -1,0 +1,367 @@
+// Collider movement: the per-axis sweep through map cells, then through other colliders
+// (pushing, blocking, stomping, adopting), then the bounds, then carrying the riders.
+#include <algorithm>
+#include <cmath>
+
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+
+namespace {
+
+constexpr double EPS = Collider::INTERVAL_TOLERANCE;
+constexpr double MU = Collider::MOVEMENT_TOLERANCE;
+
+// Pushes and carries recurse along chains of colliders; past this depth a chain stops giving
+// way, so a degenerate pile can never exhaust the stack.
+constexpr int MAX_DEPTH = 256;
+thread_local int depth = 0;
+
+class DepthGuard {
+  public:
+    DepthGuard() { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+
+// A floored or ceiled coordinate as a cell index inside [lo, hi].
+int cellIndex(double v, int lo, int hi) {
+    if (!(v > lo)) return lo;
+    if (v > hi) return hi;
+    return static_cast<int>(v);
+}
+
+using Obstacles = std::vector<std::shared_ptr<Collider>>;
+
+void order(Obstacles& list, int (*cmp)(const Collider&, const Collider&)) {
+    if (list.size() == 2) {
+        if (cmp(*list[0], *list[1]) > 0) std::swap(list[0], list[1]);
+    } else if (list.size() > 2) {
+        std::stable_sort(list.begin(), list.end(),
+                         [cmp](const auto& a, const auto& b) { return cmp(*a, *b) < 0; });
+    }
+}
+
+// Riders held alive for the walk: a callback further down may drop one from the world.
+Obstacles snapshot(const std::vector<Collider*>& children) {
+    Obstacles out;
+    out.reserve(children.size());
+    for (Collider* c : children) {
+        if (auto sp = c->weak_from_this().lock()) out.push_back(std::move(sp));
+    }
+    return out;
+}
+
+} // namespace
+
+int32_t Collider::readCell(int32_t bits, const SweepRules& rules) {
+    if ((bits & rules.mapTarget) && !(bits & rules.targetIgnore)) return rules.mapResult;
+    return bits;
+}
+
+double Collider::moveX(double d, Collider* source) {
+    return sweepX(d, source, SweepRules{});
+}
+
+double Collider::moveY(double d, Collider* source) {
+    return sweepY(d, source, SweepRules{});
+}
+
+double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules) {
+    if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
+    DepthGuard guard;
+    CollisionWorld& w = *world;
+    const double s = w.scale;
+    const int cols = w.width;
+    const int rows = w.height;
+    const bool forward = d > 0;
+
+    if (cols > 0 && rows > 0) {
+        const int r0 = cellIndex(std::floor((rules.filter ? y : y + EPS) / s), 0, rows - 1);
+        const int r1 = cellIndex(std::floor((y + height - EPS) / s), 0, rows - 1);
+        bool blocked = false;
+        if (forward) {
+            const int c0 = cellIndex(std::ceil((x + width - EPS) / s), 0, cols - 1);
+            const int c1 = cellIndex(std::ceil((x + width + d - EPS) / s), 0, cols - 1);
+            for (int c = c0; c <= c1 && !blocked; ++c) {
+                if (!(c * s < x + width + d - EPS)) break;
+                for (int r = r0; r <= r1; ++r) {
+                    const int32_t bits = readCell(w.map[r][c], rules);
+                    if ((bits & LEFT) && !(bits & ignoreProperties)) {
+                        d = c * s - (x + width);
+                        if (rules.filter || vx > 0) vx = 0;
+                        pressure |= RIGHT;
+                        blocked = true;
+                        break;
+                    }
+                }
+            }
+        } else {
+            // Like the other directions, an edge within the tolerance of a cell boundary
+            // counts as lying on it, so rounding noise cannot carry it past a wall.
+            const int c0 = cellIndex(std::floor((x + EPS) / s) - 1, 0, cols - 1);
+            const int c1 = cellIndex(std::floor((x + d) / s) - 1, 0, cols - 1);
+            for (int c = c0; c >= c1 && !blocked; --c) {
+                if (!((c + 1) * s - EPS > x + d)) break;
+                for (int r = r0; r <= r1; ++r) {
+                    const int32_t bits = readCell(w.map[r][c], rules);
+                    if ((bits & RIGHT) && !(bits & ignoreProperties)) {
+                        d = (c + 1) * s - x;
+                        if (rules.filter || vx < 0) vx = 0;
+                        pressure |= LEFT;
+                        blocked = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    if (std::abs(d) > MU) d = forward ? pushRight(w, d, rules) : pushLeft(w, d, rules);
+
+    const Rect& b = w.bounds;
+    if (forward) {
+        if (x + width + d > b.x + b.width) {
+            d = b.x + b.width - (x + width);
+            vx = 0;
+        }
+    } else if (x + d < b.x) {
+        d = b.x - x;
+        vx = 0;
+    }
+
+    x += d;
+
+    if (parent && (x + width <= parent->x || x >= parent->x + parent->width)) {
+        parent->removeChild(this);
+    }
+    if (d != 0) carryX(d);
+    awake = AWAKE_DELAY;
+    return d;
+}
+
+double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
+    if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
+    DepthGuard guard;
+    CollisionWorld& w = *world;
+    const double s = w.scale;
+    const int cols = w.width;
+    const int rows = w.height;
+    const bool forward = d > 0;
+
+    if (cols > 0 && rows > 0) {
+        const int c0 = cellIndex(std::floor((rules.filter ? x : x + EPS) / s), 0, cols - 1);
+        const int c1 = cellIndex(std::floor((x + width - EPS) / s), 0, cols - 1);
+        bool blocked = false;
+        if (forward) {
+            const int r0 = cellIndex(std::ceil((y + height - EPS) / s), 0, rows - 1);
+            const int r1 = cellIndex(std::ceil((y + height + d - EPS) / s), 0, rows - 1);
+            for (int r = r0; r <= r1 && !blocked; ++r) {
+                if (!(r * s < y + height + d)) break;
+                for (int c = c0; c <= c1; ++c) {
+                    const int32_t bits = readCell(w.map[r][c], rules);
+                    if ((bits & UP) && !(bits & ignoreProperties)) {
+                        d = r * s - (y + height);
+                        if (rules.filter || vy > 0) vy = 0;
+                        pressure |= DOWN;
+                        landOnCell(w, r, c, bits);
+                        blocked = true;
+                        break;
+                    }
+                }
+            }
+        } else {
+            const int r0 = cellIndex(std::floor((y + EPS) / s) - 1, 0, rows - 1);
+            const int r1 = cellIndex(std::floor((y + d) / s) - 1, 0, rows - 1);
+            for (int r = r0; r >= r1 && !blocked; --r) {
+                if (!((r + 1) * s > y + d)) break;
+                for (int c = c0; c <= c1; ++c) {
+                    const int32_t bits = readCell(w.map[r][c], rules);
+                    if ((bits & DOWN) && !(bits & ignoreProperties)) {
+                        d = (r + 1) * s - y;
+                        if (rules.filter || vy < 0) vy = 0;
+                        pressure |= UP;
+                        blocked = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    if (std::abs(d) > MU) d = forward ? pushDown(w, d, rules) : pushUp(w, d, rules);
+
+    const Rect& b = w.bounds;
+    if (forward) {
+        if (y + height + d > b.y + b.height) {
+            d = b.y + b.height - (y + height);
+            vy = 0;
+        }
+    } else if (y + d < b.y) {
+        d = b.y - y;
+        vy = 0;
+    }
+
+    y += d;
+
+    if (d > 0) {
+        carryY(d, false, source);
+    } else if (d < 0) {
+        // A jump leaves the floor; a collider lifted by its own parent stays on it.
+        if (parent && parent != source && parent->y > y + height + EPS) parent->removeChild(this);
+        carryY(d, true, source);
+    }
+    awake = AWAKE_DELAY;
+    return d;
+}
+
+void Collider::landOnCell(const CollisionWorld& w, int row, int column, int32_t bits) {
+    if (!stackable || !mapCollider || parent == mapCollider.get()) return;
+    if (parent) parent->removeChild(this);
+    mapCollider->x = column * w.scale;
+    mapCollider->y = row * w.scale;
+    mapCollider->properties = bits;
+    mapCollider->addChild(this);
+}
+
+double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules) {
+    Obstacles list;
+    w.collectIn(Rect(x + width, y, d, height), this, LEFT, ignoreProperties, list);
+    order(list, sortLeftWards);
+    const std::weak_ptr<Collider> self = weak_from_this();
+    for (const auto& o : list) {
+        if (o->x >= x + width + d) break;
+        if (!(o->x > x + width - EPS)) continue;
+        const double v = x + width + d - o->x;
+        const double m = o->moveX(v * o->pushDamping, this);
+        o->pressure |= LEFT;
+        o->leftContact = self;
+        rightContact = o;
+        if (m < v) {
+            d -= v - m;
+            if (o->vx == 0 && (rules.filter || vx > 0)) vx = 0;
+        }
+        pressure |= RIGHT;
+    }
+    return d;
+}
+
+double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) {
+    Obstacles list;
+    w.collectIn(Rect(x + d, y, -d, height), this, RIGHT, ignoreProperties, list);
+    order(list, sortRightWards);
+    const std::weak_ptr<Collider> self = weak_from_this();
+    for (const auto& o : list) {
+        if (o->x + o->width <= x + d) break;
+        if (!(o->x + o->width - EPS < x)) continue;
+        const double v = x + d - (o->x + o->width);
+        const double m = o->moveX(v * o->pushDamping, this);
+        o->pressure |= RIGHT;
+        o->rightContact = self;
+        leftContact = o;
+        if (m > v) {
+            d += m - v;
+            if (o->vx == 0 && (rules.filter || vx < 0)) vx = 0;
+        }
+        pressure |= LEFT;
+    }
+    return d;
+}
+
+double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) {
+    Obstacles list;
+    w.collectIn(Rect(x, y + height, width, d), this, UP, ignoreProperties, list);
+    order(list, sortTopWards);
+    const std::weak_ptr<Collider> self = weak_from_this();
+    for (const auto& o : list) {
+        if (o->y >= y + height + d) break;
+        if (!(o->y > y + height - EPS)) continue;
+        const double v = y + height + d - o->y;
+        const double m = o->moveY(v * o->pushDamping, this);
+        o->pressure |= UP;
+        o->upContact = self;
+        downContact = o;
+        if (stompProperties != 0 && o->stompCallback) {
+            stomp(*o, v);
+            continue;
+        }
+        if (m < v) {
+            d -= v - m;
+            if (o->vy == 0 && (rules.filter || vy > 0)) vy = 0;
+        }
+        pressure |= DOWN;
+        if (o.get() != parent && (rules.filter || (stackable && o->stackable))) {
+            if (parent) parent->removeChild(this);
+            o->addChild(this);
+        }
+    }
+    return d;
+}
+
+double Collider::pushUp(CollisionWorld& w, double d, const SweepRules& rules) {
+    Obstacles list;
+    w.collectIn(Rect(x, y + d, width, -d), this, DOWN, ignoreProperties, list);
+    order(list, sortBottomWards);
+    const std::weak_ptr<Collider> self = weak_from_this();
+    for (const auto& o : list) {
+        if (o->y + o->height <= y + d) break;
+        if (!(o->y + o->height - EPS < y)) continue;
+        const double v = y + d - (o->y + o->height);
+        const double m = o->moveY(v * o->pushDamping, this);
+        o->pressure |= DOWN;
+        o->downContact = self;
+        upContact = o;
+        if (m > v) {
+            d += m - v;
+            if (o->vy == 0 && (rules.filter || vy < 0)) vy = 0;
+        }
+        pressure |= UP;
+        if (stackable && o->stackable && o->parent != this && o->pushDamping > 0) {
+            if (o->parent) o->parent->removeChild(o.get());
+            addChild(o.get());
+        }
+    }
+    return d;
+}
+
+// Landing on a stompable collider shoves it aside (and knocks it off a ladder), tells it,
+// and lets the stomper fall on through free of everything it stood on or carried.
+void Collider::stomp(Collider& o, double overlap) {
+    if (o.x + o.width / 2 < x + width / 2) {
+        o.moveX(x - MU - (o.x + o.width));
+    } else {
+        o.moveX(x + width + MU - o.x);
+    }
+    if (o.state != STACK) {
+        o.moveY(overlap, this);
+        o.state = FALL;
+    }
+    auto callback = o.stompCallback; // the callback may replace itself
+    if (callback) callback(this);
+    divorce();
+}
+
+void Collider::carryX(double d) {
+    if (children.empty()) return;
+    Obstacles riders = snapshot(children);
+    // The rider on the leading side moves first so that it never blocks the others.
+    if (d > 0) {
+        for (auto it = riders.rbegin(); it != riders.rend(); ++it) {
+            if ((*it)->parent == this) (*it)->moveX(d);
+        }
+    } else {
+        for (const auto& r : riders) {
+            if (r->parent == this) r->moveX(d);
+        }
+    }
+}
+
+// A rider that is itself pushing us is already making its own move; carrying it as well
+// would move it twice and sink it into us.
+void Collider::carryY(double d, bool hoverOnly, const Collider* pusher) {
+    if (children.empty()) return;
+    Obstacles riders = snapshot(children);
+    for (const auto& r : riders) {
+        if (r->parent == this && r.get() != pusher && (!hoverOnly || r->state == HOVER)) {
+            r->moveY(d);
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "phys/Collider.h"
+#include "phys/Force.h"
+#include "phys/Rect.h"
+
+// The physics of one level: its property map (one integer of property bits per cell, indexed
+// [row][column]), the colliders taking part, the pushes in progress and the once-a-frame step.
+class CollisionWorld {
+  public:
+    static constexpr double INTERVAL_TOLERANCE = 1e-8;
+
+    double scale;
+    double invScale;
+    Rect bounds;
+    // Stepped in this order, the order in which they joined.
+    std::vector<std::shared_ptr<Collider>> colliders;
+    std::vector<std::shared_ptr<Force>> forces;
+    std::vector<std::vector<int32_t>> map;
+    int width;
+    int height;
+
+    CollisionWorld(int width, int height, double scale);
+    CollisionWorld(const CollisionWorld&) = delete;
+    CollisionWorld& operator=(const CollisionWorld&) = delete;
+    ~CollisionWorld();
+
+    void main();
+    void restoreCollider(const std::shared_ptr<Collider>& collider);
+    void removeCollider(Collider* collider);
+    void removeCollider(const std::shared_ptr<Collider>& collider) {
+        removeCollider(collider.get());
+    }
+    std::vector<std::shared_ptr<Collider>> getCollidersIn(const Rect& area,
+                                                          const Collider* ignore = nullptr,
+                                                          int32_t properties = -1,
+                                                          int32_t ignoreProperties = 0) const;
+    // As getCollidersIn, appending to a list the caller keeps (no allocation per query).
+    void collectIn(const Rect& area, const Collider* ignore, int32_t properties,
+                   int32_t ignoreProperties, std::vector<std::shared_ptr<Collider>>& out) const;
+    void removeMapPosition(int mapX, int mapY);
+    std::shared_ptr<Force> addForce(const std::shared_ptr<Collider>& collider, double x = 0,
+                                    double y = 0, double dampingX = 0.5, double dampingY = 0.5);
+
+  private:
+    std::vector<std::shared_ptr<Collider>> stepping;
+};

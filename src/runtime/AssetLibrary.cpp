@@ -1,0 +1,148 @@
+#include "runtime/AssetLibrary.h"
+#include "runtime/SpriteSheet.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+#ifndef VESSAMINE_ASSET_DIR
+#define VESSAMINE_ASSET_DIR "assets"
+#endif
+
+std::string AssetLibrary::findAssetDir() {
+    const char* env = std::getenv("VESSAMINE_ASSET_DIR");
+    if (env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return VESSAMINE_ASSET_DIR;
+}
+
+bool AssetLibrary::loadFolder(const std::string& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        errors_.push_back(dir + ": asset folder not found");
+        return false;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    if (ec) {
+        errors_.push_back(dir + ": cannot list the asset folder (" + ec.message() + ")");
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        errors_.push_back(dir + ": no sprite sheets (*.json) in the asset folder");
+        return false;
+    }
+    bool ok = true;
+    for (const auto& f : files)
+        ok = loadSheet(f) && ok;
+    return ok;
+}
+
+bool AssetLibrary::loadSheet(const std::string& jsonPath) {
+    std::string error;
+    auto sheet = SpriteSheet::load(jsonPath, error);
+    std::vector<std::shared_ptr<AssetClass>> made;
+    if (!sheet || !AssetClass::fromSheet(*sheet, made, error)) {
+        errors_.push_back(error);
+        return false;
+    }
+    // A class in two real sheets is an error; a placeholder yields to a real class.
+    for (const auto& c : made) {
+        auto it = classes_.find(c->name);
+        if (it != classes_.end() && !it->second->placeholder && !c->placeholder) {
+            errors_.push_back(jsonPath + ": class " + c->name + " is already defined by " +
+                              it->second->sheetPath);
+            return false;
+        }
+    }
+    for (const auto& c : made)
+        add(c);
+    ++sheets_;
+    return true;
+}
+
+void AssetLibrary::add(const std::shared_ptr<AssetClass>& c) {
+    auto it = classes_.find(c->name);
+    if (it == classes_.end() || (it->second->placeholder && !c->placeholder)) classes_[c->name] = c;
+}
+
+bool AssetLibrary::require(const std::vector<std::string>& names) {
+    bool ok = true;
+    for (const auto& n : names) {
+        if (has(n)) continue;
+        errors_.push_back("missing asset class " + n + " (no sheet defines it)");
+        ok = false;
+    }
+    return ok;
+}
+
+std::string AssetLibrary::errorReport() const {
+    std::string out;
+    for (const auto& e : errors_)
+        out += e + "\n";
+    return out;
+}
+
+bool AssetLibrary::isPlaceholder(const std::string& name) const {
+    auto it = classes_.find(name);
+    return it != classes_.end() && it->second->placeholder;
+}
+
+std::vector<std::string> AssetLibrary::classNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, c] : classes_)
+        out.push_back(name);
+    return out;
+}
+
+std::shared_ptr<const AssetClass> AssetLibrary::find(const std::string& name) const {
+    auto it = classes_.find(name);
+    if (it != classes_.end()) return it->second;
+    if (unknown_.insert(name).second)
+        std::fprintf(stderr, "asset library: unknown class %s\n", name.c_str());
+    return nullptr;
+}
+
+std::shared_ptr<BitmapData> AssetLibrary::newBitmapData(const std::string& name) const {
+    auto c = find(name);
+    if (!c || c->frames.empty()) return nullptr;
+    return std::make_shared<BitmapData>(c->frames[0].image->clone());
+}
+
+std::shared_ptr<MovieClip> AssetLibrary::newClip(const std::string& name) const {
+    auto c = find(name);
+    if (!c) return nullptr;
+    auto clip = std::make_shared<MovieClip>(c->clipData);
+    clip->name = name;
+    return clip;
+}
+
+std::shared_ptr<MovieClip> AssetLibrary::newClipOrPlaceholder(const std::string& name) const {
+    if (auto clip = newClip(name)) return clip;
+    auto generic = classes_.find(PLACEHOLDER);
+    auto clip = generic != classes_.end() ? std::make_shared<MovieClip>(generic->second->clipData)
+                                          : std::make_shared<MovieClip>();
+    clip->name = name;
+    return clip;
+}
+
+std::shared_ptr<Bitmap> AssetLibrary::newBitmap(const std::string& name) const {
+    auto c = find(name);
+    if (!c || c->frames.empty()) return nullptr;
+    auto bitmap =
+        std::make_shared<Bitmap>(std::make_shared<BitmapData>(c->frames[0].image->clone()));
+    bitmap->x = c->frames[0].x;
+    bitmap->y = c->frames[0].y;
+    bitmap->name = name;
+    return bitmap;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "runtime/AssetClass.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
+#include "runtime/MovieClip.h"
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// The library of drawn assets: every sprite sheet of the asset folder, reached by class
+// name (`RogueMC`, `BackB1`, `TextBox_A`). Loading reports every bad file at once, so the
+// game can refuse to start with a clear message instead of failing later. Classes listed
+// on the placeholder sheet stand in until a real sheet defines them.
+class AssetLibrary {
+  public:
+    // The asset folder: $VESSAMINE_ASSET_DIR when set, else "assets" beside the executable,
+    // else the folder compiled in at build time.
+    static std::string findAssetDir();
+
+    // Loads every *.json sheet of the folder (in name order). False when anything failed;
+    // errors() then names each bad file.
+    bool loadFolder(const std::string& dir);
+    // Loads one sheet; false (and an error naming it) when it is missing or malformed.
+    bool loadSheet(const std::string& jsonPath);
+    // Records an error for every name no sheet defines; false when any is missing.
+    bool require(const std::vector<std::string>& names);
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    // All errors, one a line, for a start-up message.
+    std::string errorReport() const;
+
+    bool has(const std::string& name) const { return classes_.count(name) != 0; }
+    bool isPlaceholder(const std::string& name) const;
+    std::vector<std::string> classNames() const;
+    size_t sheetCount() const { return sheets_; }
+
+    // The shared class, or null (reported on stderr once per name, and kept in unknown()).
+    std::shared_ptr<const AssetClass> find(const std::string& name) const;
+    // A new bitmap holding a copy of the class's first frame, or null when unknown.
+    std::shared_ptr<BitmapData> newBitmapData(const std::string& name) const;
+    // A new clip of the class (any class: a bitmap class gives a one-frame clip), stopped on
+    // frame 1 when it has one frame and playing otherwise; its name is the class name.
+    // Null when unknown.
+    std::shared_ptr<MovieClip> newClip(const std::string& name) const;
+    // As newClip, but an unknown class (still reported) gets the generic placeholder clip
+    // (a marked 16x16 picture standing on its bottom centre), named as asked. Never null.
+    std::shared_ptr<MovieClip> newClipOrPlaceholder(const std::string& name) const;
+    // The class name of the generic placeholder.
+    static constexpr const char* PLACEHOLDER = "PlaceholderMC";
+    // A new bitmap showing a fresh copy of the class's first frame, placed at that frame's
+    // offset; its name is the class name. Null when unknown.
+    std::shared_ptr<Bitmap> newBitmap(const std::string& name) const;
+    // Names asked for that no sheet defines.
+    const std::set<std::string>& unknown() const { return unknown_; }
+
+  private:
+    void add(const std::shared_ptr<AssetClass>& c);
+
+    std::map<std::string, std::shared_ptr<const AssetClass>> classes_;
+    std::vector<std::string> errors_;
+    mutable std::set<std::string> unknown_;
+    size_t sheets_ = 0;
+};

@@ -1,0 +1,208 @@
+// Drawing into a bitmap through a transform: bitmaps, display objects and filters.
+#include "runtime/Argb.h"
+#include "runtime/BitmapData.h"
+#include "runtime/BitmapFilter.h"
+#include "runtime/DisplayObject.h"
+#include "runtime/RenderState.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Per-channel tables of a colour transform, applied to whole pixels.
+struct ColorLut {
+    std::array<std::array<uint32_t, 256>, 4> t;
+    explicit ColorLut(const ColorTransform& ct) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            t[0][v] = ColorTransform::channel(v, ct.blueMultiplier, ct.blueOffset);
+            t[1][v] = ColorTransform::channel(v, ct.greenMultiplier, ct.greenOffset) << 8;
+            t[2][v] = ColorTransform::channel(v, ct.redMultiplier, ct.redOffset) << 16;
+            t[3][v] = ColorTransform::channel(v, ct.alphaMultiplier, ct.alphaOffset) << 24;
+        }
+    }
+    uint32_t operator()(uint32_t p) const {
+        return t[0][p & 0xFF] | t[1][(p >> 8) & 0xFF] | t[2][(p >> 16) & 0xFF] | t[3][p >> 24];
+    }
+};
+
+// A colour transform for a draw: tables pay off only over many pixels.
+class PixelTransform {
+  public:
+    PixelTransform(const ColorTransform& ct, long pixels) : ct_(ct) {
+        if (pixels >= 1024) lut_ = std::make_unique<ColorLut>(ct);
+    }
+    uint32_t operator()(uint32_t p) const { return lut_ ? (*lut_)(p) : ct_.apply(p); }
+
+  private:
+    const ColorTransform& ct_;
+    std::unique_ptr<ColorLut> lut_;
+};
+
+inline void putOver(uint32_t& d, uint32_t p, uint32_t opaque) {
+    uint32_t a = p >> 24;
+    if (a == 255)
+        d = p;
+    else if (a != 0)
+        d = Argb::over(d, p) | opaque;
+}
+
+} // namespace
+
+void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
+    int cx0 = std::max(st.clipX0, 0), cy0 = std::max(st.clipY0, 0);
+    int cx1 = std::min(st.clipX1, w_), cy1 = std::min(st.clipY1, h_);
+    if (cx1 <= cx0 || cy1 <= cy0 || src.w_ == 0 || src.h_ == 0) return;
+    if (&src == this) {
+        BitmapData snap = *this;
+        renderBitmap(snap, st);
+        return;
+    }
+    const Matrix& m = st.matrix;
+    const ColorTransform& ct = st.color;
+    const int blend = st.blendMode;
+    const bool plain = ct.isIdentity() && (blend == BlendMode::NORMAL || blend == BlendMode::LAYER);
+    const uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
+
+    if (m.isTranslation()) {
+        // Whole-pixel placement: a pixel's centre picks the source pixel under it.
+        long ox = long(std::ceil(m.tx - 0.5)), oy = long(std::ceil(m.ty - 0.5));
+        long x0 = std::max<long>(ox, cx0), x1 = std::min<long>(ox + src.w_, cx1);
+        long y0 = std::max<long>(oy, cy0), y1 = std::min<long>(oy + src.h_, cy1);
+        if (x1 <= x0 || y1 <= y0) return;
+        if (plain) {
+            for (long y = y0; y < y1; ++y) {
+                const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (x0 - ox);
+                uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
+                for (long i = 0, n = x1 - x0; i < n; ++i)
+                    putOver(dp[i], sp[i], opaque);
+            }
+            return;
+        }
+        PixelTransform lut(ct, (x1 - x0) * (y1 - y0));
+        for (long y = y0; y < y1; ++y) {
+            const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (x0 - ox);
+            uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
+            for (long i = 0, n = x1 - x0; i < n; ++i) {
+                uint32_t p = lut(sp[i]);
+                if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER)
+                    putOver(dp[i], p, opaque);
+                else
+                    dp[i] = Argb::blend(dp[i], p, blend) | opaque;
+            }
+        }
+        return;
+    }
+
+    // Any other transform: map each destination pixel centre back into the source.
+    Matrix inv = m.inverted();
+    if (m.a * m.d - m.b * m.c == 0) return;
+    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+    for (double px : {0.0, double(src.w_)})
+        for (double py : {0.0, double(src.h_)}) {
+            Point p = m.transformPoint(Point(px, py));
+            bx0 = std::min(bx0, p.x);
+            by0 = std::min(by0, p.y);
+            bx1 = std::max(bx1, p.x);
+            by1 = std::max(by1, p.y);
+        }
+    long x0 = std::max<long>(long(std::floor(bx0)), cx0),
+         x1 = std::min<long>(long(std::ceil(bx1)), cx1);
+    long y0 = std::max<long>(long(std::floor(by0)), cy0),
+         y1 = std::min<long>(long(std::ceil(by1)), cy1);
+    if (x1 <= x0 || y1 <= y0) return;
+    PixelTransform lut(ct, plain ? 0 : (x1 - x0) * (y1 - y0));
+    for (long y = y0; y < y1; ++y) {
+        double u = inv.a * (x0 + 0.5) + inv.c * (y + 0.5) + inv.tx;
+        double v = inv.b * (x0 + 0.5) + inv.d * (y + 0.5) + inv.ty;
+        uint32_t* dp = px_.data() + size_t(y) * w_;
+        for (long x = x0; x < x1; ++x, u += inv.a, v += inv.b) {
+            double fu = std::floor(u), fv = std::floor(v);
+            if (fu < 0 || fv < 0 || fu >= src.w_ || fv >= src.h_) continue;
+            uint32_t p = src.px_[size_t(fv) * src.w_ + size_t(fu)];
+            if (!plain) p = lut(p);
+            if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER)
+                putOver(dp[x], p, opaque);
+            else
+                dp[x] = Argb::blend(dp[x], p, blend) | opaque;
+        }
+    }
+}
+
+static void clipState(RenderState& s, int w, int h, const Rectangle* clipRect) {
+    s.clipX0 = 0;
+    s.clipY0 = 0;
+    s.clipX1 = w;
+    s.clipY1 = h;
+    if (!clipRect) return;
+    long x0 = long(clipRect->x), y0 = long(clipRect->y);
+    long x1 = x0 + long(clipRect->width), y1 = y0 + long(clipRect->height);
+    s.clipX0 = int(std::clamp<long>(x0, 0, w));
+    s.clipY0 = int(std::clamp<long>(y0, 0, h));
+    s.clipX1 = int(std::clamp<long>(x1, 0, w));
+    s.clipY1 = int(std::clamp<long>(y1, 0, h));
+}
+
+void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform& ct,
+                      int blendMode, const Rectangle* clipRect) {
+    if (!source.visible) return;
+    RenderState s;
+    s.target = this;
+    s.matrix = matrix;
+    s.color = ct;
+    s.blendMode = blendMode;
+    clipState(s, w_, h_, clipRect);
+    if (s.clipX1 <= s.clipX0 || s.clipY1 <= s.clipY0) return;
+    source.renderContent(s);
+}
+
+void BitmapData::draw(const BitmapData& source, const Matrix& matrix, const ColorTransform& ct,
+                      int blendMode, const Rectangle* clipRect) {
+    RenderState s;
+    s.target = this;
+    s.matrix = matrix;
+    s.color = ct;
+    s.blendMode = blendMode;
+    clipState(s, w_, h_, clipRect);
+    renderBitmap(source, s);
+}
+
+void BitmapData::applyFilter(const BitmapData& src, const Rectangle& srcRect,
+                             const Point& destPoint, const BitmapFilter& filter) {
+    if (&src == this) {
+        BitmapData snap = *this;
+        filter.apply(snap, srcRect, *this, destPoint);
+        return;
+    }
+    filter.apply(src, srcRect, *this, destPoint);
+}
+
+void BitmapData::blendPixel(int x, int y, uint32_t color, int blendMode) {
+    if (!inside(x, y)) return;
+    uint32_t& d = px_[size_t(y) * w_ + x];
+    const uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
+    if (blendMode == BlendMode::NORMAL || blendMode == BlendMode::LAYER)
+        putOver(d, color, opaque);
+    else
+        d = Argb::blend(d, color, blendMode) | opaque;
+}
+
+void BitmapData::blendSpan(int x0, int x1, int y, uint32_t color, int blendMode) {
+    if (y < 0 || y >= h_) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, w_);
+    uint32_t* row = px_.data() + size_t(y) * w_;
+    const uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
+    bool normal = blendMode == BlendMode::NORMAL || blendMode == BlendMode::LAYER;
+    if (normal && (color >> 24) == 255) {
+        std::fill(row + std::min(x0, x1), row + x1, color);
+        return;
+    }
+    for (int x = x0; x < x1; ++x) {
+        if (normal)
+            putOver(row[x], color, opaque);
+        else
+            row[x] = Argb::blend(row[x], color, blendMode) | opaque;
+    }
+}

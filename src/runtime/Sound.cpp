@@ -1,0 +1,119 @@
+#include "runtime/Sound.h"
+
+#include "runtime/SoundChannel.h"
+#include "runtime/SoundMixer.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<Sound> Sound::fromSamples(std::vector<int16_t> interleaved, int channels) {
+    auto s = std::make_shared<Sound>();
+    if (channels == 1) {
+        s->samples.resize(interleaved.size() * 2);
+        for (size_t i = 0; i < interleaved.size(); ++i)
+            s->samples[2 * i] = s->samples[2 * i + 1] = interleaved[i];
+    } else {
+        interleaved.resize(interleaved.size() & ~size_t(1));
+        s->samples = std::move(interleaved);
+    }
+    return s;
+}
+
+std::shared_ptr<Sound> Sound::loadWav(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fail(error, path + ": cannot be opened");
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    std::string why;
+    auto s = decodeWav(bytes, &why);
+    if (!s) fail(error, path + ": " + why);
+    return s;
+}
+
+std::shared_ptr<Sound> Sound::decodeWav(const std::vector<uint8_t>& bytes, std::string* error) {
+    const uint8_t* b = bytes.data();
+    const size_t n = bytes.size();
+    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
+        fail(error, "not a RIFF WAVE file");
+        return nullptr;
+    }
+    int channels = 0;
+    bool haveFormat = false;
+    const uint8_t* data = nullptr;
+    size_t dataSize = 0;
+    // Chunks follow one another, each padded to an even size.
+    for (size_t at = 12; at + 8 <= n;) {
+        const uint8_t* c = b + at;
+        size_t size = le32(c + 4);
+        size_t body = at + 8;
+        if (size > n - body) size = n - body; // a truncated last chunk keeps what is there
+        if (std::memcmp(c, "fmt ", 4) == 0) {
+            if (size < 16) {
+                fail(error, "format chunk too short");
+                return nullptr;
+            }
+            const uint8_t* f = b + body;
+            uint16_t format = le16(f);
+            channels = le16(f + 2);
+            uint32_t rate = le32(f + 4);
+            uint16_t bits = le16(f + 14);
+            if (format == 0xFFFE && size >= 26) format = le16(f + 24); // extensible: sub-format
+            if (format != 1) {
+                fail(error, "not PCM");
+                return nullptr;
+            }
+            if (channels != 1 && channels != 2) {
+                fail(error, "needs 1 or 2 channels, has " + std::to_string(channels));
+                return nullptr;
+            }
+            if (rate != RATE || bits != 16) {
+                fail(error, "needs 44100 Hz 16-bit, has " + std::to_string(rate) + " Hz " +
+                                std::to_string(bits) + "-bit");
+                return nullptr;
+            }
+            haveFormat = true;
+        } else if (std::memcmp(c, "data", 4) == 0 && !data) {
+            data = b + body;
+            dataSize = size;
+        }
+        at = body + size + (size & 1);
+    }
+    if (!haveFormat) {
+        fail(error, "no format chunk");
+        return nullptr;
+    }
+    if (!data) {
+        fail(error, "no data chunk");
+        return nullptr;
+    }
+    size_t count = dataSize / 2;
+    count -= count % size_t(channels);
+    std::vector<int16_t> pcm(count);
+    for (size_t i = 0; i < count; ++i)
+        pcm[i] = int16_t(le16(data + 2 * i));
+    return fromSamples(std::move(pcm), channels);
+}
+
+std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volume) const {
+    return SoundMixer::shared().start(shared_from_this(), startMs, loops, volume);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SoundChannel;
+
+// A sound held in memory as 44.1 kHz stereo 16-bit PCM, ready to be started on a channel.
+// Sounds are shared and never change once made, so the audio thread may read them freely.
+class Sound : public std::enable_shared_from_this<Sound> {
+  public:
+    static constexpr int RATE = 44100;
+
+    // Interleaved stereo frames, left first.
+    std::vector<int16_t> samples;
+
+    // Takes interleaved samples of 1 (mono, doubled to both sides) or 2 channels.
+    static std::shared_ptr<Sound> fromSamples(std::vector<int16_t> interleaved, int channels = 2);
+    // A 44.1 kHz 16-bit PCM WAV file, mono or stereo. Anything else, or a damaged file, gives
+    // nullptr and a reason in `error` (which names the file).
+    static std::shared_ptr<Sound> loadWav(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Sound> decodeWav(const std::vector<uint8_t>& bytes,
+                                            std::string* error = nullptr);
+
+    int64_t frames() const { return int64_t(samples.size() / 2); }
+    // Length in milliseconds.
+    double length() const { return double(frames()) * 1000.0 / RATE; }
+
+    // Starts the sound on the shared mixer at `startMs`, played once (loops 0 or 1), `loops`
+    // times, or for ever (SoundChannel::LOOP_FOREVER); each loop goes back to `startMs`.
+    // Gives nullptr when every channel is taken.
+    std::shared_ptr<SoundChannel> play(double startMs = 0, int loops = 0, double volume = 1) const;
+};

@@ -1,0 +1,108 @@
+#include "runtime/SoundMixer.h"
+
+#include "runtime/Sound.h"
+#include "runtime/SoundChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+SoundMixer& SoundMixer::shared() {
+    static SoundMixer mixer;
+    return mixer;
+}
+
+void SoundMixer::sweepLocked() {
+    std::erase_if(voices_,
+                  [](const std::shared_ptr<SoundChannel>& c) { return !c->playing_.load(); });
+}
+
+std::shared_ptr<SoundChannel> SoundMixer::start(std::shared_ptr<const Sound> sound, double startMs,
+                                                int loops, double volume) {
+    if (!sound) return nullptr;
+    int64_t startFrame = std::max<int64_t>(0, int64_t(std::floor(startMs * Sound::RATE / 1000.0)));
+    std::lock_guard lock(mutex_);
+    // Channels stopped since the last block free their place at once.
+    sweepLocked();
+    if (int(voices_.size()) >= MAX_CHANNELS) return nullptr;
+    auto channel = std::make_shared<SoundChannel>(std::move(sound), startFrame, loops, volume);
+    voices_.push_back(channel);
+    return channel;
+}
+
+void SoundMixer::mix(int16_t* out, int frames) {
+    std::lock_guard lock(mutex_);
+    accum_.assign(size_t(frames) * 2, 0.0f);
+    for (auto& c : voices_) {
+        if (!c->playing_.load()) continue;
+        const std::vector<int16_t>& pcm = c->sound_->samples;
+        const int64_t total = c->sound_->frames();
+        const float gain = c->volume_.load();
+        int64_t pos = c->frame_.load();
+        int done = 0;
+        bool ended = false;
+        // At the end: loop back to the start offset, or end. A start at or past the end (or an
+        // empty sound) can never produce a frame, so it ends too.
+        auto wrap = [&] {
+            if (pos < total) return;
+            bool canLoop = c->startFrame_ < total;
+            if (canLoop && c->loopsLeft_ == SoundChannel::LOOP_FOREVER) {
+                pos = c->startFrame_;
+            } else if (canLoop && c->loopsLeft_ > 1) {
+                --c->loopsLeft_;
+                pos = c->startFrame_;
+            } else {
+                pos = total;
+                ended = true;
+            }
+        };
+        wrap();
+        while (done < frames && !ended) {
+            int64_t run = std::min<int64_t>(total - pos, frames - done);
+            const int16_t* src = pcm.data() + pos * 2;
+            float* dst = accum_.data() + size_t(done) * 2;
+            for (int64_t i = 0; i < run * 2; ++i)
+                dst[i] += float(src[i]) * gain;
+            pos += run;
+            done += int(run);
+            // A sound that reaches its very end in this block ends here, not one block later.
+            wrap();
+        }
+        c->frame_.store(pos);
+        if (ended) {
+            c->playing_.store(false);
+            completed_.push_back(c);
+        }
+    }
+    sweepLocked();
+    for (size_t i = 0; i < accum_.size(); ++i) {
+        float v = std::round(accum_[i]);
+        out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+    }
+}
+
+void SoundMixer::deliverCompletions() {
+    std::vector<std::shared_ptr<SoundChannel>> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(completed_);
+    }
+    for (auto& c : done) {
+        if (c->stopped_.load() || !c->onComplete) continue;
+        auto handler = c->onComplete; // the handler may clear itself
+        handler(*c);
+    }
+}
+
+void SoundMixer::stopAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& c : voices_)
+        c->stop();
+    voices_.clear();
+    completed_.clear();
+}
+
+int SoundMixer::playingCount() {
+    std::lock_guard lock(mutex_);
+    sweepLocked();
+    return int(voices_.size());
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "ui/menu/Menu.h"
+
+// The menu shown in place of the game menu once the rogue has died.
+class DeathMenu : public Menu {
+public:
+    DeathMenu(double width, double height, Game*) : Menu(width, height) {}
+
+};

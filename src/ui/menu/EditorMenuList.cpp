@@ -1,0 +1,4 @@
+#include "ui/menu/EditorMenuList.h"
+
+Game* EditorMenuList::game = nullptr;
+Renderer* EditorMenuList::renderer = nullptr;

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "ui/menu/Menu.h"
+
+// The in-game command menu (320 x 205): actions, inventory, lore, options.
+class GameMenu : public Menu {
+public:
+    // A switchable option as the root reads it.
+    struct Option {
+        std::string name;
+        bool active = false;
+    };
+    struct SeedInputList {
+        Option option;
+    };
+    SeedInputList seedInputList;
+    Option debugOption{"debug", false};
+    Option saveSettingsOption{"save settings", false};
+    Option summonOption{"summon", false};
+
+    GameMenu(double width, double height, Game* game);
+
+    // Once: the debug option in the game, death and consumed menus.
+    void addDebugOption();
+    // A new or reset game: clears the run's menus, then resets the root.
+    void reset(bool hard = false, bool newGame = true);
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// A recorded path through the menu tree that a hot key replays.
+class HotKeyMap {
+public:
+};

@@ -1,0 +1,5 @@
+#include "ui/menu/IconButton.h"
+
+Game* IconButton::game = nullptr;
+TouchButton::Hook IconButton::addListeners;
+TouchButton::Hook IconButton::removeListeners;

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "runtime/Sprite.h"
+
+class Game;
+class HotKeyMap;
+
+// A menu tree widget with hot keys; its per-frame step polls navigation and hot keys.
+class Menu : public Sprite {
+public:
+    static Game* game;
+    static int moveDelay;
+    static constexpr int LIST_WIDTH = 100;
+    static constexpr int HOT_KEY_OFFSET = 5;
+
+    double width = 0;
+    double height = 0;
+    bool active = false;
+    // Frames stepped since it was made.
+    int frames = 0;
+    std::vector<std::shared_ptr<HotKeyMap>> hotKeyMaps = std::vector<std::shared_ptr<HotKeyMap>>(10);
+
+    Menu(double width = 0, double height = 0) : width(width), height(height) {}
+    virtual ~Menu() = default;
+
+    // Navigation and hot keys arrive with the menu tree; the step only counts so far.
+    virtual void main() { ++frames; }
+    virtual void update() {}
+    virtual void activate() { active = true; }
+    virtual void deactivate() { active = false; }
+};

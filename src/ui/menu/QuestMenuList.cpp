@@ -1,0 +1,3 @@
+#include "ui/menu/QuestMenuList.h"
+
+Game* QuestMenuList::game = nullptr;

@@ -1,0 +1,3 @@
+#include "ui/menu/QuestMenuOption.h"
+
+Game* QuestMenuOption::game = nullptr;

@@ -1,0 +1,62 @@
+#pragma once
+// A root object built the way the app builds it, on an empty store of its own, driven by
+// hand (no stage: the handlers are called as the stage would call them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Game.h"
+#include "UserData.h"
+#include "runtime/LocalStore.h"
+#include "ui/Key.h"
+
+class CoreFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<Game> game;
+    bool savedMobile = Game::MOBILE;
+    bool savedOnline = Game::ONLINE;
+    std::string dir;
+
+    // Options applied before the root is built; store() writes the profile first.
+    virtual void configure() {}
+    void store() { UserData::push(); }
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/vessamine-core-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
+        UserData::disabled = false;
+        UserData::initSettings();
+        UserData::initGameState();
+        Key::resetForTests();
+        Game::trace = nullptr;
+        configure();
+        game = std::make_unique<Game>();
+        game->addedToStage();
+    }
+    void TearDown() override {
+        game.reset();
+        Game::MOBILE = savedMobile;
+        Game::ONLINE = savedOnline;
+        Key::resetForTests();
+        UserData::random = nullptr;
+        (void)std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    // A key event as the host delivers it: the keyboard state first, then the root.
+    void press(int code, bool repeat = false) {
+        Key::onKeyDown(code);
+        game->keyPressed(code, repeat);
+    }
+    void release(int code) { Key::onKeyUp(code); }
+    void tap(int code) {
+        press(code);
+        release(code);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->main();
+    }
+};

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "runtime/FileDialog.h"
+#include "runtime/LocalStore.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vessamine-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        const char* old = std::getenv("VESSAMINE_DATA_DIR");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        ::setenv("VESSAMINE_DATA_DIR", (dir_ + "/data").c_str(), 1);
+        FileDialog::headlessFolder = dir_ + "/out";
+        FileDialog::headlessChoice.clear();
+    }
+    void TearDown() override {
+        FileDialog::headlessFolder.clear();
+        FileDialog::headlessChoice.clear();
+        FileDialog::useZenity = true;
+        if (hadOld_)
+            ::setenv("VESSAMINE_DATA_DIR", old_.c_str(), 1);
+        else
+            ::unsetenv("VESSAMINE_DATA_DIR");
+        (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    // Runs one request through to its result.
+    FileDialog::Result await() {
+        for (int i = 0; i < 1000 && !got_; ++i) {
+            FileDialog::poll();
+            if (!got_) ::usleep(1000);
+        }
+        EXPECT_TRUE(got_);
+        got_ = false;
+        return result_;
+    }
+    FileDialog::Callback keep() {
+        return [this](const FileDialog::Result& r) {
+            result_ = r;
+            got_ = true;
+        };
+    }
+    std::string dir_;
+    FileDialog::Result result_;
+    bool got_ = false;
+
+  private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+} // namespace
+
+TEST_F(Files, HeadlessSavesNeverOverwrite) {
+    const char* expected[] = {"settings.dat", "settings-1.dat", "settings-2.dat"};
+    for (const char* name : expected) {
+        FileDialog::save(Bytes{1, 2, 3}, "settings.dat", keep());
+        EXPECT_FALSE(got_) << "results arrive through poll";
+        FileDialog::Result r = await();
+        EXPECT_EQ(r.status, FileDialog::SAVED);
+        EXPECT_EQ(r.path, dir_ + "/out/" + name);
+    }
+    FileDialog::saveText("line\n", "../escape/log.txt", keep());
+    FileDialog::Result r = await();
+    EXPECT_EQ(r.path, dir_ + "/out/log.txt") << "folders in a proposed name are dropped";
+    Bytes back;
+    EXPECT_EQ(LocalStore::readFile(r.path, back, nullptr), LocalStore::OK);
+    EXPECT_EQ(std::string(back.begin(), back.end()), "line\n");
+}
+
+TEST_F(Files, HeadlessOpenReadsTheChosenFileOrCancels) {
+    std::vector<FileDialog::Filter> dat = {{"DAT", "*.dat;"}};
+    FileDialog::open(dat, keep());
+    EXPECT_EQ(await().status, FileDialog::CANCELLED);
+
+    FileDialog::save(Bytes{9, 8}, "settings.dat", keep());
+    await();
+    FileDialog::headlessChoice = "settings.dat";
+    FileDialog::open(dat, keep());
+    FileDialog::Result r = await();
+    EXPECT_EQ(r.status, FileDialog::OPENED);
+    EXPECT_EQ(r.name, "settings.dat");
+    EXPECT_EQ(r.data, (Bytes{9, 8}));
+
+    FileDialog::headlessChoice = "missing.dat";
+    FileDialog::open(dat, keep());
+    r = await();
+    EXPECT_EQ(r.status, FileDialog::FAILED);
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(Files, WithoutADialogSavesGoToTheDataFolder) {
+    FileDialog::headlessFolder.clear();
+    FileDialog::useZenity = false;
+    FileDialog::save(Bytes{1}, "screenshot.png", keep());
+    FileDialog::Result r = await();
+    EXPECT_EQ(r.status, FileDialog::SAVED);
+    EXPECT_EQ(r.path, dir_ + "/data/screenshot.png");
+    FileDialog::save(Bytes{2}, "screenshot.png", keep());
+    EXPECT_EQ(await().path, dir_ + "/data/screenshot-1.png");
+    // An open without a dialog takes the newest matching file there.
+    FileDialog::save(Bytes{3}, "settings.dat", keep());
+    await();
+    FileDialog::open({{"DAT", "*.dat;"}}, keep());
+    r = await();
+    EXPECT_EQ(r.status, FileDialog::OPENED);
+    EXPECT_EQ(r.data, Bytes{3});
+}
+
+TEST(FileDialogFilters, MatchPatternLists) {
+    std::vector<FileDialog::Filter> f = {{"DAT", "*.dat;"}, {"Images", "*.png; *.gif"}};
+    EXPECT_TRUE(FileDialog::matches(f, "settings.dat"));
+    EXPECT_TRUE(FileDialog::matches(f, "anim.gif"));
+    EXPECT_FALSE(FileDialog::matches(f, "log.txt"));
+    EXPECT_TRUE(FileDialog::matches({}, "anything"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A root object built as the app builds it, on a stage of its own, with no stored data.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Game.h"
+#include "UserData.h"
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+#include "ui/Key.h"
+
+class UiGameFixture : public ::testing::Test {
+protected:
+    std::shared_ptr<Stage> stage;
+    std::unique_ptr<Game> game;
+    bool savedMobile = Game::MOBILE;
+    bool savedOnline = Game::ONLINE;
+
+    virtual void configure() {}
+
+    std::string dir;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/vessamine-ui-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
+        UserData::disabled = false;
+        UserData::initSettings();
+        UserData::initGameState();
+        Key::resetForTests();
+        Game::trace = nullptr;
+        Game::dialog = nullptr;
+        configure();
+        stage = std::make_shared<Stage>();
+        game = std::make_unique<Game>();
+        stage->addChild(game->root);
+        game->addedToStage();
+    }
+    void TearDown() override {
+        Game::dialog = nullptr;
+        game.reset();
+        stage.reset();
+        Game::MOBILE = savedMobile;
+        Game::ONLINE = savedOnline;
+        Key::resetForTests();
+        UserData::random = nullptr;
+        (void)std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    // A key as the host delivers it: the keyboard state first, then the stage's listeners.
+    void press(int code) {
+        Key::onKeyDown(code);
+        stage->keyDown(uint32_t(code));
+        Key::onKeyUp(code);
+        stage->keyUp(uint32_t(code));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) stage->enterFrame();
+    }
+};
