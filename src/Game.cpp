@@ -2,10 +2,11 @@
 #include "Game.h"
 
 #include <cstdio>
-#include <iostream>
 
+#include "GameSeams.h"
 #include "GameStore.h"
 #include "Library.h"
+#include "UserData.h"
 #include "ai/Brain.h"
 #include "ai/HorrorBrain.h"
 #include "engine/Character.h"
@@ -24,10 +25,19 @@
 #include "gfx/Lightning.h"
 #include "gfx/Renderer.h"
 #include "gfx/SceneManager.h"
+#include "phys/Collider.h"
+#include "runtime/Event.h"
+#include "runtime/HostServices.h"
+#include "runtime/RuntimeClock.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
+#include "ui/Console.h"
 #include "ui/Key.h"
+#include "ui/ProgressBar.h"
 #include "ui/TextBox.h"
+#include "ui/Transition.h"
 #include "ui/menu/DeathMenu.h"
 #include "ui/menu/Editor.h"
 #include "ui/menu/EditorMenuList.h"
@@ -42,15 +52,6 @@
 #include "ui/menu/QuestMenuOption.h"
 #include "ui/menu/TitleMenu.h"
 #include "util/FPS.h"
-#include "runtime/Event.h"
-#include "runtime/RuntimeClock.h"
-#include "runtime/Sprite.h"
-#include "runtime/Stage.h"
-#include "GameSeams.h"
-#include "runtime/HostServices.h"
-#include "ui/ProgressBar.h"
-#include "ui/TextBox.h"
-#include "ui/Transition.h"
 
 #ifdef VESSAMINE_DESKTOP
 bool Game::MOBILE = false;
@@ -68,38 +69,16 @@ std::shared_ptr<Dialog> Game::dialog;
 bool Game::fullscreenOn = false;
 bool Game::allowScriptAccess = false;
 std::function<void(const std::string&)> Game::trace = [](const std::string& s) {
-    std::cerr << s << '\n';
+    HostServices::trace(s);
 };
-
-namespace {
-// Property bits of the colliders that particles pass through.
-constexpr int LEDGE_BIT = 1 << 10;
-constexpr int CHARACTER_BIT = 1 << 12;
-constexpr int HEAD_BIT = 1 << 13;
-constexpr int LADDER_BIT = 1 << 14;
-constexpr int CORPSE_BIT = 1 << 16;
-} // namespace
 
 Game::Game() {
     root = std::make_shared<Sprite>();
     // 1. the static references
-    game = this;
-    Entity::game = this;
-    LightMap::game = this;
-    Effect::game = this;
-    FX::game = this;
-    Brain::game = this;
-    Lightning::game = this;
-    ItemClip::game = this;
-    SceneManager::game = this;
-    QuestMenuList::game = this;
-    QuestMenuOption::game = this;
-    EditorMenuList::game = this;
-    Menu::game = this;
-    MenuButton::game = this;
-    MissileButton::game = this;
-    IconButton::game = this;
-    seams::setStaticGame(this);
+    setStaticReferences(this);
+    UserData::print = [this](const std::string& line) {
+        if (console) console->print(line);
+    };
 
     // 2.
     actualFrameCount = 1;
@@ -128,13 +107,15 @@ Game::Game() {
     library = std::make_shared<Library>();
     renderer = std::make_shared<Renderer>(this);
     renderer->init(GameStore::profileBool("screenshakeOff", false));
-    // 11.
-    DebrisFX::IGNORE_PROPERTIES = CHARACTER_BIT | LEDGE_BIT | LADDER_BIT | HEAD_BIT | CORPSE_BIT;
-    DripFX::IGNORE_PROPERTIES = CHARACTER_BIT | LADDER_BIT | HEAD_BIT | CORPSE_BIT;
+    // 11. what particles pass through
+    DebrisFX::IGNORE_PROPERTIES = Collider::CHARACTER | Collider::LEDGE | Collider::LADDER |
+                                  Collider::HEAD | Collider::CORPSE;
+    DripFX::IGNORE_PROPERTIES =
+        Collider::CHARACTER | Collider::LADDER | Collider::HEAD | Collider::CORPSE;
     // 12.
-    Effect::BANNED_RANDOM_ENCHANTMENTS = {Effect::PORTAL, Effect::NULL_RUNE, Effect::CHAOS,
-                                          Effect::IDENTIFY, Effect::HOLY,
-                                          Effect::FEMALE_POLYMORPH};
+    Effect::BANNED_RANDOM_ENCHANTMENTS = {Effect::PORTAL, Effect::NULL_RUNE,
+                                          Effect::CHAOS,  Effect::IDENTIFY,
+                                          Effect::HOLY,   Effect::FEMALE_POLYMORPH};
     // 13. glyphs, tile tables, glow table
     TextBox::init(*library->assets);
     seams::initTileTables(*library);
@@ -155,21 +136,54 @@ Game::Game() {
     livesAvailable = GameStore::profileInt("livesAvailable", 3);
     // 17.
     trackEvent("load complete");
-    // 18. Main runs the stage set-up (addedToStage) once the root is on the stage.
+    // 18.
+    if (stage())
+        addedToStage();
+    else
+        addedListener =
+            root->addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { addedToStage(); });
+}
+
+// The root and the classes that reach it through a static field.
+void Game::setStaticReferences(Game* g) {
+    game = g;
+    Entity::game = g;
+    LightMap::game = g;
+    Effect::game = g;
+    FX::game = g;
+    Brain::game = g;
+    Lightning::game = g;
+    ItemClip::game = g;
+    SceneManager::game = g;
+    QuestMenuList::game = g;
+    QuestMenuOption::game = g;
+    EditorMenuList::game = g;
+    Menu::game = g;
+    MenuButton::game = g;
+    MissileButton::game = g;
+    IconButton::game = g;
+    seams::setStaticGame(g);
 }
 
 Game::~Game() {
     FPS::stop();
     removeListeners();
     if (Stage* s = stage())
-        for (auto& [id, type] : focusListeners) s->removeEventListener(type, id);
+        for (auto& [id, type] : focusListeners)
+            s->removeEventListener(type, id);
     if (root) root->removeChildren();
-    if (game == this) game = nullptr;
+    if (game == this) {
+        renderer.reset();
+        setStaticReferences(nullptr);
+        UserData::print = nullptr;
+    }
 }
 
 void Game::addedToStage() {
     if (stageSetUp) return;
     stageSetUp = true;
+    if (addedListener >= 0) root->removeEventListener(Event::ADDED_TO_STAGE, addedListener);
+    addedListener = -1;
     if (!Key::initialized) {
         if (Stage* s = stage())
             Key::init(*s);
@@ -182,7 +196,9 @@ void Game::addedToStage() {
     init();
 }
 
-std::string Game::versionToString() { return versionToString(VERSION_NUM); }
+std::string Game::versionToString() {
+    return versionToString(VERSION_NUM);
+}
 
 std::string Game::versionToString(double version) {
     char buf[32];
@@ -199,14 +215,19 @@ std::vector<std::string> Game::trackEvent(const std::string& action, const std::
                                       std::to_string(seconds)};
     // With no hosting page the list goes to the debug trace only.
     std::string line = "trackEvent:";
-    for (const auto& part : event) line += " [" + part + "]";
+    for (const auto& part : event)
+        line += " [" + part + "]";
     if (trace) trace(line);
     lastTrackEvent = event;
     return event;
 }
 
-std::string Game::levelLabel() const { return seams::levelLabel(*this); }
-std::string Game::levelName() const { return seams::levelName(*this); }
+std::string Game::levelLabel() const {
+    return seams::levelLabel(*this);
+}
+std::string Game::levelName() const {
+    return seams::levelName(*this);
+}
 
 void Game::init() {
     // 1.
@@ -295,8 +316,10 @@ void Game::buildMenus() {
         menuCarousel->addMenu(deathMenu);
         menuCarousel->addMenu(playerConsumedMenu);
         menuCarousel->addMenu(titleMenu);
+        titleMenu->continueOption.active = GameStore::runHasRogue();
     } else {
-        if (seams::mapSeed() == 0) gameMenu->seedInputList.option.name = std::to_string(seams::runGeneratorSeed());
+        if (seams::mapSeed() == 0)
+            gameMenu->seedInputList.option.name = std::to_string(seams::runGeneratorSeed());
         titleMenu->continueOption.active = GameStore::runHasRogue();
         titleMenu->update();
     }
@@ -375,7 +398,9 @@ void Game::reset(bool newGame) {
     init();
 }
 
-void Game::initTestBed() { launchTestBed(); }
+void Game::initTestBed() {
+    launchTestBed();
+}
 
 void Game::launchTestBed() {
     GameStore::disable();

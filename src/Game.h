@@ -52,7 +52,7 @@ class IconButton;
 // The root of the app: owns the run and the current level, builds the screens,
 // and steps the world once a frame through the seven game states.
 class Game {
-public:
+  public:
     // --- build-time switches (settable in tests) ---
     // Phone variant: touch buttons and touch wording. Main sets it; the desktop build
     // (VESSAMINE_DESKTOP) defaults it off.
@@ -269,8 +269,9 @@ public:
     std::shared_ptr<Sprite> instructions;
     // ===== END run events and screens =====
 
-private:
+  private:
     void init();
+    static void setStaticReferences(Game* game);
     void addListeners();
     void removeListeners();
     bool worldAdvances() const;
@@ -292,6 +293,7 @@ private:
     // Ids of the stage's and the root's listeners that reset removes.
     std::vector<std::pair<int, std::string>> stageListeners;
     int frameListener = -1;
+    int addedListener = -1;
     bool focusListening = false;
     std::vector<std::pair<int, std::string>> focusListeners;
     bool stageSetUp = false;

@@ -31,7 +31,8 @@ void Game::buildPlayScreen() {
     if (editor->bitmap) root->addChild(editor->bitmap);
     root->addChild(sleep);
     if (!console) {
-        console = std::make_shared<Console>(GameStore::profileInt("consoleScrollDir", -1));
+        console = std::make_shared<Console>(GameStore::profileInt("consoleScrollDir", -1),
+                                            Console::cursorFramesFrom(*library->assets));
         console->y = CONSOLE_Y;
     }
     root->addChild(console);
@@ -46,14 +47,15 @@ void Game::buildPlayScreen() {
     keyItemStatus->visible = false;
     root->addChild(keyItemStatus);
 
-    playerHealthBar = std::make_shared<ProgressBar>(5, barY, 27, 17, HEALTH_GLOW_RATIO, GLOW_BAR_COL);
+    playerHealthBar =
+        std::make_shared<ProgressBar>(5, barY, 27, 17, HEALTH_GLOW_RATIO, GLOW_BAR_COL);
     if (auto hp = library->newBitmap("HPB")) {
         hp->x = 3;
         hp->y = 5;
         playerHealthBar->addChild(hp);
     }
-    livesPanel = library->newClip("LivesPanel");
-    livesPanel->y = -2 - 8; // its bottom two pixels above the bar
+    livesPanel = createLivesPanel();
+    livesPanel->y = -2 - 6; // its bottom two pixels above the bar
     livesPanel->visible = false;
     playerHealthBar->addChild(livesPanel);
     root->addChild(playerHealthBar);
@@ -97,12 +99,12 @@ void Game::buildTitleScreen() {
     if (auto title = getTitleGfx()) root->addChild(title);
     titlePressMenuText = std::make_shared<TextBox>(Menu::LIST_WIDTH * 2, 12, Dialog::ROLL_OUT_COL);
     titlePressMenuText->align = "center";
-    std::string key = MOBILE ? "button"
-                             : "key (" +
-                                   Key::keyString(Key::custom.size() > MENU_KEY
-                                                      ? Key::custom[MENU_KEY]
-                                                      : Key::SPACE) +
-                                   ")";
+    std::string key = MOBILE
+                          ? "button"
+                          : "key (" +
+                                Key::keyString(Key::custom.size() > MENU_KEY ? Key::custom[MENU_KEY]
+                                                                             : Key::SPACE) +
+                                ")";
     titlePressMenuText->setText("press menu " + key + " to begin");
     if (!std::as_const(UserData::settings)["ascended"].toBool())
         titlePressMenuText->colorTransform = RED_COL();
@@ -119,4 +121,6 @@ void Game::addFpsText(bool visible) {
     root->addChild(fpsText);
 }
 
-void Game::addMenus() { root->addChild(menuCarousel); }
+void Game::addMenus() {
+    root->addChild(menuCarousel);
+}

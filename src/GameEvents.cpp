@@ -45,8 +45,8 @@ std::shared_ptr<MovieClip> mark(const std::shared_ptr<DisplayObject>& panel, int
 void Game::createDistSound(int mx, int my, const std::string& name,
                            const std::vector<std::string>& names, double volume) {
     if (!player || !soundQueue) return;
-    double d = std::abs(player->mapX - mx) * SOUND_HORIZ_DIST_MULTIPLIER +
-               std::abs(player->mapY - my);
+    double d =
+        std::abs(player->mapX - mx) * SOUND_HORIZ_DIST_MULTIPLIER + std::abs(player->mapY - my);
     if (d >= SOUND_DIST_MAX) return;
     double v = (SOUND_DIST_MAX - d) * INV_SOUND_DIST_MAX * volume;
     if (!names.empty())

@@ -2,13 +2,7 @@
 #include "Game.h"
 
 #include "GameSeams.h"
-#include "runtime/HostServices.h"
-#include "ui/ProgressBar.h"
-#include "ui/TextBox.h"
-#include "ui/Transition.h"
 #include "ai/Brain.h"
-#include "phys/Collider.h"
-#include "phys/CollisionWorld.h"
 #include "ai/HorrorBrain.h"
 #include "ai/PlayerBrain.h"
 #include "engine/Balrog.h"
@@ -22,19 +16,25 @@
 #include "engine/Portal.h"
 #include "engine/Sleep.h"
 #include "gfx/Renderer.h"
-#include "sound/SoundQueue.h"
-#include "ui/Key.h"
-#include "ui/menu/Editor.h"
-#include "ui/menu/GameMenu.h"
-#include "ui/menu/Menu.h"
-#include "ui/menu/MenuCarousel.h"
-#include "util/FPS.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
 #include "runtime/Event.h"
+#include "runtime/HostServices.h"
 #include "runtime/KeyboardEvent.h"
 #include "runtime/MouseEvent.h"
 #include "runtime/Point.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
+#include "sound/SoundQueue.h"
+#include "ui/Key.h"
+#include "ui/ProgressBar.h"
+#include "ui/TextBox.h"
+#include "ui/Transition.h"
+#include "ui/menu/Editor.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/Menu.h"
+#include "ui/menu/MenuCarousel.h"
+#include "util/FPS.h"
 
 namespace {
 // Walks a list from its end so members may drop out (or join at the end) during the walk.
@@ -53,32 +53,34 @@ template <typename T, typename F> void walk(std::vector<std::shared_ptr<T>>& lis
 }
 } // namespace
 
-Stage* Game::stage() const { return root ? root->stage() : nullptr; }
+Stage* Game::stage() const {
+    return root ? root->stage() : nullptr;
+}
 
 void Game::addListeners() {
     listening = true;
     Stage* s = stage();
     if (!s) return;
-    auto local = [this](Event& e) {
-        auto& m = static_cast<MouseEvent&>(e);
-        return root->globalToLocal(Point(m.stageX, m.stageY));
+    // Pointer events in the root's own (game pixel) coordinates.
+    using PointerHandler = void (Game::*)(double, double);
+    auto pointer = [this, s](const char* type, PointerHandler handler) {
+        int id = s->addEventListener(type, [this, handler](Event& e) {
+            auto& m = static_cast<MouseEvent&>(e);
+            Point p = root->globalToLocal(Point(m.stageX, m.stageY));
+            (this->*handler)(p.x, p.y);
+        });
+        stageListeners.emplace_back(id, type);
     };
-    stageListeners.emplace_back(s->addEventListener(MouseEvent::MOUSE_MOVE, [this, local](Event& e) {
-        Point p = local(e);
-        mouseMove(p.x, p.y);
-    }), MouseEvent::MOUSE_MOVE);
-    stageListeners.emplace_back(s->addEventListener(MouseEvent::MOUSE_DOWN, [this, local](Event& e) {
-        Point p = local(e);
-        mouseDown(p.x, p.y);
-    }), MouseEvent::MOUSE_DOWN);
-    stageListeners.emplace_back(s->addEventListener(MouseEvent::MOUSE_UP, [this, local](Event& e) {
-        Point p = local(e);
-        mouseUp(p.x, p.y);
-    }), MouseEvent::MOUSE_UP);
-    stageListeners.emplace_back(s->addEventListener(KeyboardEvent::KEY_DOWN, [this](Event& e) {
-        auto& k = static_cast<KeyboardEvent&>(e);
-        keyPressed(static_cast<int>(k.keyCode), k.repeat);
-    }), KeyboardEvent::KEY_DOWN);
+    pointer(MouseEvent::MOUSE_MOVE, &Game::mouseMove);
+    pointer(MouseEvent::MOUSE_DOWN, &Game::mouseDown);
+    pointer(MouseEvent::MOUSE_UP, &Game::mouseUp);
+    stageListeners.emplace_back(s->addEventListener(KeyboardEvent::KEY_DOWN,
+                                                    [this](Event& e) {
+                                                        auto& k = static_cast<KeyboardEvent&>(e);
+                                                        keyPressed(static_cast<int>(k.keyCode),
+                                                                   k.repeat);
+                                                    }),
+                                KeyboardEvent::KEY_DOWN);
     frameListener = root->addEventListener(Event::ENTER_FRAME, [this](Event&) { main(); });
     if (!focusListening) {
         // Kept for the life of the app.
@@ -94,7 +96,8 @@ void Game::addListeners() {
 void Game::removeListeners() {
     listening = false;
     if (Stage* s = stage())
-        for (auto& [id, type] : stageListeners) s->removeEventListener(type, id);
+        for (auto& [id, type] : stageListeners)
+            s->removeEventListener(type, id);
     stageListeners.clear();
     if (root && frameListener >= 0) root->removeEventListener(Event::ENTER_FRAME, frameListener);
     frameListener = -1;
@@ -234,15 +237,20 @@ void Game::pauseGame() {
 
 void Game::menuToggle() {
     switch (state) {
-    case INSTRUCTIONS: clearInstructions(); break;
+    case INSTRUCTIONS:
+        clearInstructions();
+        break;
     case TITLE:
         if (!menuCarousel->active) {
             menuCarousel->activate();
             if (titlePressMenuText) titlePressMenuText->visible = false;
         }
         break;
-    case EPILOGUE: break;
-    default: pauseGame(); break;
+    case EPILOGUE:
+        break;
+    default:
+        pauseGame();
+        break;
     }
 }
 

@@ -24,8 +24,12 @@
 #include <type_traits>
 
 namespace {
-std::string tapOrClick() { return Game::MOBILE ? "tap" : "click"; }
-std::string swipeOrPress() { return Game::MOBILE ? "swipe" : "press"; }
+std::string tapOrClick() {
+    return Game::MOBILE ? "tap" : "click";
+}
+std::string swipeOrPress() {
+    return Game::MOBILE ? "swipe" : "press";
+}
 
 std::shared_ptr<TextBox> line(int width, int height, const std::string& text,
                               uint32_t background = 0, uint32_t border = 0) {
@@ -93,6 +97,10 @@ void Game::initInstructions() {
     state = INSTRUCTIONS;
 
     instructions = std::make_shared<Sprite>();
+    // Its own black ground: the texts must read over whatever screen lies beneath.
+    instructions->graphics.beginFill(0x000000);
+    instructions->graphics.drawRect(0, 0, WIDTH, HEIGHT);
+    instructions->graphics.endFill();
     std::shared_ptr<MovieClip> clip =
         library && library->assets ? library->assets->newClip("InstructionsMC") : nullptr;
     if (clip) instructions->addChild(clip);
@@ -114,9 +122,9 @@ void Game::initInstructions() {
     }
     const std::string menuName =
         MOBILE ? std::string("button")
-               : "key (" + Key::keyString(Key::custom.size() > size_t(MENU_KEY)
-                                              ? Key::custom[MENU_KEY]
-                                              : Key::SPACE) +
+               : "key (" +
+                     Key::keyString(Key::custom.size() > size_t(MENU_KEY) ? Key::custom[MENU_KEY]
+                                                                          : Key::SPACE) +
                      ")";
     auto press = line(2 * Dialog::BUTTON_WIDTH, 12,
                       std::string("press menu ") + (MOBILE ? "button" : "key") +
@@ -142,7 +150,8 @@ void Game::clearInstructions() {
         firstInstructions = false;
     }
     auto changeOver = [this] {
-        if (instructions && instructions->parent()) instructions->parent()->removeChild(instructions);
+        if (instructions && instructions->parent())
+            instructions->parent()->removeChild(instructions);
         instructions = nullptr;
         state = instructionsPreviousState;
         if (state == MENU && menuCarousel) menuCarousel->activate();
@@ -166,7 +175,7 @@ void Game::epilogueInit() {
     else if (carriesAmulet())
         type = Epilogue::YENDOR;
     static const char* const names[] = {"yendor epilogue", "no husband epilogue",
-                                         "husband epilogue", "empty handed epilogue"};
+                                        "husband epilogue", "empty handed epilogue"};
     trackEvent(names[type]);
     epilogue = std::make_shared<Epilogue>(type, this, renderer.get());
     if (instructionsHolder) show(*instructionsHolder, epilogue);
@@ -174,7 +183,8 @@ void Game::epilogueInit() {
 }
 
 void Game::consumedPlayerInit() {
-    for (auto bar : {playerHealthBar, minionHealthBar, playerXpBar, enemyHealthBar, playerActionBar})
+    for (auto bar :
+         {playerHealthBar, minionHealthBar, playerXpBar, enemyHealthBar, playerActionBar})
         if (bar) bar->visible = false;
     if (miniMap) miniMap->visible = false;
     if (keyItemStatus) keyItemStatus->visible = false;

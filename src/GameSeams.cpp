@@ -16,17 +16,27 @@ namespace seams {
 
 void setStaticGame(Game* game) {
     UserData::game = game;
-    UserData::random = &game->random;
+    UserData::random = game ? &game->random : nullptr;
     Map::game = game;
     Content::game = game;
     Dialog::game = game;
 }
 
-void setMapSeed(uint32_t seed) { Map::seed = seed; }
-uint32_t mapSeed() { return Map::seed; }
-void seedRunGenerator(uint32_t runSeed) { Map::random = Rng(Map::seed != 0 ? Map::seed : runSeed); }
-uint32_t runGeneratorSeed() { return Map::random.seed; }
-void makeContent(Game& game) { game.content = std::make_shared<Content>(); }
+void setMapSeed(uint32_t seed) {
+    Map::seed = seed;
+}
+uint32_t mapSeed() {
+    return Map::seed;
+}
+void seedRunGenerator(uint32_t runSeed) {
+    Map::random = Rng(Map::seed != 0 ? Map::seed : runSeed);
+}
+uint32_t runGeneratorSeed() {
+    return Map::random.seed;
+}
+void makeContent(Game& game) {
+    game.content = std::make_shared<Content>();
+}
 // The wall writings' glyph codes come with the writings.
 void createStoryCharCodes() {}
 
@@ -42,23 +52,7 @@ std::string levelLabel(const Game& game) {
 }
 
 void initTileTables(const Library& library) {
-    MapTileConverter::GraphicSource source;
-    const AssetLibrary& assets = *library.assets;
-    source.picture = [&assets](const std::string& name, int frame, MapTileConverter::Graphic& out) {
-        auto cls = assets.find(name);
-        if (!cls || frame < 1 || frame > cls->totalFrames()) return false;
-        const auto& f = cls->frames[static_cast<size_t>(frame - 1)];
-        if (!f.image) return false;
-        out.bitmap = std::make_shared<BitmapData>(*f.image);
-        out.offsetX = f.x;
-        out.offsetY = f.y;
-        return true;
-    };
-    source.frameCount = [&assets](const std::string& name) {
-        auto cls = assets.find(name);
-        return cls ? cls->totalFrames() : 0;
-    };
-    MapTileConverter::init(source);
+    MapTileConverter::init(MapTileConverter::sourceFrom(*library.assets));
 }
 
 void drawMiniMap(Game& game) {

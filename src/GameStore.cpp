@@ -7,14 +7,18 @@
 #include "engine/Player.h"
 #include "ui/Key.h"
 
-void GameStore::load(bool clearSave) { UserData::load(clearSave); }
+void GameStore::load(bool clearSave) {
+    UserData::load(clearSave);
+}
 
 void GameStore::newRun() {
     UserData::initGameState();
     UserData::push();
 }
 
-void GameStore::disable() { UserData::disabled = true; }
+void GameStore::disable() {
+    UserData::disabled = true;
+}
 
 uint32_t GameStore::profileSeed() {
     return static_cast<uint32_t>(std::as_const(UserData::settings)["randomSeed"].toNumber());
@@ -34,7 +38,8 @@ std::vector<int> GameStore::customKeys() {
     const Amf3Value& keys = std::as_const(UserData::settings)["customKeys"];
     if (keys.size() != Key::SLOT_TOTAL) return Key::defaultKeys();
     std::vector<int> out;
-    for (size_t i = 0; i < keys.size(); ++i) out.push_back(keys[i].toInt());
+    for (size_t i = 0; i < keys.size(); ++i)
+        out.push_back(keys[i].toInt());
     return out;
 }
 
@@ -55,7 +60,8 @@ bool GameStore::runHasRogue() {
 void GameStore::bindRuneNames() {
     auto names = std::make_shared<std::vector<std::string>>();
     const Amf3Value& stored = std::as_const(UserData::gameState)["runeNames"];
-    for (size_t i = 0; i < stored.size(); ++i) names->push_back(stored[i].str());
+    for (size_t i = 0; i < stored.size(); ++i)
+        names->push_back(stored[i].str());
     if (names->size() != static_cast<size_t>(Item::RUNE_TOTAL)) {
         names->assign(Item::RUNE_TOTAL, Item::UNIDENTIFIED);
         (*names)[Item::IDENTIFY] = UserData::runeNameTable()[Item::IDENTIFY];

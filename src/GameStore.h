@@ -7,7 +7,7 @@ class Game;
 
 // The root's reads and writes of the stored profile and run, in the root's own terms.
 class GameStore {
-public:
+  public:
     static void load(bool clearSave);
     static void newRun();
     static void disable();

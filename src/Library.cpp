@@ -11,41 +11,48 @@
 #include "runtime/Sprite.h"
 
 const std::vector<std::string> Library::WEAPON_GFX_CLASSES = {
-    "KnifeMC",   GENERIC,    "DaggerMC",     "MaceMC",      GENERIC,      GENERIC,
-    "SwordMC",   "ArbalestMC", "SpearMC",    GENERIC,       "StaffMC",    "BombMC",
-    "ArquebusMC", "HammerMC", GENERIC,       "GunBladeMC",  "ScytheMC",   "ChaosWandMC",
-    "LightningMC", GENERIC,  "GunLeechMC",   "CogMC",       "FishbaneMC", GENERIC};
+    "KnifeMC",     GENERIC,      "DaggerMC",   "MaceMC",     GENERIC,      GENERIC,
+    "SwordMC",     "ArbalestMC", "SpearMC",    GENERIC,      "StaffMC",    "BombMC",
+    "ArquebusMC",  "HammerMC",   GENERIC,      "GunBladeMC", "ScytheMC",   "ChaosWandMC",
+    "LightningMC", GENERIC,      "GunLeechMC", "CogMC",      "FishbaneMC", GENERIC};
 
 const std::vector<std::string> Library::ARMOUR_GFX_CLASSES = {
-    "FliesMC", GENERIC,   "FedoraMC", "TopHatMC",      "FirefliesMC", GENERIC,  "BeesMC",
-    "VikingHelmMC", GENERIC, GENERIC, GENERIC,         GENERIC,       "WizardHatMC", GENERIC,
-    GENERIC,   "KnivesMC", GENERIC,   GENERIC,         EMPTY,         GENERIC,  GENERIC};
+    "FliesMC",      GENERIC,    "FedoraMC", "TopHatMC", "FirefliesMC", GENERIC,       "BeesMC",
+    "VikingHelmMC", GENERIC,    GENERIC,    GENERIC,    GENERIC,       "WizardHatMC", GENERIC,
+    GENERIC,        "KnivesMC", GENERIC,    GENERIC,    EMPTY,         GENERIC,       GENERIC};
 
 const std::vector<std::string> Library::CHARACTER_GFX_CLASSES = {
-    "RogueMC",    "KoboldMC",  "GoblinMC",    "OrcMC",     "TrollMC",      "GnollMC",
-    "DrowMC",     "CactuarMC", "NymphMC",     "VampireMC", "WerewolfMC",   "MimicMC",
-    "NagaMC",     "GorgonMC",  "UmberHulkMC", "GolemMC",   "BansheeMC",    "WraithMC",
-    "MindFlayerMC", "RakshasaMC", "BalrogMC", "SkeletonMC", "AtMC"};
+    "RogueMC",      "KoboldMC",   "GoblinMC",    "OrcMC",      "TrollMC",    "GnollMC",
+    "DrowMC",       "CactuarMC",  "NymphMC",     "VampireMC",  "WerewolfMC", "MimicMC",
+    "NagaMC",       "GorgonMC",   "UmberHulkMC", "GolemMC",    "BansheeMC",  "WraithMC",
+    "MindFlayerMC", "RakshasaMC", "BalrogMC",    "SkeletonMC", "AtMC"};
 
 const std::vector<std::string> Library::CHARACTER_HEAD_GFX_CLASSES = {
-    "RogueHeadMC",    "KoboldHeadMC",  "GoblinHeadMC",    "OrcHeadMC",     "TrollHeadMC",
-    "GnollHeadMC",    "DrowHeadMC",    "CactuarHeadMC",   "NymphHeadMC",   "VampireHeadMC",
-    "WerewolfHeadMC", "MimicHeadMC",   "NagaHeadMC",      "MedusaHeadMC",  "UmberHulkHeadMC",
-    "GolemHeadMC",    "BansheeHeadMC", "WraithHeadMC",    "MindFlayerHeadMC",
-    "RakshasaHeadMC", "BalrogHeadMC",  "MinionHeadMC",    "AtHeadMC"};
+    "RogueHeadMC",    "KoboldHeadMC",  "GoblinHeadMC",  "OrcHeadMC",        "TrollHeadMC",
+    "GnollHeadMC",    "DrowHeadMC",    "CactuarHeadMC", "NymphHeadMC",      "VampireHeadMC",
+    "WerewolfHeadMC", "MimicHeadMC",   "NagaHeadMC",    "MedusaHeadMC",     "UmberHulkHeadMC",
+    "GolemHeadMC",    "BansheeHeadMC", "WraithHeadMC",  "MindFlayerHeadMC", "RakshasaHeadMC",
+    "BalrogHeadMC",   "MinionHeadMC",  "AtHeadMC"};
 
 std::string Library::itemGfxClass(int name, int type) {
     auto at = [](const std::vector<std::string>& table, int i) {
         return i >= 0 && i < static_cast<int>(table.size()) ? table[i] : GENERIC;
     };
     switch (type) {
-    case Item::WEAPON: return at(WEAPON_GFX_CLASSES, name);
-    case Item::ARMOUR: return at(ARMOUR_GFX_CLASSES, name);
-    case Item::HEART: return HEART_GFX;
-    case Item::RUNE: return RUNE_GFX;
-    case Item::QUEST_GEM: return QUEST_GEM_GFX;
-    case Item::KEY: return KEY_GFX;
-    default: return GENERIC;
+    case Item::WEAPON:
+        return at(WEAPON_GFX_CLASSES, name);
+    case Item::ARMOUR:
+        return at(ARMOUR_GFX_CLASSES, name);
+    case Item::HEART:
+        return HEART_GFX;
+    case Item::RUNE:
+        return RUNE_GFX;
+    case Item::QUEST_GEM:
+        return QUEST_GEM_GFX;
+    case Item::KEY:
+        return KEY_GFX;
+    default:
+        return GENERIC;
     }
 }
 

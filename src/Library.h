@@ -10,7 +10,7 @@ class DisplayObject;
 // The registry of the game's pictures: bitmap handles and the clip tables by which an
 // item or a race finds the clip that draws it. Every lookup makes a new object.
 class Library {
-public:
+  public:
     // The clip class of items drawn by code rather than by a clip of their own.
     static inline const std::string GENERIC = "ItemClip";
     // A worn face draws nothing itself: an empty container.

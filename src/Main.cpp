@@ -37,13 +37,12 @@ Main::Main(Stage& stage, bool mobile) : stage(stage), listening(std::make_unique
         auto add = [this](TouchButton* b) { addTouchListeners(b); };
         auto remove = [this](TouchButton* b) { removeTouchListeners(b); };
         MenuButton::addListeners = MissileButton::addListeners = IconButton::addListeners = add;
-        MenuButton::removeListeners = MissileButton::removeListeners =
-            IconButton::removeListeners = remove;
+        MenuButton::removeListeners = MissileButton::removeListeners = IconButton::removeListeners =
+            remove;
     }
     Game::MOBILE = mobile;
     game = std::make_unique<Game>();
-    stage.addChild(game->root);
-    game->addedToStage();
+    stage.addChild(game->root); // runs the root's stage set-up
     // The root scales itself by 2 for a 640 x 480 stage. Our stage is the 320 x 240 view
     // and the host's window does the doubling, so the root is fitted to the stage instead.
     game->root->scaleX = game->root->scaleY = stage.stageWidth / double(Game::WIDTH);
@@ -79,7 +78,8 @@ void Main::addTouchListeners(TouchButton* button) {
         if (auto b = weak.lock()) static_cast<TouchButton&>(*b).onMouseUp();
     };
     ids.stageEnd = stage.addEventListener(TouchEvent::TOUCH_END, release);
-    ids.own.emplace_back(MouseEvent::MOUSE_UP, stage.addEventListener(MouseEvent::MOUSE_UP, release));
+    ids.own.emplace_back(MouseEvent::MOUSE_UP,
+                         stage.addEventListener(MouseEvent::MOUSE_UP, release));
 }
 
 void Main::removeTouchListeners(TouchButton* button) {
@@ -91,6 +91,7 @@ void Main::removeTouchListeners(TouchButton* button) {
         else
             button->removeEventListener(type, id);
     }
-    if (it->second.stageEnd >= 0) stage.removeEventListener(TouchEvent::TOUCH_END, it->second.stageEnd);
+    if (it->second.stageEnd >= 0)
+        stage.removeEventListener(TouchEvent::TOUCH_END, it->second.stageEnd);
     listening->buttons.erase(it);
 }

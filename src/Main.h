@@ -8,7 +8,7 @@ class TouchButton;
 // The app's entry object: picks the variant, gives the touch buttons their touch hooks,
 // makes the root object and puts it on the stage.
 class Main {
-public:
+  public:
     std::unique_ptr<Game> game;
     Stage& stage;
 
@@ -22,7 +22,7 @@ public:
     void addTouchListeners(TouchButton* button);
     void removeTouchListeners(TouchButton* button);
 
-private:
+  private:
     struct Listening;
     std::unique_ptr<Listening> listening;
 };

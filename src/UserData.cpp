@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Game.h"
 #include "UserDataSchema.h"
 #include "engine/Item.h"
 #include "level/Content.h"
@@ -73,6 +74,7 @@ void UserData::say(const std::string& line) {
 
 Rng& UserData::generalRandom() {
     if (random) return *random;
+    if (game) return game->random;
     static Rng fallback(0);
     return fallback;
 }
@@ -242,7 +244,8 @@ void UserData::pull() {
         if (decoded) overwrite(settingsRecord ? settings : gameState, clean);
         if (!decoded || !why.empty()) {
             // Keep what could not be used, so the next save destroys nothing.
-            std::string kept = got == LocalStore::OK ? store.keepBad(key, bytes) : "";
+            std::string kept =
+                got == LocalStore::OK ? store.keepBad(key, bytes) : store.moveAside(key);
             std::fprintf(stderr, "stored %s damaged (%s)%s%s\n", key.c_str(), why.c_str(),
                          kept.empty() ? "" : ", kept as ", kept.c_str());
         }
@@ -379,6 +382,16 @@ void UserData::loadRuneNames() {
             if (Item::runeNames && i < Item::runeNames->size()) (*Item::runeNames)[i] = table[i];
         }
     }
+}
+
+void UserData::bindRuneNames() {
+    auto names = std::make_shared<std::vector<std::string>>();
+    const Amf3Value& run = gameState;
+    for (int i = 0; i < Item::RUNE_TOTAL; ++i) {
+        const Amf3Value& n = run["runeNames"][i];
+        names->push_back(n.isString() ? n.str() : Item::UNIDENTIFIED);
+    }
+    Item::runeNames = names;
 }
 
 void UserData::saveSettingsFile() {

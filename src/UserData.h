@@ -33,7 +33,7 @@ class UserData {
     static constexpr int BALROG_NOT_PLANNED = 2147483647;
 
     // Where the game reaches out; the root object sets these at start-up. Without them
-    // the general generator is a private clock-seeded one and lines go to the trace.
+    // lines go to the trace. random overrides the root's general generator (tests).
     static Rng* random;
     static std::function<void(const std::string&)> print;          // a console line
     static std::function<void(const std::string&)> storageRefused; // a save was refused
@@ -89,6 +89,8 @@ class UserData {
     static void saveGameState(int currentLevel, int currentMapType, const RunRefresh& live);
     static void saveRuneNamesFromFloor();
     static void loadRuneNames();
+    // At the start of play: the items' live rune names become the run's list.
+    static void bindRuneNames();
 
     static void saveSettingsFile();
     static void loadSettingsFile(std::function<void()> callback = nullptr);
@@ -99,11 +101,13 @@ class UserData {
     // Keys rejected by the last load or import, for the trace and the tests.
     static std::vector<std::string> lastRejected;
 
+    // The general generator: the root's, else a private clock-seeded one.
+    static Rng& generalRandom();
+
   private:
     static bool decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord, Amf3Value& out,
                              std::string& why);
     static void loadSettingsFileComplete();
     static void say(const std::string& line);
-    static Rng& generalRandom();
     static std::function<void()> importCallback;
 };

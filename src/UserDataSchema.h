@@ -16,8 +16,10 @@ class UserDataSchema {
     static constexpr int LEVEL_LIMIT = 1000;
     static constexpr size_t LIST_LIMIT = 1000;
     static constexpr int KEY_CODE_MAX = 255;
-    static constexpr int PORTAL_KINDS = 5; // stairs, portal, monster, ending, minion
-    static constexpr int MAP_TYPES = 3;    // main dungeon, pocket dungeon, area
+    static constexpr size_t TEXT_LIMIT = 64;     // longest stored name or label
+    static constexpr double NUMBER_LIMIT = 1e15; // largest stored health, XP or pool
+    static constexpr int PORTAL_KINDS = 5;       // stairs, portal, monster, ending, minion
+    static constexpr int MAP_TYPES = 3;          // main dungeon, pocket dungeon, area
     static constexpr int AREA_TOTAL = 2;
     static constexpr int HOT_KEY_TOTAL = 10;
     static constexpr int KEY_TOTAL = 15;

@@ -7,7 +7,7 @@ class Character;
 
 // A character's behaviour: picks targets from the side lists and steers.
 class Brain {
-public:
+  public:
     static Game* game;
     static constexpr int VOICE_DELAY = 30;
     // The monsters' shared voice cool-down.

@@ -3,6 +3,6 @@
 
 // The brain of a fear apparition.
 class HorrorBrain : public Brain {
-public:
+  public:
     static int horrorVoiceCount;
 };

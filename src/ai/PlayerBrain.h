@@ -3,7 +3,7 @@
 
 // The rogue's brain: reads the keys and swipes; holds her confusion.
 class PlayerBrain : public Brain {
-public:
+  public:
     int confusedCount = 0;
     // Frames on which the confusion overlay was drawn.
     int confusionRenders = 0;

@@ -3,7 +3,7 @@
 
 // The demon boss, carrier of the amulet.
 class Balrog : public Character {
-public:
+  public:
     static constexpr int STAIRS_DOWN_TAUNT = 0;
     static constexpr int ENTER_STAIRS_UP = 1;
     static constexpr int WANDER_LEVEL = 2;

@@ -1,8 +1,16 @@
 #pragma once
-#include "engine/Entity.h"
+#include <memory>
+#include <vector>
 
-// A hovering block of the chaos zone.
-class ChaosWall : public Entity {
-public:
-    ChaosWall() : Entity(nullptr, false, false) {}
+#include "engine/ColliderEntity.h"
+
+// A hidden, hovering block of the chaos zone.
+class ChaosWall : public ColliderEntity {
+  public:
+    // The grid of non-invading chaos walls by tile, [row][column].
+    static std::vector<std::vector<std::weak_ptr<ChaosWall>>> chaosWalls;
+    static void init(int width, int height);
+
+    bool invading = false;
+    ChaosWall(int mapX, int mapY, bool invading = false);
 };

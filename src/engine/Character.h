@@ -1,12 +1,19 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
-#include "engine/Entity.h"
+#include "engine/ColliderEntity.h"
+
+class Brain;
+class Effect;
+class Item;
+class Portal;
 
 // A fighting creature (and the map blocks that take hits), driven by the race table.
-class Character : public Entity {
-public:
+class Character : public ColliderEntity {
+  public:
     // types (bit flags)
     static constexpr int PLAYER = 1;
     static constexpr int MONSTER = 2;
@@ -99,5 +106,30 @@ public:
     double totalHealth = 0;
     std::string nameStr;
 
-    Character() : Entity(nullptr, true, false) {}
+    std::vector<std::shared_ptr<Item>> loot;
+    // Attached effects; empty when none.
+    std::vector<std::shared_ptr<Effect>> effects;
+    // Effects set aside while the character is parked.
+    std::vector<std::shared_ptr<Effect>> effectsBuffer;
+    std::weak_ptr<Portal> portal;
+    std::shared_ptr<Item> weapon;
+    std::shared_ptr<Item> throwable;
+    std::shared_ptr<Item> armour;
+    std::string uniqueNameStr; // empty: none
+    double xpReward = 0;
+    bool undead = false;
+
+    Character() : ColliderEntity(nullptr, false) {}
+
+    // Takes the item out of its slot (weapon, armour, throwable) and returns it, or null.
+    std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item);
+    // Takes the item out of the loot when it is there.
+    void dropItem(const std::shared_ptr<Item>& item);
+    // Dismisses every effect.
+    void removeEffects();
+    // Re-applies the effects set aside, in order, and empties the buffer.
+    void restoreEffects();
+    // Parks the character with its effects set aside.
+    void remove() override;
+    std::string nameToString() const override;
 };

@@ -1,37 +1,19 @@
 #pragma once
 #include <set>
 
+#include "engine/RuneId.h"
+
 class Game;
 class Renderer;
 
 // One rune effect acting on a character: enchantments, racial powers and spells.
-class Effect {
-public:
+class Effect : public RuneId {
+  public:
     static Game* game;
     static Renderer* renderer;
 
-    // rune ids, the item's own; id 17 is LEECH here
-    static constexpr int LIGHT = 0;
-    static constexpr int HEAL = 1;
-    static constexpr int BLEED = 2;
-    static constexpr int IDENTIFY = 3;
-    static constexpr int UNDEAD = 4;
-    static constexpr int TELEPORT = 5;
-    static constexpr int THORNS = 6;
-    static constexpr int NULL_RUNE = 7; // "NULL" is taken by the C library
-    static constexpr int PORTAL = 8;
-    static constexpr int SLOW = 9;
-    static constexpr int HASTE = 10;
-    static constexpr int HOLY = 11;
-    static constexpr int PROTECTION = 12;
-    static constexpr int STUN = 13;
-    static constexpr int POLYMORPH = 14;
-    static constexpr int CONFUSION = 15;
-    static constexpr int FEAR = 16;
-    static constexpr int LEECH = 17;
-    static constexpr int XP = 18;
-    static constexpr int CHAOS = 19;
-    static constexpr int FEMALE_POLYMORPH = 20;
+    // id 17 is LEECH here (LEECH_RUNE on items)
+    static constexpr int LEECH = LEECH_RUNE;
 
     // sources; 2 is never used
     static constexpr int WEAPON = 0;
@@ -53,7 +35,8 @@ public:
     int source = WEAPON;
     int count = 0;
 
-    Effect(int name = 0, int level = 0, int source = WEAPON) : name(name), level(level), source(source) {}
+    Effect(int name = 0, int level = 0, int source = WEAPON)
+        : name(name), level(level), source(source) {}
     virtual ~Effect() = default;
 
     // One frame of an effect in the run's list; nothing acts over time yet.

@@ -8,7 +8,7 @@ class DisplayObject;
 
 // The base of every world object: live flag, tile position and parking in its cell.
 class Entity : public std::enable_shared_from_this<Entity> {
-public:
+  public:
     static Game* game;
     static Renderer* renderer;
     static int entityCount;

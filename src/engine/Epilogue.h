@@ -5,7 +5,7 @@ class Renderer;
 
 // An ending of the run.
 class Epilogue {
-public:
+  public:
     static constexpr int YENDOR = 0;
     static constexpr int NO_HUSBAND = 1;
     static constexpr int HUSBAND = 2;

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/Entity.h"
+#include "engine/RuneId.h"
 
 // Everything that can be picked up: weapons, armour, runes, hearts, quest gems and keys,
 // driven by the item table.
-class Item : public Entity {
-public:
+class Item : public Entity, public RuneId {
+  public:
     // types
     static constexpr int WEAPON = 0;
     static constexpr int ARMOUR = 1;
@@ -91,30 +92,6 @@ public:
     static constexpr int FEZ = 20;
     static constexpr int ARMOUR_TOTAL = 21;
 
-    // rune ids (Effect mirrors them; id 17 is Effect::LEECH there)
-    static constexpr int LIGHT = 0;
-    static constexpr int HEAL = 1;
-    static constexpr int BLEED = 2;
-    static constexpr int IDENTIFY = 3;
-    static constexpr int UNDEAD = 4;
-    static constexpr int TELEPORT = 5;
-    static constexpr int THORNS = 6;
-    static constexpr int NULL_RUNE = 7; // "NULL" is taken by the C library
-    static constexpr int PORTAL = 8;
-    static constexpr int SLOW = 9;
-    static constexpr int HASTE = 10;
-    static constexpr int HOLY = 11;
-    static constexpr int PROTECTION = 12;
-    static constexpr int STUN = 13;
-    static constexpr int POLYMORPH = 14;
-    static constexpr int CONFUSION = 15;
-    static constexpr int FEAR = 16;
-    static constexpr int LEECH_RUNE = 17;
-    static constexpr int XP = 18;
-    static constexpr int CHAOS = 19;
-    static constexpr int FEMALE_POLYMORPH = 20;
-    static constexpr int RUNE_TOTAL = 21;
-
     static constexpr int MAX_LEVEL = 20;
     static constexpr double HEALTH_PER_HEART = 0.333;
     static constexpr int TWINKLE_DELAY = 20;
@@ -136,6 +113,8 @@ public:
     int location = UNASSIGNED;
     int holyState = NO_CURSE;
     std::string uniqueNameStr; // empty: none
+    // The character that has it equipped.
+    std::weak_ptr<Entity> user;
 
     Item(int name = 0, int type = WEAPON, int level = 0);
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level/CellBits.h"
 #include "runtime/BitmapData.h"
 #include "util/Rng.h"
 
@@ -114,10 +115,10 @@ class MapTileConverter {
     static constexpr int STAIRS_DOWN_GFX = 106;
     static constexpr int ID_TOTAL = 107;
 
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
+    static constexpr int UP = CellBits::UP;
+    static constexpr int RIGHT = CellBits::RIGHT;
+    static constexpr int DOWN = CellBits::DOWN;
+    static constexpr int LEFT = CellBits::LEFT;
 
     // One picture of the table, drawn with its top-left at the cell plus the offset, or
     // a kind of clip every live object of the id gets a fresh instance of.

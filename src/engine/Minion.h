@@ -3,7 +3,7 @@
 
 // The rogue's undead skeleton minion.
 class Minion : public Character {
-public:
+  public:
     Minion() {
         type = MINION;
         name = SKELETON;

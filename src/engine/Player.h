@@ -8,7 +8,7 @@ class PlayerBrain;
 
 // The rogue.
 class Player : public Character {
-public:
+  public:
     static int previousLevel;
     static int previousPortalType;
     static int previousMapType;

@@ -5,7 +5,7 @@
 
 // A passage between levels: stairs and portals.
 class Portal : public Entity {
-public:
+  public:
     // types
     static constexpr int STAIRS = 0;
     static constexpr int PORTAL = 1;

@@ -6,7 +6,7 @@ class Renderer;
 
 // The sleep scene with its dreams, shown while the rogue sleeps.
 class Sleep : public Sprite {
-public:
+  public:
     Game* game;
     Renderer* renderer;
     int steps = 0;

@@ -1,8 +1,12 @@
 #pragma once
 #include "engine/Entity.h"
 
-// A wall torch that lights its surroundings.
+// A wall torch at a tile that lights its surroundings once live.
 class Torch : public Entity {
-public:
-    Torch() : Entity(nullptr, false, false) {}
+  public:
+    Torch(std::shared_ptr<DisplayObject> gfx = nullptr, int x = 0, int y = 0)
+        : Entity(std::move(gfx), false, false) {
+        mapX = x;
+        mapY = y;
+    }
 };

@@ -2,7 +2,7 @@
 
 // Follows the camera target over the level canvas, with screen shake.
 class CanvasCamera {
-public:
+  public:
     // Pixels the camera may scroll past each side of the level (16 on phones).
     static int INTERFACE_BORDER_SIDES;
     void main() {}

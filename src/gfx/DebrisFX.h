@@ -2,6 +2,6 @@
 
 // A particle that falls and settles; the property mask says which tiles it passes through.
 class DebrisFX {
-public:
+  public:
     static int IGNORE_PROPERTIES;
 };

@@ -5,7 +5,7 @@ class Renderer;
 
 // Base of the effects and particles the renderer draws over the level.
 class FX {
-public:
+  public:
     static Game* game;
     static Renderer* renderer;
     bool active = true;

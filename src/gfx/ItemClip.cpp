@@ -5,4 +5,6 @@
 Game* ItemClip::game = nullptr;
 Renderer* ItemClip::renderer = nullptr;
 
-void ItemClip::build(const Library& library) { addChild(library.newClip("ItemClip")); }
+void ItemClip::build(const Library& library) {
+    addChild(library.newClip("ItemClip"));
+}

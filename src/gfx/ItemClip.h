@@ -8,7 +8,7 @@ class Library;
 // The clip of a worn or dropped item that has no editor clip of its own; it follows the
 // wearer's animation. The registry makes it with the item's id and type.
 class ItemClip : public Sprite {
-public:
+  public:
     static Game* game;
     static Renderer* renderer;
     int itemName = 0;

@@ -6,7 +6,7 @@ class Renderer;
 
 // The darkness of the level, one pixel a tile, lit by shadowcasting from light sources.
 class LightMap {
-public:
+  public:
     static Game* game;
     static Renderer* renderer;
     static constexpr uint32_t MINIMAP_EMPTY_COL = 0x99FFFFFF;

@@ -4,6 +4,6 @@ class Game;
 
 // Draws lightning bolts into the renderer's lightning layer.
 class Lightning {
-public:
+  public:
     static Game* game;
 };

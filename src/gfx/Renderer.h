@@ -4,6 +4,8 @@
 
 class Game;
 class BitmapData;
+class Bitmap;
+class Shape;
 class Sprite;
 class CanvasCamera;
 class FX;
@@ -11,7 +13,7 @@ class SceneManager;
 
 // Draws each frame of play into the 320 x 240 screen bitmap; the one renderer.
 class Renderer {
-public:
+  public:
     Game* game;
     std::shared_ptr<BitmapData> bitmapData;
     std::shared_ptr<BitmapData> backBitmapData;
@@ -19,7 +21,14 @@ public:
     std::shared_ptr<BitmapData> backgroundBitmapData;
     std::shared_ptr<CanvasCamera> camera;
     std::shared_ptr<SceneManager> sceneManager;
+    // The play view's layers, bottom to top: background fill, screen bitmap, lightning,
+    // darkness (one pixel a tile, scaled by 16) and the hurt flash.
     std::shared_ptr<Sprite> canvas;
+    std::shared_ptr<Shape> backgroundShape;
+    std::shared_ptr<Bitmap> bitmap;
+    std::shared_ptr<Shape> lightningShape;
+    std::shared_ptr<Bitmap> lightBitmap;
+    std::shared_ptr<Bitmap> hurtFlash;
     std::vector<std::shared_ptr<FX>> fx;
     bool screenshakeOff = false;
     bool initialized = false;

@@ -6,7 +6,7 @@ class Renderer;
 
 // The scenery of the special levels; none exists for ordinary ones.
 class SceneManager {
-public:
+  public:
     static Game* game;
     static Renderer* renderer;
     static std::shared_ptr<SceneManager> getSceneManager(int level, int type);

@@ -1,15 +1,16 @@
 #pragma once
+#include "phys/Collider.h"
 
-// The collider property bits that generation writes into surfaces and tile properties.
-// They mirror the physics' own bits so the generator needs no link to the physics.
+// The collider property bits that generation writes into surfaces and tile properties:
+// the physics' own, read from its header only, so the generator needs no link to it.
 class CellBits {
   public:
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
-    static constexpr int SOLID = 15;
-    static constexpr int LEDGE = 1024;
-    static constexpr int WALL = 2048;
-    static constexpr int LADDER = 16384;
+    static constexpr int UP = Collider::UP;
+    static constexpr int RIGHT = Collider::RIGHT;
+    static constexpr int DOWN = Collider::DOWN;
+    static constexpr int LEFT = Collider::LEFT;
+    static constexpr int SOLID = Collider::SOLID;
+    static constexpr int LEDGE = Collider::LEDGE;
+    static constexpr int WALL = Collider::WALL;
+    static constexpr int LADDER = Collider::LADDER;
 };

@@ -128,7 +128,10 @@ Content::Content() {
     bindDecks();
     Character::characterNumCount = 1;
     if (!gameState.has("chestsByLevel")) planLevels();
-    // The unique scythe is the items' to make; it belongs to no stored list.
+    // Its undead enchantment comes with the items' enchanting.
+    deathsScythe = std::make_shared<Item>(Item::SCYTHE, Item::WEAPON, 20);
+    deathsScythe->uniqueNameStr = "death's scythe";
+    deathsScythe->location = Item::UNASSIGNED;
 }
 
 void Content::planZones() {

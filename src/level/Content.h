@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/Amf3Value.h"
 
 class Game;
+class Item;
 class Renderer;
 class Rng;
 
@@ -42,6 +44,8 @@ class Content {
 
     // The stored run this plan belongs to.
     Amf3Value gameState;
+    // The run's one scythe, made anew with every plan; it belongs to no stored list.
+    std::shared_ptr<Item> deathsScythe;
 
     // Binds the stored run (UserData::gameState) and plans what it lacks.
     Content();

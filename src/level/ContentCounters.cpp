@@ -41,9 +41,7 @@ Rng& Content::rng() {
 }
 
 Rng& Content::generalRng() {
-    if (UserData::random) return *UserData::random;
-    static Rng fallback(0);
-    return fallback;
+    return UserData::generalRandom();
 }
 
 int Content::loadedLevel() {

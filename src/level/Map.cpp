@@ -75,20 +75,23 @@ void Map::generate(int layoutLevel) {
     width = bitmap->width();
     height = bitmap->height();
 
-    convertMapBitmap();                       // steps 1 to 3
-    createAccessPoints();                     // 4
-    const BitmapData& b = bitmap->bitmapData; // 5: fresh pixels, with the access marks
+    // The order of assembly is part of what a seed means: each step that draws from the
+    // run's generator draws after the steps before it.
+    convertMapBitmap();
+    createAccessPoints();
+    // The later steps read one fresh copy of the pixels, access-point marks included.
+    const BitmapData& b = bitmap->bitmapData;
     pixels.assign(b.data(), b.data() + static_cast<size_t>(width) * height);
-    if (!bitmap->gates.empty()) createGates();                 // 6
-    populate();                                                // 7
-    createOtherTraps();                                        // 8
-    if (type == MAIN_DUNGEON && level <= 11) createWritings(); // 9
-    createAltars();                                            // 10
-    if (zone == DUNGEONS) createTorches();                     // 11
-    createDecor();                                             // 12
-    createChaosWalls();                                        // 13
-    createCritters();                                          // 14
-    completionTotal = completionCount;                         // 15
+    if (!bitmap->gates.empty()) createGates();
+    populate();
+    createOtherTraps();
+    if (type == MAIN_DUNGEON && level <= STORY_LEVELS) createWritings();
+    createAltars();
+    if (zone == DUNGEONS) createTorches();
+    createDecor();
+    createChaosWalls();
+    createCritters();
+    completionTotal = completionCount;
     cleared = run.getCleared(level, type);
     if (cleared) completionCount = completionTotal = 0;
 }
@@ -121,27 +124,34 @@ void Map::createChaosWalls() {}
 void Map::createCritters() {}
 void Map::createBackground() {}
 
-void Map::createOverworld() {
-    bitmap = std::make_shared<MapBitmap>(OVERWORLD, AREA, DUNGEONS, random);
+// The fixed hall the areas and the test bed start from: the area's layout, and tile layers
+// with rock on the outer ring and open floor inside it.
+void Map::buildHall(int areaLevel) {
+    bitmap = std::make_shared<MapBitmap>(areaLevel, AREA, DUNGEONS, random);
     width = bitmap->width();
     height = bitmap->height();
     layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
               createGrid(0, width, height)};
     TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
+}
+
+void Map::createOverworld() {
+    buildHall(OVERWORLD);
 }
 
 void Map::createUnderworld() {
-    bitmap = std::make_shared<MapBitmap>(UNDERWORLD, AREA, DUNGEONS, random);
-    width = bitmap->width();
-    height = bitmap->height();
-    layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
-              createGrid(0, width, height)};
-    TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
+    buildHall(UNDERWORLD);
 }
 
+// The editor's bed: the overworld's hall and one portal back to the bed itself, which is
+// where the player enters.
 void Map::createTestBed() {
-    createOverworld();
-    start = Pixel(width / 2, height - 2);
+    zone = std::clamp(testBedSelection / LEVELS_PER_ZONE, static_cast<int>(DUNGEONS),
+                      static_cast<int>(CHAOS));
+    buildHall(OVERWORLD);
+    const Pixel portal(width / 2, height - 2);
+    portals.push_back(portal);
+    start = portal;
 }
 
 void Map::clearAccessPointMarks() {

@@ -44,6 +44,8 @@ class Map {
     static constexpr int UNDERWORLD_PORTAL_X = 13;
     static constexpr int OVERWORLD_STAIRS_X = 12;
     static constexpr int OVERWORLD_PORTAL_X = 17;
+    // Main-dungeon levels that have story lines for their walls.
+    static constexpr int STORY_LEVELS = 11;
 
     static_assert(MAIN_DUNGEON == MapBitmap::MAIN_DUNGEON &&
                       ITEM_DUNGEON == MapBitmap::ITEM_DUNGEON && AREA == MapBitmap::AREA &&
@@ -70,6 +72,9 @@ class Map {
     static Rng random;
     // The seed chosen in the options, 0 when none is.
     static uint32_t seed;
+    // The test bed's zone comes from the editor's "dungeon level" list: the index of the
+    // selected level (0 for level 1), set by the editor.
+    static inline int testBedSelection = 0;
 
     int level = 0;
     int type = MAIN_DUNGEON;
@@ -126,5 +131,6 @@ class Map {
 
   private:
     void generate(int layoutLevel);
+    void buildHall(int areaLevel);
     void clearAccessPointMarks();
 };

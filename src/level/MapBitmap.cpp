@@ -35,7 +35,10 @@ MapBitmap::MapBitmap(int level, int type, int zone, Rng& random, Counters counte
             for (int i = 0; dug && i < routeAttemptLimit && !planned; ++i)
                 planned = createRoutes();
             if (planned) break;
-            ++layoutRestarts;
+            if (++layoutRestarts >= layoutRestartLimit) {
+                createHall();
+                break;
+            }
         }
         createPits();
         createSecrets();
@@ -55,6 +58,14 @@ void MapBitmap::workOutSize() {
     int z = std::clamp(zone, 0, 3);
     horizPace = half * ZONE_HORIZ_PACE[z];
     vertPace = half * ZONE_VERT_PACE[z];
+}
+
+// The last resort: one room with a flat floor, walkable without a ladder.
+void MapBitmap::createHall() {
+    const int w = 8 + 6 * size, h = 3 + MIN_ROOM_HEIGHT + 2;
+    bitmapData = BitmapData(w, h, true, WALL);
+    bitmapData.fillRect(Rectangle(1, 1, w - 2, h - 2), EMPTY);
+    rooms = {std::make_shared<Room>(1, 1, w - 2, h - 2)};
 }
 
 BitmapData MapBitmap::createArea(int w, int h) {

@@ -69,9 +69,13 @@ class MapBitmap {
     static constexpr int MAX_ROOM_ATTEMPTS = 50;
     static constexpr int MAX_ROUTE_ATTEMPTS = 12;
     static constexpr int MAX_DOOR_TRIES = 400;
-    // The bounds in force; tests lower them to reach the restart.
+    // Past this many restarts the level becomes one plain hall, which needs no routes, so
+    // generation ends for every seed. No seed of the test sweeps comes near it.
+    static constexpr int MAX_LAYOUT_RESTARTS = 64;
+    // The bounds in force; tests lower them to reach the restart and the hall.
     static inline int roomAttemptLimit = MAX_ROOM_ATTEMPTS;
     static inline int routeAttemptLimit = MAX_ROUTE_ATTEMPTS;
+    static inline int layoutRestartLimit = MAX_LAYOUT_RESTARTS;
 
     // The level counters generation reads, asked for at the moment the step needs them
     // (the run's content may draw from the generator when it answers).
@@ -132,6 +136,7 @@ class MapBitmap {
     Counters counters;
 
     void workOutSize();
+    void createHall();
     BitmapData createArea(int w, int h);
     bool drawDoor(Room& room, int grow, int scratchW, int scratchH, Pixel& out);
     void dig(BitmapData& scratch, const Pixel& exit, const Pixel& entrance);

@@ -9,7 +9,8 @@
 // Reads one AMF3 value from bytes that may be damaged or hostile: every length, count and
 // reference is checked against what the input holds, nesting is bounded, references to a
 // value still being read are refused (so no cycles come out), and what the result holds
-// when walked as a tree (references unfolded) is capped at a multiple of the input. A failure returns false with a reason, never more.
+// when walked as a tree (references unfolded) is capped at a multiple of the input. A failure
+// returns false with a reason, never more.
 class Amf3Decoder {
   public:
     static constexpr int MAX_DEPTH = 64;

@@ -12,7 +12,7 @@ class Amf3Array;
 class Amf3Object;
 
 // One dynamic value of a stored record: what the AMF3 format can carry. Arrays, objects
-// and XML are held by reference, like the script objects they stand for, so a nested
+// and XML are held by reference, like the dynamic objects they stand for, so a nested
 // record taken out of a record is the same record, not a copy: copy an Amf3Value to keep
 // hold of a nested list or record. A reference (Amf3Value&) to a member or element stays
 // valid while others are added, but not once that member is erased.
@@ -71,11 +71,11 @@ class Amf3Value {
     // A whole number that fits in 64 bits (an integer, or a double without fraction).
     bool isWhole() const;
 
-    // Script-like conversions: never fail, absent or foreign values give 0, false or "".
+    // Lenient conversions: never fail, absent or foreign values give 0, false or "".
     bool toBool() const;
     double toNumber() const;
     int32_t toInt() const;          // truncated toward zero, clamped to the int32 range
-    uint32_t toUint() const;        // modulo 2^32, like the script's uint conversion
+    uint32_t toUint() const;        // modulo 2^32
     const std::string& str() const; // the text of a string value, else ""
     double dateValue() const { return kind_ == DATE ? double_ : 0.0; }
 
@@ -123,10 +123,11 @@ class Amf3Value {
 };
 
 // An AMF3 array: a dense list plus string-keyed members, in the order they were added.
+// Deques, so a reference to an element survives appending to the list.
 class Amf3Array {
   public:
-    std::vector<Amf3Value> dense;
-    std::vector<std::pair<std::string, Amf3Value>> assoc;
+    std::deque<Amf3Value> dense;
+    std::deque<std::pair<std::string, Amf3Value>> assoc;
 };
 
 // An AMF3 object: anonymous dynamic ones carry the records; typed objects that come

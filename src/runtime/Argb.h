@@ -44,6 +44,17 @@ class Argb {
         return make(sa + div255(dw), r, g, b);
     }
 
+    // Source over an opaque destination, without branches (exact for every source alpha,
+    // so loops over opaque targets can use it throughout and vectorise).
+    static uint32_t overOpaque(uint32_t dst, uint32_t src) {
+        uint32_t sa = src >> 24, inv = 255 - sa;
+        uint32_t rb = (src & 0xFF00FF) * sa + (dst & 0xFF00FF) * inv + 0x800080;
+        rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        uint32_t g = ((src >> 8) & 0xFF) * sa + ((dst >> 8) & 0xFF) * inv + 128;
+        g = (g + (g >> 8)) >> 8;
+        return 0xFF000000u | rb | (g << 8);
+    }
+
     // Scales a pixel's alpha by a / 255 (rounded).
     static uint32_t scaleAlpha(uint32_t p, uint32_t a) {
         return (div255((p >> 24) * a) << 24) | (p & 0xFFFFFF);

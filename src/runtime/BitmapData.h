@@ -67,6 +67,10 @@ class BitmapData {
     void copyPixels(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint,
                     const BitmapData* alphaBitmap = nullptr, const Point& alphaPoint = Point(),
                     bool mergeAlpha = false);
+    void copyPixels(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint,
+                    bool mergeAlpha) {
+        copyPixels(src, srcRect, destPoint, nullptr, Point(), mergeAlpha);
+    }
     // Replaces one channel of the destination with one channel of the source; channels are
     // BitmapDataChannel flags.
     void copyChannel(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint,

@@ -94,6 +94,9 @@ void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, con
                 uint32_t p = Argb::scaleAlpha(sp[x], a);
                 dp[x] = (mergeAlpha ? Argb::over(dp[x], p) : p) | opaque;
             }
+        } else if (mergeAlpha && opaque) {
+            for (int x = 0; x < s.w; ++x)
+                dp[x] = Argb::overOpaque(dp[x], sp[x]);
         } else if (mergeAlpha) {
             for (int x = 0; x < s.w; ++x) {
                 uint32_t p = sp[x];

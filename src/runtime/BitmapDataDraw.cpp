@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,8 +76,13 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
             for (long y = y0; y < y1; ++y) {
                 const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (x0 - ox);
                 uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
-                for (long i = 0, n = x1 - x0; i < n; ++i)
-                    putOver(dp[i], sp[i], opaque);
+                long n = x1 - x0;
+                if (opaque)
+                    for (long i = 0; i < n; ++i)
+                        dp[i] = Argb::overOpaque(dp[i], sp[i]);
+                else
+                    for (long i = 0; i < n; ++i)
+                        putOver(dp[i], sp[i], opaque);
             }
             return;
         }
@@ -113,6 +119,31 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
          y1 = std::min<long>(long(std::ceil(by1)), cy1);
     if (x1 <= x0 || y1 <= y0) return;
     PixelTransform lut(ct, plain ? 0 : (x1 - x0) * (y1 - y0));
+    auto put = [&](uint32_t& d, uint32_t p) {
+        if (!plain) p = lut(p);
+        if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER)
+            putOver(d, p, opaque);
+        else
+            d = Argb::blend(d, p, blend) | opaque;
+    };
+    if (m.b == 0 && m.c == 0) {
+        // Scaled or mirrored along the axes (a character facing left): the source column of
+        // each destination column is worked out once.
+        std::vector<int> cols(size_t(x1 - x0));
+        for (long x = x0; x < x1; ++x) {
+            double fu = std::floor(inv.a * (x + 0.5) + inv.tx);
+            cols[size_t(x - x0)] = (fu < 0 || fu >= src.w_) ? -1 : int(fu);
+        }
+        for (long y = y0; y < y1; ++y) {
+            double fv = std::floor(inv.d * (y + 0.5) + inv.ty);
+            if (fv < 0 || fv >= src.h_) continue;
+            const uint32_t* sp = src.px_.data() + size_t(fv) * src.w_;
+            uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
+            for (size_t i = 0; i < cols.size(); ++i)
+                if (cols[i] >= 0) put(dp[i], sp[cols[i]]);
+        }
+        return;
+    }
     for (long y = y0; y < y1; ++y) {
         double u = inv.a * (x0 + 0.5) + inv.c * (y + 0.5) + inv.tx;
         double v = inv.b * (x0 + 0.5) + inv.d * (y + 0.5) + inv.ty;
@@ -120,12 +151,7 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
         for (long x = x0; x < x1; ++x, u += inv.a, v += inv.b) {
             double fu = std::floor(u), fv = std::floor(v);
             if (fu < 0 || fv < 0 || fu >= src.w_ || fv >= src.h_) continue;
-            uint32_t p = src.px_[size_t(fv) * src.w_ + size_t(fu)];
-            if (!plain) p = lut(p);
-            if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER)
-                putOver(dp[x], p, opaque);
-            else
-                dp[x] = Argb::blend(dp[x], p, blend) | opaque;
+            put(dp[x], src.px_[size_t(fv) * src.w_ + size_t(fu)]);
         }
     }
 }

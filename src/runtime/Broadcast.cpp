@@ -3,8 +3,10 @@
 #include "runtime/Event.h"
 #include <algorithm>
 
-std::vector<DisplayObject*> Broadcast::lists_[4];
-int Broadcast::walking_[4] = {0, 0, 0, 0};
+Broadcast::Lists& Broadcast::lists() {
+    static Lists* l = new Lists();
+    return *l;
+}
 
 int Broadcast::kindOf(const std::string& type) {
     if (type == Event::ENTER_FRAME) return ENTER_FRAME;
@@ -15,19 +17,19 @@ int Broadcast::kindOf(const std::string& type) {
 
 void Broadcast::add(int kind, DisplayObject* o) {
     if (o->broadcastSlot_[kind] >= 0) return;
-    o->broadcastSlot_[kind] = int(lists_[kind].size());
-    lists_[kind].push_back(o);
+    o->broadcastSlot_[kind] = int(lists().list[kind].size());
+    lists().list[kind].push_back(o);
 }
 
 void Broadcast::remove(int kind, DisplayObject* o) {
     int slot = o->broadcastSlot_[kind];
     if (slot < 0) return;
-    lists_[kind][size_t(slot)] = nullptr;
+    lists().list[kind][size_t(slot)] = nullptr;
     o->broadcastSlot_[kind] = -1;
 }
 
 void Broadcast::compact(int kind) {
-    auto& list = lists_[kind];
+    auto& list = lists().list[kind];
     if (std::find(list.begin(), list.end(), nullptr) == list.end()) return;
     std::erase(list, nullptr);
     for (size_t i = 0; i < list.size(); ++i)
@@ -35,20 +37,20 @@ void Broadcast::compact(int kind) {
 }
 
 void Broadcast::forEach(int kind, const std::function<void(DisplayObject&)>& fn) {
-    if (walking_[kind] == 0) compact(kind);
-    ++walking_[kind];
-    size_t n = lists_[kind].size();
+    if (lists().walking[kind] == 0) compact(kind);
+    ++lists().walking[kind];
+    size_t n = lists().list[kind].size();
     for (size_t i = 0; i < n; ++i) {
-        DisplayObject* o = lists_[kind][i];
+        DisplayObject* o = lists().list[kind][i];
         if (!o) continue;
         // Hold the object while its listeners run, when it is shared.
         std::shared_ptr<DisplayObject> keep = o->weak_from_this().lock();
         fn(*o);
     }
-    --walking_[kind];
+    --lists().walking[kind];
 }
 
 int Broadcast::count(int kind) {
-    return int(std::count_if(lists_[kind].begin(), lists_[kind].end(),
+    return int(std::count_if(lists().list[kind].begin(), lists().list[kind].end(),
                              [](DisplayObject* o) { return o != nullptr; }));
 }

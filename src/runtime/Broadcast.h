@@ -26,7 +26,11 @@ class Broadcast {
     static int count(int kind);
 
   private:
-    static std::vector<DisplayObject*> lists_[4];
-    static int walking_[4];
+    struct Lists {
+        std::vector<DisplayObject*> list[4];
+        int walking[4] = {0, 0, 0, 0};
+    };
+    // Never destroyed: display objects held in statics may die after every other static.
+    static Lists& lists();
     static void compact(int kind);
 };

@@ -248,10 +248,10 @@ void FileDialog::open(const std::vector<Filter>& filters, Callback done) {
     if (useZenity) {
         std::vector<std::string> args = {"--file-selection", "--title=open file"};
         for (const auto& f : filters) {
-            std::string spec = f.description + " |";
+            std::string choice = f.description + " |";
             for (const auto& p : patternsOf({f}))
-                spec += " " + p;
-            args.push_back("--file-filter=" + spec);
+                choice += " " + p;
+            args.push_back("--file-filter=" + choice);
         }
         if (startZenity(args)) {
             running.saving = false;

@@ -1,6 +1,7 @@
 #include "runtime/LocalStore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -186,12 +187,23 @@ bool LocalStore::remove(const std::string& key) const {
     return ::unlink(pathOf(key).c_str()) == 0 || errno == ENOENT;
 }
 
-std::string LocalStore::keepBad(const std::string& key, const std::vector<uint8_t>& bytes) const {
-    if (!validKey(key)) return "";
+std::string LocalStore::badPath(const std::string& key) const {
     std::string path = pathOf(key) + ".bad";
     for (int n = 1; fileExists(path); ++n) {
         if (n > 9999) return "";
         path = pathOf(key) + "-" + std::to_string(n) + ".bad";
     }
-    return writeFileAtomic(path, bytes, nullptr) ? path : "";
+    return path;
+}
+
+std::string LocalStore::keepBad(const std::string& key, const std::vector<uint8_t>& bytes) const {
+    if (!validKey(key)) return "";
+    std::string path = badPath(key);
+    return !path.empty() && writeFileAtomic(path, bytes, nullptr) ? path : "";
+}
+
+std::string LocalStore::moveAside(const std::string& key) const {
+    if (!validKey(key) || !fileExists(pathOf(key))) return "";
+    std::string path = badPath(key);
+    return !path.empty() && ::rename(pathOf(key).c_str(), path.c_str()) == 0 ? path : "";
 }

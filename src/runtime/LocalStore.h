@@ -35,6 +35,9 @@ class LocalStore {
     // Keeps a copy of damaged bytes beside the value as "<key>.bad" ("<key>-1.bad", ... when
     // that exists); returns the path written, or "" when that too was refused.
     std::string keepBad(const std::string& key, const std::vector<uint8_t>& bytes) const;
+    // Moves a value that cannot be read out of the way under the same ".bad" names, so a
+    // later write does not replace it; returns the new path, or "".
+    std::string moveAside(const std::string& key) const;
 
     // Test seam: when set, write stops right after the temporary file is complete, as a
     // crash before the rename would, and reports failure.
@@ -50,6 +53,7 @@ class LocalStore {
 
   private:
     static bool validKey(const std::string& key);
+    std::string badPath(const std::string& key) const;
 
     std::string name_;
     std::string folder_;

@@ -57,16 +57,24 @@ MovieClip::Frame& MovieClip::frameAt(int n) {
 
 void MovieClip::show(int n) {
     current_ = n;
-    Frame& f = frameAt(n);
-    for (const auto& old : shown_)
-        if (std::find(f.children.begin(), f.children.end(), old) == f.children.end() &&
-            old->parent() == this)
-            removeChild(old.get());
+    // Listeners of the removals and additions may move the playhead again; the later move
+    // wins and this one stops.
+    const int generation = ++showGeneration_;
+    const std::vector<std::shared_ptr<DisplayObject>> previous = shown_;
+    const std::vector<std::shared_ptr<DisplayObject>> next = frameAt(n).children;
+    shown_ = next;
+    for (const auto& old : previous) {
+        if (std::find(next.begin(), next.end(), old) != next.end() || old->parent() != this)
+            continue;
+        removeChild(old.get());
+        if (showGeneration_ != generation) return;
+    }
     // Timeline children sit beneath those added by code, in frame order.
     int index = 0;
-    for (const auto& c : f.children)
+    for (const auto& c : next) {
         addChildAt(c, index++);
-    shown_ = f.children;
+        if (showGeneration_ != generation) return;
+    }
     auto it = scripts_.find(n);
     if (it != scripts_.end()) {
         auto script = it->second;

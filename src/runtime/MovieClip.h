@@ -67,6 +67,7 @@ class MovieClip : public Sprite {
     int current_ = 1;
     bool playing_ = false;
     std::vector<std::shared_ptr<DisplayObject>> shown_;
+    int showGeneration_ = 0;
     std::map<int, std::function<void(MovieClip&)>> scripts_;
 
     void start();

@@ -3,7 +3,7 @@
 
 // A looped sound or a music track playing on its own channel, with its fade.
 class SoundLoop {
-public:
+  public:
     std::string name;
     double volume = 0;
     double step = 0;

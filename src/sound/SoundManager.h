@@ -8,7 +8,7 @@ class SoundLoop;
 // The registry of named sounds and the music cross-fader. Nothing is registered until
 // the sound table and its mixer arrive, so every request of a name is ignored for now.
 class SoundManager {
-public:
+  public:
     static constexpr double DEFAULT_FADE_STEP = 0.1;
 
     static bool sfx;

@@ -32,7 +32,8 @@ void SoundQueue::addRandom(const std::string& key, const std::vector<std::string
 }
 
 void SoundQueue::play() {
-    for (const auto& name : order) SoundManager::playSound(name, queued[name]);
+    for (const auto& name : order)
+        SoundManager::playSound(name, queued[name]);
     queued.clear();
     order.clear();
     groupChoice.clear();

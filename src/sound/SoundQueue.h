@@ -6,7 +6,7 @@
 // Collects the sounds a world step asks for and plays each name once, at the summed
 // volume, when the step is over.
 class SoundQueue {
-public:
+  public:
     static constexpr double MAX_SUM = 1.5;
 
     std::map<std::string, double> queued;
@@ -16,6 +16,7 @@ public:
     std::vector<std::pair<std::string, int>> delayed;
 
     void add(const std::string& name, double volume = 1, int delay = 0);
-    void addRandom(const std::string& key, const std::vector<std::string>& names, double volume = 1);
+    void addRandom(const std::string& key, const std::vector<std::string>& names,
+                   double volume = 1);
     void play();
 };

@@ -1,12 +1,14 @@
 #include "ui/Console.h"
 
+#include "runtime/AssetLibrary.h"
 #include "runtime/Event.h"
 #include <algorithm>
 #include <cctype>
 
 namespace {
 std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -30,7 +32,24 @@ Console::Console(int dir, std::vector<std::shared_ptr<BitmapData>> frames)
     // The handler belongs to this object, so it goes away with it.
     frameListener = addEventListener(Event::ENTER_FRAME, [this](Event&) { main(); });
     scrollPoint = Point(0, restY(scrollDir));
-    cursorPos = Point(0, cursorY(scrollDir));
+    // Before any line the cursor stands where it would after an empty one.
+    cursorPos = Point(lineBox->tracking + 2, cursorY(scrollDir));
+}
+
+std::vector<std::shared_ptr<BitmapData>> Console::cursorFramesFrom(const AssetLibrary& library) {
+    std::vector<std::shared_ptr<BitmapData>> frames;
+    auto cls = library.find("InsertionPointMC");
+    if (!cls || cls->frames.empty()) return frames;
+    Rectangle box = cls->bounds(1);
+    for (int f = 1; f <= cls->totalFrames(); f++)
+        box = box.unionWith(cls->bounds(f));
+    for (const auto& fr : cls->frames) {
+        auto b = std::make_shared<BitmapData>(std::max(1, int(box.width)),
+                                              std::max(1, int(box.height)), true, 0);
+        if (fr.image) b->copyPixels(*fr.image, fr.image->rect(), Point(fr.x - box.x, fr.y - box.y));
+        frames.push_back(b);
+    }
+    return frames;
 }
 
 Rectangle Console::cursorRect() const {
@@ -70,7 +89,9 @@ void Console::printLine(const std::string& line) {
     logLines++;
 }
 
-Console::~Console() { removeEventListener(Event::ENTER_FRAME, frameListener); }
+Console::~Console() {
+    removeEventListener(Event::ENTER_FRAME, frameListener);
+}
 
 void Console::drawLine(const BitmapData& line, int y) {
     bitmapData->copyPixels(line, line.rect(), Point(0, y));
@@ -135,4 +156,6 @@ std::string Console::getLog(int lines) const {
     return out;
 }
 
-void Console::toggleScrollDir() { targetScrollDir = targetScrollDir == -1 ? 1 : -1; }
+void Console::toggleScrollDir() {
+    targetScrollDir = targetScrollDir == -1 ? 1 : -1;
+}

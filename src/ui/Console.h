@@ -4,6 +4,8 @@
 #include "runtime/Point.h"
 #include "ui/TextBox.h"
 #include <deque>
+
+class AssetLibrary;
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 // lines scroll in one after another behind a blinking cursor, and every line printed is
 // kept in the log text. Make it with std::make_shared.
 class Console : public Bitmap {
-public:
+  public:
     static constexpr int HEIGHT = 35;
     static constexpr int WIDTH = 320;
     static constexpr int LINE_SPACING = 11;
@@ -24,7 +26,7 @@ public:
     std::string log;
     int logLines = 0;
     int targetScrollDir = -1;
-    int scrollDir = -1; // the direction in force
+    int scrollDir = -1;                                // the direction in force
     std::deque<std::shared_ptr<BitmapData>> lineQueue; // newest first
     std::deque<int> cursorPositions;
     Point scrollPoint;
@@ -42,6 +44,9 @@ public:
     explicit Console(int scrollDir = -1,
                      std::vector<std::shared_ptr<BitmapData>> cursorFrames = {});
 
+    // The frames of the insertion-point clip, one a game frame (empty when it is missing).
+    static std::vector<std::shared_ptr<BitmapData>> cursorFramesFrom(const AssetLibrary& library);
+
     void print(const std::string& str);
     std::string getLog(int lines) const;
     void toggleScrollDir();
@@ -54,7 +59,7 @@ public:
     static int cursorY(int dir) { return dir == 1 ? 3 : SCROLL_UP_STOP_Y + 3; }
     static int startY(int dir) { return dir == 1 ? -LINE_SPACING : HEIGHT - 2; }
 
-private:
+  private:
     int frameListener = 0;
     void printLine(const std::string& line);
     Rectangle cursorRect() const;

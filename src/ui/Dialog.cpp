@@ -11,7 +11,9 @@
 Game* Dialog::game = nullptr;
 
 namespace {
-double stepAlpha(double a, double d) { return std::round((a + d) * 1e6) / 1e6; }
+double stepAlpha(double a, double d) {
+    return std::round((a + d) * 1e6) / 1e6;
+}
 } // namespace
 
 std::string Dialog::okayLabel(bool twoButtons) {
@@ -71,7 +73,8 @@ Dialog::Dialog(const std::string& titleStr, const std::string& text, Callback ok
     addChild(okayButton);
     if (cancelButton) addChild(cancelButton);
     okayButton->addEventListener(MouseEvent::CLICK, [this](Event&) { okay(); });
-    if (cancelButton) cancelButton->addEventListener(MouseEvent::CLICK, [this](Event&) { cancel(); });
+    if (cancelButton)
+        cancelButton->addEventListener(MouseEvent::CLICK, [this](Event&) { cancel(); });
 }
 
 std::shared_ptr<Dialog> Dialog::open(const std::string& titleStr, const std::string& text,
@@ -94,6 +97,9 @@ void Dialog::attach() {
             keyListener = st->addEventListener(KeyboardEvent::KEY_DOWN, [this](Event& e) {
                 onKeyDown(int(static_cast<KeyboardEvent&>(e).keyCode));
             });
+            moveListener = st->addEventListener(MouseEvent::MOUSE_MOVE, [this, st](Event&) {
+                onPointerMove(st->pointerX, st->pointerY);
+            });
         }
     }
     frameListener = addEventListener(Event::ENTER_FRAME, [this](Event&) { onEnterFrame(); });
@@ -111,9 +117,22 @@ Dialog::~Dialog() {
 }
 
 void Dialog::detachKeys() {
-    if (!keyListener) return;
-    if (auto src = keySource.lock()) src->removeEventListener(KeyboardEvent::KEY_DOWN, keyListener);
+    if (auto src = keySource.lock()) {
+        if (keyListener) src->removeEventListener(KeyboardEvent::KEY_DOWN, keyListener);
+        if (moveListener) src->removeEventListener(MouseEvent::MOUSE_MOVE, moveListener);
+    }
     keyListener = 0;
+    moveListener = 0;
+}
+
+void Dialog::onPointerMove(double stageX, double stageY) {
+    for (auto& button : {okayButton, cancelButton}) {
+        if (!button) continue;
+        uint32_t col = button->hitTestPoint(stageX, stageY) ? ROLL_OVER_COL : ROLL_OUT_COL;
+        if (button->backgroundCol == col) continue;
+        button->backgroundCol = col;
+        button->draw();
+    }
 }
 
 void Dialog::onKeyDown(int keyCode) {
@@ -129,7 +148,9 @@ void Dialog::onKeyDown(int keyCode) {
         close(false);
 }
 
-void Dialog::okay() { close(true); }
+void Dialog::okay() {
+    close(true);
+}
 
 void Dialog::cancel() {
     if (cancelCallback) close(false);

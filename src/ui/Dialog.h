@@ -14,7 +14,7 @@ class Event;
 // accept or cancel a question. While open the polled keys are locked out and the game state
 // is DIALOG; closing restores the state and runs the chosen button's callback.
 class Dialog : public Sprite {
-public:
+  public:
     using Callback = std::function<void()>;
     static constexpr int WIDTH = 220;
     static constexpr uint32_t ROLL_OUT_COL = 0xFF000000;
@@ -48,6 +48,8 @@ public:
 
     // A key-down as the stage delivers it.
     void onKeyDown(int keyCode);
+    // The pointer moved to a stage point: a button under it shows its roll-over colour.
+    void onPointerMove(double stageX, double stageY);
     // A click or tap on a button.
     void okay();
     void cancel();
@@ -57,8 +59,9 @@ public:
     static std::string okayLabel(bool twoButtons);
     static std::string cancelLabel();
 
-private:
+  private:
     int keyListener = 0;
+    int moveListener = 0;
     int frameListener = 0;
     std::weak_ptr<DisplayObject> keySource;
     void attach();

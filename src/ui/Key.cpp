@@ -58,7 +58,9 @@ bool Key::customDown(int index) {
     return held.count(custom[index]) != 0;
 }
 
-bool Key::isDown(int keyCode) { return !lockOut && held.count(keyCode) != 0; }
+bool Key::isDown(int keyCode) {
+    return !lockOut && held.count(keyCode) != 0;
+}
 
 bool Key::matchLog(const std::string& pattern) {
     if (pattern.size() > keyLogString.size()) return false;
@@ -77,34 +79,62 @@ void Key::clearKeys() {
 
 std::string Key::keyString(int keyCode) {
     switch (keyCode) {
-    case BACKSPACE: return "bsp";
-    case TAB: return "tab";
-    case ENTER: return "ent";
-    case SHIFT: return "sht";
-    case CONTROL: return "ctr";
-    case CAPS_LOCK: return "cpl";
-    case ESCAPE: return "esc";
-    case SPACE: return "spc";
-    case PAGE_UP: return "pgu";
-    case PAGE_DOWN: return "pgd";
-    case END: return "end";
-    case HOME: return "hom";
-    case LEFT: return "lft";
-    case UP: return "up";
-    case RIGHT: return "rgt";
-    case DOWN: return "dwn";
-    case INSERT: return "ins";
-    case DELETE: return "del";
-    case NUMPAD_ADD: return "n +";
-    case NUMPAD_SUBTRACT: return "n -";
-    case SEMICOLON: return ":";
-    case EQUAL: return "+";
-    case COMMA: return ",";
-    case MINUS: return "-";
-    case PERIOD: return ".";
-    case SLASH: return "?";
-    case QUOTE: return "'";
-    default: break;
+    case BACKSPACE:
+        return "bsp";
+    case TAB:
+        return "tab";
+    case ENTER:
+        return "ent";
+    case SHIFT:
+        return "sht";
+    case CONTROL:
+        return "ctr";
+    case CAPS_LOCK:
+        return "cpl";
+    case ESCAPE:
+        return "esc";
+    case SPACE:
+        return "spc";
+    case PAGE_UP:
+        return "pgu";
+    case PAGE_DOWN:
+        return "pgd";
+    case END:
+        return "end";
+    case HOME:
+        return "hom";
+    case LEFT:
+        return "lft";
+    case UP:
+        return "up";
+    case RIGHT:
+        return "rgt";
+    case DOWN:
+        return "dwn";
+    case INSERT:
+        return "ins";
+    case DELETE:
+        return "del";
+    case NUMPAD_ADD:
+        return "n +";
+    case NUMPAD_SUBTRACT:
+        return "n -";
+    case SEMICOLON:
+        return ":";
+    case EQUAL:
+        return "+";
+    case COMMA:
+        return ",";
+    case MINUS:
+        return "-";
+    case PERIOD:
+        return ".";
+    case SLASH:
+        return "?";
+    case QUOTE:
+        return "'";
+    default:
+        break;
     }
     if (keyCode >= NUMPAD_0 && keyCode <= NUMPAD_9)
         return "n " + std::string(1, static_cast<char>('0' + keyCode - NUMPAD_0));

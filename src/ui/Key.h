@@ -8,14 +8,13 @@ class Stage;
 // The one keyboard: which keys are held, the remappable key table, a log of the last ten
 // presses and the short labels of key codes. Everything else polls it.
 class Key {
-public:
+  public:
     // letters (character codes of the capitals)
     static constexpr int A = 65, B = 66, C = 67, D = 68, E = 69, F = 70, G = 71, H = 72, I = 73,
                          J = 74, K = 75, L = 76, M = 77, N = 78, O = 79, P = 80, Q = 81, R = 82,
                          S = 83, T = 84, U = 85, V = 86, W = 87, X = 88, Y = 89, Z = 90;
-    static constexpr int NUMBER_0 = 48, NUMBER_1 = 49, NUMBER_2 = 50, NUMBER_3 = 51,
-                         NUMBER_4 = 52, NUMBER_5 = 53, NUMBER_6 = 54, NUMBER_7 = 55,
-                         NUMBER_8 = 56, NUMBER_9 = 57;
+    static constexpr int NUMBER_0 = 48, NUMBER_1 = 49, NUMBER_2 = 50, NUMBER_3 = 51, NUMBER_4 = 52,
+                         NUMBER_5 = 53, NUMBER_6 = 54, NUMBER_7 = 55, NUMBER_8 = 56, NUMBER_9 = 57;
     static constexpr int NUMPAD_0 = 96, NUMPAD_9 = 105, NUMPAD_ADD = 107, NUMPAD_SUBTRACT = 109;
     static constexpr int BACKSPACE = 8, TAB = 9, ENTER = 13, SHIFT = 16, CONTROL = 17,
                          CAPS_LOCK = 20, ESCAPE = 27, SPACE = 32, PAGE_UP = 33, PAGE_DOWN = 34,
@@ -60,7 +59,7 @@ public:
     // Back to the state before init (tests).
     static void resetForTests();
 
-private:
+  private:
     static std::set<int> held;
     static void rebuildLogString();
 };

@@ -18,10 +18,11 @@ std::shared_ptr<BitmapData> picture(const std::vector<const char*>& rows, uint32
 }
 
 std::shared_ptr<MinimapFX::Blit> pulse(const std::vector<const char*>& rows, uint32_t on,
-                                        uint32_t off, int frames) {
+                                       uint32_t off, int frames) {
     std::vector<std::shared_ptr<BitmapData>> f;
     auto a = picture(rows, on), b = picture(rows, off);
-    for (int i = 0; i < frames; i++) f.push_back(i < frames / 2 ? a : b);
+    for (int i = 0; i < frames; i++)
+        f.push_back(i < frames / 2 ? a : b);
     return MinimapFX::Blit::make(f);
 }
 
@@ -59,8 +60,8 @@ MiniMap::MiniMap(const PropertyMap& map, Game* g, Renderer* r)
       window(std::make_shared<Bitmap>(std::make_shared<BitmapData>(WIDTH, HEIGHT, true, 0))),
       flashPrompt(std::make_shared<Shape>()),
       playerMark(std::make_shared<Bitmap>(std::make_shared<BitmapData>(3, 3, true, 0xFFFFFFFF))),
-      border(std::make_shared<Bitmap>(std::make_shared<BitmapData>(WIDTH, HEIGHT, true,
-                                                                   BORDER_COL))) {
+      border(
+          std::make_shared<Bitmap>(std::make_shared<BitmapData>(WIDTH, HEIGHT, true, BORDER_COL))) {
     x = 5;
     y = 5;
     flashPrompt->graphics.beginFill(0xFFFFFF);
@@ -103,9 +104,8 @@ std::shared_ptr<MinimapFX> MiniMap::addFX(double px, double py,
     return m;
 }
 
-std::shared_ptr<MinimapFX> MiniMap::addFeature(int px, int py,
-                                               std::shared_ptr<MinimapFX::Blit> anim,
-                                               bool searchReveal) {
+std::shared_ptr<MinimapFX>
+MiniMap::addFeature(int px, int py, std::shared_ptr<MinimapFX::Blit> anim, bool searchReveal) {
     auto m = addFX(px, py, std::move(anim), std::nullopt, 0, true);
     if (searchReveal) {
         addFX(px, py, featureRevealedBlit);
@@ -148,8 +148,8 @@ void MiniMap::render() {
     }
     BitmapData& win = *window->bitmapData;
     win.fillRect(win.rect(), WINDOW_COL);
-    win.copyPixels(*bitmapData, Rectangle(view.x, view.y, WIDTH, HEIGHT), Point(), nullptr,
-                   Point(), true);
+    win.copyPixels(*bitmapData, Rectangle(view.x, view.y, WIDTH, HEIGHT), Point(), nullptr, Point(),
+                   true);
     if (r && r->searchRadius >= 0) {
         const int s = r->searchRadius;
         for (int i = -s; i <= s; i++) {

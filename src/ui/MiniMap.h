@@ -18,7 +18,7 @@ class Renderer;
 // rogue has seen, centred on her, with animated feature markers, her search outline and a
 // flash that draws the eye. Make it with std::make_shared.
 class MiniMap : public Sprite {
-public:
+  public:
     using PropertyMap = std::vector<std::vector<int32_t>>;
     static constexpr int WIDTH = 55;
     static constexpr int HEIGHT = 41;
@@ -48,8 +48,8 @@ public:
     std::vector<std::shared_ptr<MinimapFX>> fx;
 
     // The feature animations.
-    std::shared_ptr<MinimapFX::Blit> stairsUpBlit, stairsDownBlit, portalBlit, searchBlit,
-        gateBlit, featureRevealedBlit, minionBlit, balrogBlit;
+    std::shared_ptr<MinimapFX::Blit> stairsUpBlit, stairsDownBlit, portalBlit, searchBlit, gateBlit,
+        featureRevealedBlit, minionBlit, balrogBlit;
 
     // The rogue now, or none before she exists (reads Game::game->player unless set).
     std::function<std::optional<Rogue>()> rogue;
@@ -74,7 +74,7 @@ public:
     void triggerFlashPrompt();
     void renderTo(BitmapData& target);
 
-private:
+  private:
     std::optional<Rogue> currentRogue() const;
     void stepMarkers(BitmapData* target, Rectangle* view);
     void makeBlits();

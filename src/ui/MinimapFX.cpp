@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-std::shared_ptr<MinimapFX::Blit> MinimapFX::Blit::make(
-    std::vector<std::shared_ptr<BitmapData>> frames) {
+std::shared_ptr<MinimapFX::Blit>
+MinimapFX::Blit::make(std::vector<std::shared_ptr<BitmapData>> frames) {
     auto b = std::make_shared<Blit>();
     if (!frames.empty()) {
         b->width = frames[0]->width();

@@ -9,7 +9,7 @@
 // One animated marker on the minimap (stairs, portal, found trap, gate, minion, boss, the
 // reveal flash): a tile position, an animation and where it is in it.
 class MinimapFX {
-public:
+  public:
     // An animation: its frames, and the offset of their top-left corner from the marker.
     struct Blit {
         std::vector<std::shared_ptr<BitmapData>> frames;

@@ -9,16 +9,18 @@ int ProgressBar::glowCount = 0;
 
 void ProgressBar::initGlowTable() {
     glowTable.clear();
-    for (int k = 0; k < 30; k++) glowTable.push_back(std::sin(k * M_PI / 15));
+    for (int k = 0; k < 30; k++)
+        glowTable.push_back(std::sin(k * M_PI / 15));
 }
 
 namespace {
 // Fades step in tenths; rounding keeps ten steps exactly one whole.
-double stepAlpha(double a, double d) { return std::round((a + d) * 1e6) / 1e6; }
+double stepAlpha(double a, double d) {
+    return std::round((a + d) * 1e6) / 1e6;
+}
 } // namespace
 
-ProgressBar::ProgressBar(double px, double py, int width, int height, double ratio,
-                         uint32_t glow)
+ProgressBar::ProgressBar(double px, double py, int width, int height, double ratio, uint32_t glow)
     : glowCol(glow & 0xFFFFFF), glowRatio(ratio), barWidth(width), barHeight(height),
       bitmap(std::make_shared<Bitmap>(std::make_shared<BitmapData>(width, height, true, 0))) {
     x = px;
@@ -28,7 +30,9 @@ ProgressBar::ProgressBar(double px, double py, int width, int height, double rat
     if (glowRatio > 0) listen();
 }
 
-ProgressBar::~ProgressBar() { stopListening(); }
+ProgressBar::~ProgressBar() {
+    stopListening();
+}
 
 void ProgressBar::setValue(double n, double total) {
     // A total of nothing shows an empty bar rather than dividing by zero.

@@ -9,7 +9,7 @@
 // and out on request; health gauges pulse a red glow behind their empty part when low.
 // Make it with std::make_shared.
 class ProgressBar : public Sprite {
-public:
+  public:
     static constexpr double FADE_STEP = 0.1;
     static std::vector<double> glowTable;
     static int glowCount;
@@ -41,7 +41,7 @@ public:
     // The fill's width in pixels for the current value.
     int fillWidth() const { return int(value * (barWidth - 2)); }
 
-private:
+  private:
     int frameListener = 0;
     void listen();
     void stopListening();

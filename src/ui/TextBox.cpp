@@ -5,20 +5,61 @@
 #include <cctype>
 #include <cmath>
 
-
-const std::vector<std::string> TextBox::CHARACTER_CLASSES = {
-    "TextBox_A", "TextBox_B", "TextBox_C", "TextBox_D", "TextBox_E", "TextBox_F",
-    "TextBox_G", "TextBox_H", "TextBox_I", "TextBox_J", "TextBox_K", "TextBox_L",
-    "TextBox_M", "TextBox_N", "TextBox_O", "TextBox_P", "TextBox_Q", "TextBox_R",
-    "TextBox_S", "TextBox_T", "TextBox_U", "TextBox_V", "TextBox_W", "TextBox_X",
-    "TextBox_Y", "TextBox_Z", "TextBox_NUMBER_0", "TextBox_NUMBER_1", "TextBox_NUMBER_2",
-    "TextBox_NUMBER_3", "TextBox_NUMBER_4", "TextBox_NUMBER_5", "TextBox_NUMBER_6",
-    "TextBox_NUMBER_7", "TextBox_NUMBER_8", "TextBox_NUMBER_9", "TextBox_APOSTROPHE",
-    "TextBox_BACKSLASH", "TextBox_COLON", "TextBox_COMMA", "TextBox_EQUALS",
-    "TextBox_EXCLAMATION", "TextBox_FORWARDSLASH", "TextBox_HYPHEN", "TextBox_LEFT_BRACKET",
-    "TextBox_PLUS", "TextBox_QUESTION", "TextBox_RIGHT_BRACKET", "TextBox_SEMICOLON",
-    "TextBox_STOP", "TextBox_AT", "TextBox_UNDERSCORE", "TextBox_PERCENT", "TextBox_ASTERISK",
-    "TextBox_QUOTES"};
+const std::vector<std::string> TextBox::CHARACTER_CLASSES = {"TextBox_A",
+                                                             "TextBox_B",
+                                                             "TextBox_C",
+                                                             "TextBox_D",
+                                                             "TextBox_E",
+                                                             "TextBox_F",
+                                                             "TextBox_G",
+                                                             "TextBox_H",
+                                                             "TextBox_I",
+                                                             "TextBox_J",
+                                                             "TextBox_K",
+                                                             "TextBox_L",
+                                                             "TextBox_M",
+                                                             "TextBox_N",
+                                                             "TextBox_O",
+                                                             "TextBox_P",
+                                                             "TextBox_Q",
+                                                             "TextBox_R",
+                                                             "TextBox_S",
+                                                             "TextBox_T",
+                                                             "TextBox_U",
+                                                             "TextBox_V",
+                                                             "TextBox_W",
+                                                             "TextBox_X",
+                                                             "TextBox_Y",
+                                                             "TextBox_Z",
+                                                             "TextBox_NUMBER_0",
+                                                             "TextBox_NUMBER_1",
+                                                             "TextBox_NUMBER_2",
+                                                             "TextBox_NUMBER_3",
+                                                             "TextBox_NUMBER_4",
+                                                             "TextBox_NUMBER_5",
+                                                             "TextBox_NUMBER_6",
+                                                             "TextBox_NUMBER_7",
+                                                             "TextBox_NUMBER_8",
+                                                             "TextBox_NUMBER_9",
+                                                             "TextBox_APOSTROPHE",
+                                                             "TextBox_BACKSLASH",
+                                                             "TextBox_COLON",
+                                                             "TextBox_COMMA",
+                                                             "TextBox_EQUALS",
+                                                             "TextBox_EXCLAMATION",
+                                                             "TextBox_FORWARDSLASH",
+                                                             "TextBox_HYPHEN",
+                                                             "TextBox_LEFT_BRACKET",
+                                                             "TextBox_PLUS",
+                                                             "TextBox_QUESTION",
+                                                             "TextBox_RIGHT_BRACKET",
+                                                             "TextBox_SEMICOLON",
+                                                             "TextBox_STOP",
+                                                             "TextBox_AT",
+                                                             "TextBox_UNDERSCORE",
+                                                             "TextBox_PERCENT",
+                                                             "TextBox_ASTERISK",
+                                                             "TextBox_QUOTES"};
 
 std::map<std::string, TextBox::Glyph> TextBox::characters;
 
@@ -52,26 +93,46 @@ std::string TextBox::keyOf(char c) {
     if (c >= 'A' && c <= 'Z') return std::string(1, c);
     if (c >= '0' && c <= '9') return std::string(1, c);
     switch (c) {
-    case '\'': return "APOSTROPHE";
-    case '\\': return "BACKSLASH";
-    case ':': return "COLON";
-    case ',': return "COMMA";
-    case '=': return "EQUALS";
-    case '!': return "EXCLAMATION";
-    case '/': return "FORWARDSLASH";
-    case '-': return "HYPHEN";
-    case '(': return "LEFT_BRACKET";
-    case '+': return "PLUS";
-    case '?': return "QUESTION";
-    case ')': return "RIGHT_BRACKET";
-    case ';': return "SEMICOLON";
-    case '.': return "STOP";
-    case '@': return "AT";
-    case '_': return "UNDERSCORE";
-    case '%': return "PERCENT";
-    case '*': return "ASTERISK";
-    case '"': return "QUOTES";
-    default: return "";
+    case '\'':
+        return "APOSTROPHE";
+    case '\\':
+        return "BACKSLASH";
+    case ':':
+        return "COLON";
+    case ',':
+        return "COMMA";
+    case '=':
+        return "EQUALS";
+    case '!':
+        return "EXCLAMATION";
+    case '/':
+        return "FORWARDSLASH";
+    case '-':
+        return "HYPHEN";
+    case '(':
+        return "LEFT_BRACKET";
+    case '+':
+        return "PLUS";
+    case '?':
+        return "QUESTION";
+    case ')':
+        return "RIGHT_BRACKET";
+    case ';':
+        return "SEMICOLON";
+    case '.':
+        return "STOP";
+    case '@':
+        return "AT";
+    case '_':
+        return "UNDERSCORE";
+    case '%':
+        return "PERCENT";
+    case '*':
+        return "ASTERISK";
+    case '"':
+        return "QUOTES";
+    default:
+        return "";
     }
 }
 
@@ -217,8 +278,8 @@ void TextBox::draw() {
     walkGlyphs([&](const BitmapData& g, int x, int y) {
         Rectangle r = Rectangle(x, y, g.width(), g.height()).intersection(in);
         if (r.isEmpty()) return;
-        bitmapData->copyPixels(g, Rectangle(r.x - x, r.y - y, r.width, r.height),
-                               Point(r.x, r.y), nullptr, Point(), true);
+        bitmapData->copyPixels(g, Rectangle(r.x - x, r.y - y, r.width, r.height), Point(r.x, r.y),
+                               nullptr, Point(), true);
     });
 }
 
@@ -254,7 +315,8 @@ void TextBox::applyTranformRects(const std::vector<Rectangle>& sources,
     BitmapData buffer = bitmapData->clone();
     drawBorder();
     for (size_t i = 0; i < sources.size() && i < destinations.size(); i++) {
-        if (transforms && i < transforms->size()) buffer.colorTransform(sources[i], (*transforms)[i]);
+        if (transforms && i < transforms->size())
+            buffer.colorTransform(sources[i], (*transforms)[i]);
         bitmapData->copyPixels(buffer, sources[i], destinations[i], nullptr, Point(), true);
     }
 }

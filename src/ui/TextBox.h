@@ -17,7 +17,7 @@ class AssetLibrary;
 // out from glyph images, wrapped at words, or scrolled sideways when too long (marquee).
 // Every text the player reads goes through one of these. Make it with std::make_shared.
 class TextBox : public Bitmap {
-public:
+  public:
     // One entry of a laid-out line: a glyph image, or a gap when null.
     using Glyph = std::shared_ptr<BitmapData>;
     using Line = std::vector<Glyph>;
@@ -70,7 +70,7 @@ public:
                             const std::vector<Point>& destinations,
                             const std::vector<ColorTransform>* transforms = nullptr);
 
-private:
+  private:
     std::string text_;
     uint32_t color_ = 0xFFFFFF;
 

@@ -3,7 +3,9 @@
 #include <cmath>
 
 namespace {
-double stepAlpha(double a, double d) { return std::round((a + d) * 1e6) / 1e6; }
+double stepAlpha(double a, double d) {
+    return std::round((a + d) * 1e6) / 1e6;
+}
 } // namespace
 
 Transition::Transition()

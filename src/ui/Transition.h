@@ -11,7 +11,7 @@
 // behind it at full black, an optional caption fades in, holds and fades out, and the black
 // fades away. Make it with std::make_shared.
 class Transition : public Sprite {
-public:
+  public:
     using Callback = std::function<void()>;
     static constexpr double FADE_STEP = 1.0 / 10;
     static constexpr int TEXT_DELAY = 60;

@@ -4,7 +4,7 @@
 // Frames-per-second meter: counts frames and, once a second of real time, publishes the
 // count in `value`.
 class FPS {
-public:
+  public:
     static int value;
     // Milliseconds of real time; the steady clock unless a test puts its own.
     static std::function<double()> clock;
@@ -15,7 +15,7 @@ public:
     // Called once for every frame of the app (the meter's own frame listener).
     static void frame();
 
-private:
+  private:
     static bool running_;
     static int count;
     static double nextTick;

@@ -13,7 +13,7 @@
 #include "ui/Key.h"
 
 class CoreFixture : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Game> game;
     bool savedMobile = Game::MOBILE;
     bool savedOnline = Game::ONLINE;
@@ -57,6 +57,7 @@ protected:
         release(code);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) game->main();
+        for (int i = 0; i < n; ++i)
+            game->main();
     }
 };

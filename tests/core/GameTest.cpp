@@ -2,21 +2,22 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
-#include "ui/Transition.h"
 #include "ai/Brain.h"
 #include "ai/HorrorBrain.h"
 #include "ai/PlayerBrain.h"
-#include "level/Map.h"
-#include "phys/Collider.h"
-#include "phys/CollisionWorld.h"
-#include "ui/ProgressBar.h"
 #include "engine/Effect.h"
 #include "engine/Player.h"
 #include "engine/Sleep.h"
 #include "gfx/Renderer.h"
+#include "level/Map.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+#include "ui/ProgressBar.h"
+#include "ui/Transition.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuButton.h"
 #include "ui/menu/MenuCarousel.h"
+#include "ui/menu/TitleMenu.h"
 
 namespace {
 
@@ -70,6 +71,32 @@ TEST_F(OnlineStart, TrackEventSecondsBeforePlay) {
     EXPECT_EQ(event, (std::vector<std::string>{"_trackEvent", "game_events_alpha", "load complete",
                                                "", "0"}));
     ASSERT_EQ(traced.size(), 1u); // no page bridge: the trace is the only output
+}
+
+TEST_F(OnlineStart, NewGameFromTheTitleOpensWithAFadeFromBlack) {
+    game->onFocus();
+    EXPECT_FALSE(game->titleMenu->continueOption.active); // an empty store has no rogue
+    game->state = Game::GAME;                             // as the title menu's new game sets it
+    game->reset(true);
+    // The first play after start-up shows the instructions, faded in from black.
+    EXPECT_EQ(game->state, Game::INSTRUCTIONS);
+    EXPECT_EQ(game->instructionsPreviousState, Game::GAME);
+    EXPECT_TRUE(game->transition->active);
+    EXPECT_EQ(game->frameCount, 1);
+}
+
+class Consumed : public CoreFixture {
+  protected:
+    void configure() override {
+        UserData::settings["playerConsumed"] = true;
+        store();
+    }
+};
+
+TEST_F(Consumed, SoulConsumedStartsStraightIntoPlayWithoutAFade) {
+    game->onFocus();
+    EXPECT_EQ(game->state, Game::GAME);
+    EXPECT_FALSE(game->transition->active);
 }
 
 // Starts straight into play.
@@ -228,7 +255,8 @@ TEST_F(Play, TransitionStartedInTheRoguesStepEndsTheWholeFrame) {
     EXPECT_EQ(game->gameMenu->frames, menu);
     EXPECT_EQ(game->actualFrameCount, actual);
     game->player->onStep = nullptr;
-    for (int i = 0; i < 300 && t.active; ++i) frames(1); // only the transition advances
+    for (int i = 0; i < 300 && t.active; ++i)
+        frames(1); // only the transition advances
     EXPECT_FALSE(t.active);
     EXPECT_EQ(changeOvers, 1);
     EXPECT_EQ(game->player->steps, 1);
@@ -263,11 +291,17 @@ TEST_F(Play, CheatTypedInTheMenuMatchesAtTheFirstWorldStepAfter) {
         tap(c);
     frames(1);
     EXPECT_FALSE(Key::keyLogString.empty()); // the world stands still in the menu
-    game->pauseGame();                       // closed by a menu option, not by a key
+    EXPECT_EQ(game->lives, 0);
+    game->pauseGame(); // closed by a menu option, not by a key
     frames(1);
+    EXPECT_EQ(game->lives, 1);
     EXPECT_TRUE(Key::keyLogString.empty()); // matched once; the same presses match no more
     frames(1);
-    EXPECT_TRUE(Key::keyLogString.empty());
+    EXPECT_EQ(game->lives, 1);
+    for (int c : {38, 38, 40, 40, 37, 39, 37, 39, 66, 65})
+        tap(c);
+    frames(1);
+    EXPECT_EQ(game->lives, 2); // typed again, a second life
 }
 
 TEST_F(Play, BackspaceAddsTheDebugOption) {
@@ -317,8 +351,8 @@ TEST_F(Play, WorldStepRefreshesEveryCharactersTileFromItsCollider) {
     game->world->map[3][2] = Collider::LADDER;
     auto walker = std::make_shared<Character>();
     auto gate = std::make_shared<Character>();
-    auto c = std::make_shared<Collider>(2 * 16 + 2, 3 * 16 + 4, 6, 8, 16, Collider::CHARACTER,
-                                        0, Collider::HOVER);
+    auto c = std::make_shared<Collider>(2 * 16 + 2, 3 * 16 + 4, 6, 8, 16, Collider::CHARACTER, 0,
+                                        Collider::HOVER);
     c->userData = std::static_pointer_cast<Entity>(walker);
     auto g = std::make_shared<Collider>(5 * 16, 5 * 16, 16, 16, 16,
                                         Collider::CHARACTER | Collider::GATE, 0, Collider::HOVER);
@@ -337,7 +371,7 @@ TEST_F(Play, WorldStepRefreshesEveryCharactersTileFromItsCollider) {
 // A member of a list that goes inactive leaves at once; one added during the walk first
 // runs in the next step.
 class Counter : public Entity {
-public:
+  public:
     int steps = 0;
     std::function<void()> onMain;
     Counter() : Entity(nullptr, false, false) { callMain = true; }
@@ -380,7 +414,7 @@ TEST_F(Play, VoiceDelaysAndGlowCountAdvanceWithTheWorld) {
 
 // Seeds that are multiples of the generator's modulus would make every draw equal.
 class BadSeed : public CoreFixture, public ::testing::WithParamInterface<uint32_t> {
-protected:
+  protected:
     void configure() override {
         Game::ONLINE = false;
         UserData::settings["randomSeed"] = static_cast<double>(GetParam());
@@ -392,7 +426,8 @@ TEST_P(BadSeed, RunGeneratorStillVaries) {
     EXPECT_EQ(Map::seed, GetParam());
     double first = Map::random.value();
     bool varied = false;
-    for (int i = 0; i < 10; ++i) varied |= Map::random.value() != first;
+    for (int i = 0; i < 10; ++i)
+        varied |= Map::random.value() != first;
     EXPECT_TRUE(varied);
 }
 

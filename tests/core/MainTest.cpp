@@ -124,4 +124,17 @@ TEST_F(Headless, MouseClickOnATouchButtonActsAsATouch) {
     EXPECT_FALSE(game().mousePressed);
 }
 
+TEST_F(Headless, DragsOnTheStageBecomeSwipes) {
+    start(false);
+    host.focusIn();
+    host.pointerDown(100, 100);
+    host.pointerMove(100, 130);
+    steps(1);
+    EXPECT_TRUE(game().mousePressed);
+    EXPECT_EQ(game().getMouseSwipe(), Game::DOWN);
+    host.pointerUp(100, 130);
+    steps(1);
+    EXPECT_FALSE(game().mousePressed);
+}
+
 } // namespace

@@ -1,13 +1,16 @@
 // The embedded race and item tables decode whole and hold the values the game is tuned by.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/Character.h"
 #include "engine/Item.h"
 
 namespace {
 
 class StatsTables : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(Character::decodeStats());
         ASSERT_TRUE(Item::decodeStats());
@@ -21,12 +24,34 @@ TEST_F(StatsTables, RaceTableIs23RacesBy28Columns) {
         ASSERT_TRUE(values.is_array()) << column;
         EXPECT_EQ(values.size(), 23u) << column;
     }
-    for (const char* column :
-         {"names", "sex", "undeads", "widths", "groups", "death strings", "voices", "healths",
-          "health levels", "attacks", "attack levels", "defences", "defence levels", "damages",
-          "damage levels", "attack speeds", "attack speed levels", "speeds", "speed levels",
-          "pauses", "knockbacks", "stuns", "endurances", "braveries", "specials",
-          "unique names", "elite names", "descriptions"})
+    for (const char* column : {"names",
+                               "sex",
+                               "undeads",
+                               "widths",
+                               "groups",
+                               "death strings",
+                               "voices",
+                               "healths",
+                               "health levels",
+                               "attacks",
+                               "attack levels",
+                               "defences",
+                               "defence levels",
+                               "damages",
+                               "damage levels",
+                               "attack speeds",
+                               "attack speed levels",
+                               "speeds",
+                               "speed levels",
+                               "pauses",
+                               "knockbacks",
+                               "stuns",
+                               "endurances",
+                               "braveries",
+                               "specials",
+                               "unique names",
+                               "elite names",
+                               "descriptions"})
         EXPECT_TRUE(s.contains(column)) << column;
 }
 
@@ -76,14 +101,14 @@ TEST_F(StatsTables, ItemTableColumns) {
     const auto& s = Item::stats;
     ASSERT_EQ(s.size(), 23u);
     const std::pair<const char*, size_t> columns[] = {
-        {"weapon names", 24},         {"armour names", 21},        {"unique weapon names", 24},
-        {"unique armour names", 21},  {"rune names", 21},          {"rune descriptions", 20},
-        {"weapon ranges", 24},        {"weapon damages", 24},      {"weapon damage levels", 24},
-        {"weapon attacks", 24},       {"weapon attack levels", 24}, {"weapon impacts", 24},
-        {"weapon knockbacks", 24},    {"weapon stuns", 24},        {"weapon butchers", 24},
-        {"armour positions", 21},     {"armour defences", 21},     {"armour defence levels", 21},
-        {"armour endurances", 21},    {"weapon specials", 24},     {"armour specials", 21},
-        {"weapon descriptions", 24},  {"armour descriptions", 21}};
+        {"weapon names", 24},        {"armour names", 21},         {"unique weapon names", 24},
+        {"unique armour names", 21}, {"rune names", 21},           {"rune descriptions", 20},
+        {"weapon ranges", 24},       {"weapon damages", 24},       {"weapon damage levels", 24},
+        {"weapon attacks", 24},      {"weapon attack levels", 24}, {"weapon impacts", 24},
+        {"weapon knockbacks", 24},   {"weapon stuns", 24},         {"weapon butchers", 24},
+        {"armour positions", 21},    {"armour defences", 21},      {"armour defence levels", 21},
+        {"armour endurances", 21},   {"weapon specials", 24},      {"armour specials", 21},
+        {"weapon descriptions", 24}, {"armour descriptions", 21}};
     for (const auto& [column, length] : columns) {
         ASSERT_TRUE(s.contains(column)) << column;
         EXPECT_EQ(s[column].size(), length) << column;
@@ -113,12 +138,26 @@ TEST_F(StatsTables, ItemCells) {
 }
 
 TEST_F(StatsTables, UniqueNameCountsMatchTheTables) {
-    const size_t weapons[] = {2, 2, 3, 1, 2, 2, 5, 2, 4, 2, 3, 3, 2, 1, 4, 2, 1, 3, 6, 4, 2, 2, 2, 2};
+    const size_t weapons[] = {2, 2, 3, 1, 2, 2, 5, 2, 4, 2, 3, 3,
+                              2, 1, 4, 2, 1, 3, 6, 4, 2, 2, 2, 2};
     const size_t armour[] = {2, 1, 3, 1, 2, 2, 3, 2, 1, 1, 3, 2, 2, 2, 3, 2, 2, 2, 0, 1, 2};
     for (int i = 0; i < Item::WEAPON_TOTAL; ++i)
         EXPECT_EQ(Item::stats["unique weapon names"][i].size(), weapons[i]) << i;
     for (int i = 0; i < Item::ARMOUR_TOTAL; ++i)
         EXPECT_EQ(Item::stats["unique armour names"][i].size(), armour[i]) << i;
+}
+
+// The embedded text is generated from the JSON beside it; an edit of one without
+// re-running tools/embed_json.py would ship stale numbers.
+TEST_F(StatsTables, EmbeddedTablesMatchTheirJsonFiles) {
+    auto read = [](const std::string& name) {
+        std::ifstream in(std::string(VESSAMINE_SOURCE_DIR) + "/src/data/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str(), nullptr, false);
+    };
+    EXPECT_EQ(read("Character_statsData.json"), Character::stats);
+    EXPECT_EQ(read("Item_statsData.json"), Item::stats);
 }
 
 } // namespace

@@ -121,6 +121,19 @@ TEST(LayoutGenerator, BoundedRoutePlanningRestartsFromTheRooms) {
     EXPECT_EQ(layoutcheck::unreachable(first.bitmapData), 0);
 }
 
+// With every plan refused, the restarts end in the plain hall: generation still ends.
+TEST(LayoutGenerator, EndlessRefusalEndsInAWalkableHall) {
+    MapBitmap::routeAttemptLimit = 0;
+    Rng random(1);
+    LevelCase c{2024, 9, 0, MapBitmap::CAVES, 4, 2};
+    MapBitmap m = buildCase(c, random);
+    MapBitmap::routeAttemptLimit = MapBitmap::MAX_ROUTE_ATTEMPTS;
+    EXPECT_EQ(m.layoutRestarts, MapBitmap::MAX_LAYOUT_RESTARTS);
+    ASSERT_EQ(m.rooms.size(), 1u);
+    EXPECT_EQ(layoutcheck::codesAndRing(m.bitmapData), "");
+    EXPECT_EQ(layoutcheck::unreachable(m.bitmapData), 0);
+}
+
 // Route planning on a layout without any cliff has no node to draw a root from; it
 // makes no such draw and still plans the flat room.
 TEST(RoutePlanning, NoNodeMeansNoRootDraw) {
@@ -334,4 +347,68 @@ TEST(Rooms, StableSortKeepsTiesInOrder) {
     for (auto& r : bottom)
         order.push_back(r->x);
     EXPECT_EQ(order, (std::vector<int>{4, 0, 2, 5, 1, 3}));
+}
+
+// A passed dig is trimmed to its open cells: a ring of rock, open cells on the rows and
+// columns next to the ring, every room open and inside.
+TEST(RoomsAndTunnels, TrimmedDigTouchesItsRing) {
+    for (int zone = 0; zone < 4; ++zone) {
+        for (uint32_t seed : {5u, 6000u, 777777u}) {
+            Rng random(1);
+            random.r = seed;
+            MapBitmap m(7, MapBitmap::MAIN_DUNGEON, zone, random);
+            bool dug = false;
+            for (int i = 0; i < 100 && !dug; ++i)
+                dug = m.createRoomsAndTunnels();
+            ASSERT_TRUE(dug);
+            const BitmapData& b = m.bitmapData;
+            const int w = b.width(), h = b.height();
+            bool row1 = false, rowLast = false, col1 = false, colLast = false;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    uint32_t c = b.getPixel32(x, y);
+                    ASSERT_TRUE(c == MapBitmap::WALL || c == MapBitmap::EMPTY);
+                    if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                        ASSERT_EQ(c, MapBitmap::WALL);
+                    }
+                    bool open = c == MapBitmap::EMPTY;
+                    row1 |= open && y == 1;
+                    rowLast |= open && y == h - 2;
+                    col1 |= open && x == 1;
+                    colLast |= open && x == w - 2;
+                }
+            }
+            EXPECT_TRUE(row1 && rowLast && col1 && colLast) << "zone " << zone << " seed " << seed;
+            for (auto& r : m.rooms) {
+                EXPECT_TRUE(r->x >= 1 && r->y >= 1 && r->x + r->width <= w - 1 &&
+                            r->y + r->height <= h - 1);
+                EXPECT_EQ(b.getPixel32(r->x, r->y), MapBitmap::EMPTY);
+            }
+        }
+    }
+}
+
+// Each door was drawn away from the doors its room had before it: never next to one on
+// its row or column (falling on the same cell is allowed).
+TEST(RoomsAndTunnels, DoorsKeepClearOfEarlierDoors) {
+    for (int zone = 0; zone < 4; ++zone) {
+        for (uint32_t seed : {8u, 90u, 1234567u}) {
+            Rng random(1);
+            random.r = seed;
+            MapBitmap m(9, MapBitmap::MAIN_DUNGEON, zone, random);
+            size_t doors = 0;
+            for (auto& r : m.rooms) {
+                doors += r->doors.size();
+                for (size_t k = 1; k < r->doors.size(); ++k) {
+                    Room before = *r;
+                    before.doors.resize(k);
+                    EXPECT_FALSE(before.touchesDoors(r->doors[k])) << "zone " << zone;
+                }
+            }
+            size_t links = 0;
+            for (auto& r : m.rooms)
+                links += r->siblings.size();
+            EXPECT_EQ(doors, 2 * links) << "an exit and an entrance for every tunnel";
+        }
+    }
 }

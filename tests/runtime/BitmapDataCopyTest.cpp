@@ -7,7 +7,7 @@ namespace {
 
 uint32_t overPixel(uint32_t dst, uint32_t src) {
     BitmapData d(1, 1, true, dst), s(1, 1, true, src);
-    d.copyPixels(s, s.rect(), Point(0, 0), nullptr, Point(), true);
+    d.copyPixels(s, s.rect(), Point(0, 0), true);
     return d.getPixel32(0, 0);
 }
 
@@ -49,6 +49,19 @@ TEST(BitmapDataCopyPixels, MatchesExactCompositingEverywhere) {
                     for (int sh : {0, 8, 16})
                         EXPECT_NEAR(double((got >> sh) & 0xFF), c, 0.5 + 1e-9) << sa << " " << da;
                 }
+}
+
+TEST(BitmapDataCopyPixels, OpaqueTargetsBlendLikeOpaquePixels) {
+    // Opaque bitmaps take their own loop; it must agree with an opaque pixel of a
+    // transparent bitmap for every source alpha, by copy and by draw.
+    for (uint32_t sa = 0; sa < 256; ++sa) {
+        uint32_t src = (sa << 24) | 0x00F01E87, dst = 0xFF3C91D2;
+        BitmapData s(1, 1, true, src), o(1, 1, false, dst), d(1, 1, false, dst);
+        o.copyPixels(s, s.rect(), Point(), true);
+        d.draw(s);
+        EXPECT_EQ(o.getPixel32(0, 0), overPixel(dst, src)) << sa;
+        EXPECT_EQ(d.getPixel32(0, 0), overPixel(dst, src)) << sa;
+    }
 }
 
 TEST(BitmapDataCopyPixels, ReplacesClipsAndTruncates) {

@@ -43,9 +43,9 @@ TEST(EventDispatch, BubblingAndStopping) {
     std::vector<std::string> seen;
     for (auto* o : {static_cast<DisplayObject*>(root.get()), static_cast<DisplayObject*>(mid.get()),
                     static_cast<DisplayObject*>(leaf.get())})
-        o->addEventListener("ping", [&seen, o, leaf](Event& e) {
-            seen.push_back(o == leaf.get() ? "leaf" : o->parent() ? "mid" : "root");
-            EXPECT_EQ(e.target, leaf.get());
+        o->addEventListener("ping", [&seen, o, target = leaf.get()](Event& e) {
+            seen.push_back(o == target ? "leaf" : o->parent() ? "mid" : "root");
+            EXPECT_EQ(e.target, target);
             EXPECT_EQ(e.currentTarget, o);
         });
     Event bubbling("ping", true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/FileDialog.h"
@@ -114,6 +115,85 @@ TEST_F(Files, WithoutADialogSavesGoToTheDataFolder) {
     r = await();
     EXPECT_EQ(r.status, FileDialog::OPENED);
     EXPECT_EQ(r.data, Bytes{3});
+}
+
+// A stand-in for zenity on PATH: it records its arguments one a line and answers as told.
+class FakeZenity : public Files {
+  protected:
+    void SetUp() override {
+        Files::SetUp();
+        FileDialog::headlessFolder.clear();
+        ::mkdir((dir_ + "/bin").c_str(), 0700);
+        std::string script = dir_ + "/bin/zenity";
+        std::string text = "#!/bin/sh\n"
+                           "printf '%s\\n' \"$@\" > \"$ZENITY_ARGS\"\n"
+                           "case \"$ZENITY_MODE\" in\n"
+                           "  ok) printf '%s\\n' \"$ZENITY_PICK\"; exit 0;;\n"
+                           "  cancel) exit 1;;\n"
+                           "  *) exit 5;;\n"
+                           "esac\n";
+        LocalStore::writeFileAtomic(script, Bytes(text.begin(), text.end()), nullptr, 0700);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        ::setenv("PATH", (dir_ + "/bin:/usr/bin:/bin").c_str(), 1);
+        ::setenv("ZENITY_ARGS", (dir_ + "/args").c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        ::unsetenv("ZENITY_MODE");
+        ::unsetenv("ZENITY_PICK");
+        ::unsetenv("ZENITY_ARGS");
+        Files::TearDown();
+    }
+    std::string args() {
+        Bytes b;
+        LocalStore::readFile(dir_ + "/args", b, nullptr);
+        return std::string(b.begin(), b.end());
+    }
+    std::string oldPath_;
+};
+
+TEST_F(FakeZenity, SavesWhereTheDialogSaysWithArgumentsPassedAsTheyAre) {
+    ASSERT_EQ(FileDialog::zenityPath(), dir_ + "/bin/zenity");
+    ::setenv("ZENITY_MODE", "ok", 1);
+    ::setenv("ZENITY_PICK", (dir_ + "/chosen.dat").c_str(), 1);
+    FileDialog::save(Bytes{4, 5}, "odd name $(touch pwned).dat", keep());
+    EXPECT_TRUE(FileDialog::pending());
+    FileDialog::Result r = await();
+    EXPECT_EQ(r.status, FileDialog::SAVED);
+    EXPECT_EQ(r.path, dir_ + "/chosen.dat");
+    Bytes back;
+    EXPECT_EQ(LocalStore::readFile(r.path, back, nullptr), LocalStore::OK);
+    EXPECT_EQ(back, (Bytes{4, 5}));
+    EXPECT_NE(args().find("--filename=" + dir_ + "/data/odd name $(touch pwned).dat\n"),
+              std::string::npos)
+        << args();
+    EXPECT_NE(::access("pwned", F_OK), 0) << "no shell ever saw the name";
+}
+
+TEST_F(FakeZenity, CancelChangesNothingAndAFailedDialogStillKeepsTheData) {
+    ::setenv("ZENITY_MODE", "cancel", 1);
+    FileDialog::save(Bytes{1}, "log.txt", keep());
+    EXPECT_EQ(await().status, FileDialog::CANCELLED);
+    EXPECT_NE(::access((dir_ + "/data/log.txt").c_str(), F_OK), 0);
+    ::setenv("ZENITY_MODE", "broken", 1);
+    FileDialog::save(Bytes{1}, "log.txt", keep());
+    FileDialog::Result r = await();
+    EXPECT_EQ(r.status, FileDialog::SAVED);
+    EXPECT_EQ(r.path, dir_ + "/data/log.txt");
+}
+
+TEST_F(FakeZenity, OpensTheChosenFileThroughTheFilter) {
+    std::string chosen = dir_ + "/mine.dat";
+    LocalStore::writeFileAtomic(chosen, Bytes{7, 7, 7}, nullptr);
+    ::setenv("ZENITY_MODE", "ok", 1);
+    ::setenv("ZENITY_PICK", chosen.c_str(), 1);
+    FileDialog::open({{"DAT", "*.dat;"}}, keep());
+    FileDialog::Result r = await();
+    EXPECT_EQ(r.status, FileDialog::OPENED);
+    EXPECT_EQ(r.name, "mine.dat");
+    EXPECT_EQ(r.data, (Bytes{7, 7, 7}));
+    EXPECT_NE(args().find("--file-filter=DAT | *.dat\n"), std::string::npos) << args();
 }
 
 TEST(FileDialogFilters, MatchPatternLists) {

@@ -111,6 +111,12 @@ TEST_F(DataFolder, KeepsDamagedBytesBesideTheValueWithoutOverwriting) {
     EXPECT_EQ(LocalStore::readFile(store.pathOf("settingsBytes.bad"), out, nullptr),
               LocalStore::OK);
     EXPECT_EQ(out, bytes("one"));
+    // A value that cannot be read at all moves aside under the next free name.
+    ASSERT_EQ(::mkdir(store.pathOf("gameStateBytes").c_str(), 0700), 0);
+    EXPECT_EQ(store.read("gameStateBytes", out), LocalStore::UNREADABLE);
+    EXPECT_EQ(store.moveAside("gameStateBytes"), store.pathOf("gameStateBytes.bad"));
+    EXPECT_EQ(store.read("gameStateBytes", out), LocalStore::MISSING);
+    EXPECT_EQ(store.moveAside("gameStateBytes"), "");
 }
 
 TEST_F(DataFolder, HonoursTheDataFolderVariables) {

@@ -139,6 +139,17 @@ TEST(MovieClipTimeline, FrameScriptsRunOnArrival) {
     EXPECT_EQ(mc->currentFrame(), 3);
 }
 
+TEST(MovieClipTimeline, AMoveDuringAFrameChangeWins) {
+    auto mc = std::make_shared<MovieClip>(walkData());
+    auto firstBody = mc->getChildAt(0);
+    firstBody->addEventListener(Event::REMOVED, [m = mc.get()](Event&) { m->gotoAndStop(3); });
+    mc->advanceFrame(); // leaving frame 1 removes its body, whose listener jumps to 3
+    EXPECT_EQ(mc->currentFrame(), 3);
+    ASSERT_EQ(mc->numChildren(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<Bitmap>(mc->getChildAt(0))->bitmapData->width(), 4);
+    EXPECT_EQ(*mc->namedPoint("weapon"), Point(6, -2));
+}
+
 TEST(MovieClipTimeline, SingleFrameAndEmptyClips) {
     auto single = std::make_shared<MovieClip>();
     EXPECT_EQ(single->totalFrames(), 1);

@@ -5,6 +5,7 @@
 #include "runtime/Shape.h"
 #include "runtime/Sprite.h"
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace {
 
@@ -93,6 +94,27 @@ TEST(RenderModes, FilteredObjectPartlyOutsideTheTarget) {
     EXPECT_EQ(t.getPixel32(1, 0), 0xFF0000FFu); // the glow of the part that shows
     EXPECT_EQ(t.getPixel32(0, 1), 0xFF0000FFu);
     EXPECT_EQ(t.getPixel32(2, 0), 0u);
+}
+
+TEST(RenderModes, AxisAlignedAndRotatedPathsAgree) {
+    BitmapData pic(3, 2, true, 0);
+    pic.setVector(pic.rect(),
+                  {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0x80000006});
+    BitmapData flipped(5, 4, true, 0), turned(5, 4, true, 0);
+    flipped.draw(pic, Matrix(-1, 0, 0, -1, 4, 3)); // both axes mirrored
+    Matrix r;
+    r.rotate(std::numbers::pi); // the same picture through the general path
+    r.translate(4, 3);
+    turned.draw(pic, r);
+    EXPECT_TRUE(flipped.equals(turned));
+    EXPECT_EQ(flipped.getPixel32(3, 2), 0xFF000001u);
+    EXPECT_EQ(flipped.getPixel32(1, 1), 0x80000006u);
+    // Twice the size: every source pixel covers a 2 x 2 block.
+    BitmapData big(6, 4, true, 0);
+    big.draw(pic, Matrix(2, 0, 0, 2, 0, 0));
+    EXPECT_EQ(big.getPixel32(1, 1), 0xFF000001u);
+    EXPECT_EQ(big.getPixel32(2, 1), 0xFF000002u);
+    EXPECT_EQ(big.getPixel32(5, 3), 0x80000006u);
 }
 
 } // namespace

@@ -1,17 +1,18 @@
 // Scrolling, cursor, log and scroll direction of the message console.
 #include "ui/Console.h"
 
+#include "runtime/AssetLibrary.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 void installGlyphs() {
-    TextBox::initFrom([](const std::string&) {
-        return std::make_shared<BitmapData>(5, 7, true, 0xFFFFFFFF);
-    });
+    TextBox::initFrom(
+        [](const std::string&) { return std::make_shared<BitmapData>(5, 7, true, 0xFFFFFFFF); });
 }
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { installGlyphs(); }
 };
 } // namespace
@@ -71,7 +72,8 @@ TEST_F(ConsoleTest, ScrollDirectionChangesWhenIdleAndSaysSo) {
     Console c(-1);
     c.toggleScrollDir();
     c.toggleScrollDir();
-    for (int i = 0; i < 5; i++) c.main();
+    for (int i = 0; i < 5; i++)
+        c.main();
     EXPECT_EQ(c.logLines, 0); // toggled twice: nothing changes, nothing printed
 
     c.print("busy");
@@ -84,4 +86,16 @@ TEST_F(ConsoleTest, ScrollDirectionChangesWhenIdleAndSaysSo) {
     EXPECT_EQ(c.cursorPos.y, 3);
     EXPECT_EQ(c.getLog(1), "CONSOLE SCROLL DIRECTION CHANGED");
     EXPECT_EQ(c.scrollPoint.y, -11);
+}
+
+TEST_F(ConsoleTest, CursorFramesComeFromTheInsertionPointClip) {
+    AssetLibrary library;
+    ASSERT_TRUE(library.loadFolder(AssetLibrary::findAssetDir())) << library.errorReport();
+    auto frames = Console::cursorFramesFrom(library);
+    ASSERT_EQ(frames.size(), 30u); // half a second on, half a second off
+    EXPECT_EQ(frames[0]->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(frames[29]->getPixel32(0, 0), 0u);
+    Console c(-1, frames);
+    c.main();
+    EXPECT_EQ(c.bitmapData->getPixel32(4, 25), 0xFFFFFFFFu); // at rest: the cursor blinks on
 }

@@ -5,7 +5,7 @@
 
 namespace {
 class DialogTest : public UiGameFixture {
-protected:
+  protected:
     int menuKey() const { return Key::custom[Game::MENU_KEY]; }
 };
 } // namespace
@@ -76,12 +76,14 @@ TEST_F(DialogTest, OnlyTheKeysOfItsFormClose) {
     press(menuKey());
     EXPECT_EQ(okays, 1);
 
-    Game::dialog = Dialog::open("t", "m", [&] { okays++; }, [&] { cancels++; });
+    Game::dialog = Dialog::open(
+        "t", "m", [&] { okays++; }, [&] { cancels++; });
     press(menuKey());
     EXPECT_TRUE(Game::dialog);
     press(Key::custom[Game::LEFT_KEY]);
     EXPECT_EQ(cancels, 1);
-    Game::dialog = Dialog::open("t", "m", [&] { okays++; }, [&] { cancels++; });
+    Game::dialog = Dialog::open(
+        "t", "m", [&] { okays++; }, [&] { cancels++; });
     press(Key::RIGHT);
     EXPECT_EQ(okays, 2);
     EXPECT_EQ(cancels, 1);
@@ -89,7 +91,8 @@ TEST_F(DialogTest, OnlyTheKeysOfItsFormClose) {
 
 TEST_F(DialogTest, ASecondClickOfAClosingDialogIsInert) {
     int okays = 0;
-    auto d = Dialog::open("t", "m", [&] { okays++; }, Dialog::emptyCallback);
+    auto d = Dialog::open(
+        "t", "m", [&] { okays++; }, Dialog::emptyCallback);
     Game::dialog = d;
     d->okay();
     d->okay();
@@ -121,4 +124,30 @@ TEST_F(DialogTest, FadesInThenOutAndLeavesTheDisplay) {
     EXPECT_TRUE(d->parent());
     frames(1);
     EXPECT_FALSE(d->parent());
+}
+
+TEST_F(DialogTest, ButtonsShowThePointerOverThem) {
+    auto d = Dialog::open("t", "m", Dialog::emptyCallback, Dialog::emptyCallback);
+    Game::dialog = d;
+    Point over = d->okayButton->localToGlobal(Point(5, 5));
+    stage->pointerMove(over.x, over.y);
+    EXPECT_EQ(d->okayButton->backgroundCol, Dialog::ROLL_OVER_COL);
+    EXPECT_EQ(d->okayButton->bitmapData->getPixel32(1, 1), Dialog::ROLL_OVER_COL);
+    EXPECT_EQ(d->cancelButton->backgroundCol, Dialog::ROLL_OUT_COL);
+    stage->pointerMove(0, 0);
+    EXPECT_EQ(d->okayButton->backgroundCol, Dialog::ROLL_OUT_COL);
+    stage->pointerDown(over.x, over.y);
+    stage->pointerUp(over.x, over.y); // a click on the okay button
+    EXPECT_FALSE(Game::dialog);
+}
+
+TEST_F(DialogTest, HeldKeysPollAsReleasedWhileOpen) {
+    const int walk = Key::custom[Game::LEFT_KEY];
+    Key::onKeyDown(walk);
+    EXPECT_TRUE(Key::customDown(Game::LEFT_KEY));
+    Game::dialog = Dialog::open("t", "m", Dialog::emptyCallback);
+    EXPECT_FALSE(Key::customDown(Game::LEFT_KEY));
+    press(menuKey());
+    EXPECT_TRUE(Key::customDown(Game::LEFT_KEY)); // still down
+    Key::onKeyUp(walk);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 class GameEventsTest : public UiGameFixture {
-protected:
+  protected:
     void SetUp() override {
         UiGameFixture::SetUp();
         if (!game->console) game->console = std::make_shared<Console>();
@@ -23,9 +23,9 @@ protected:
         SoundManager::currentMusic.clear();
         SoundManager::soundLoops.clear();
         SoundManager::musicTimes.clear();
-        for (const char* n : {"introMusic", "sleepMusic", "overworldMusic", "underworldMusic1",
-                              "underworldMusic2", "dungeonsMusic", "sewersMusic", "cavesMusic",
-                              "chaosMusic", "ping", "jump"})
+        for (const char* n :
+             {"introMusic", "sleepMusic", "overworldMusic", "underworldMusic1", "underworldMusic2",
+              "dungeonsMusic", "sewersMusic", "cavesMusic", "chaosMusic", "ping", "jump"})
             SoundManager::sounds[n] = 60000;
     }
     void TearDown() override {
@@ -37,8 +37,7 @@ protected:
     std::string lastLine() { return game->console->getLog(1); }
     std::shared_ptr<MovieClip> mark(int n) {
         auto panel = std::dynamic_pointer_cast<DisplayObjectContainer>(game->livesPanel);
-        return std::dynamic_pointer_cast<MovieClip>(
-            panel->getChildByName("_" + std::to_string(n)));
+        return std::dynamic_pointer_cast<MovieClip>(panel->getChildByName("_" + std::to_string(n)));
     }
 };
 } // namespace
@@ -47,8 +46,8 @@ TEST_F(GameEventsTest, DistantSoundsFadeWithDistance) {
     struct Case {
         int dx, dy;
         double volume; // 0: nothing queued
-    } cases[] = {{8, 0, 0}, {-8, 0, 0}, {7, 0, 0.125}, {0, -11, 1.0 / 12}, {0, 12, 0},
-                 {0, 0, 1},  {2, 3, 6.0 / 12}};
+    } cases[] = {{8, 0, 0},  {-8, 0, 0}, {7, 0, 0.125},   {0, -11, 1.0 / 12},
+                 {0, 12, 0}, {0, 0, 1},  {2, 3, 6.0 / 12}};
     for (const Case& c : cases) {
         game->soundQueue = std::make_shared<SoundQueue>();
         game->createDistSound(20 + c.dx, 20 + c.dy, "ping");
@@ -69,7 +68,8 @@ TEST_F(GameEventsTest, DistantSoundsFadeWithDistance) {
 }
 
 TEST_F(GameEventsTest, AGroupPlaysOneMemberAFrame) {
-    for (int i = 0; i < 5; i++) game->createDistSound(21, 20, "hit", {"hit1", "hit2", "hit3"});
+    for (int i = 0; i < 5; i++)
+        game->createDistSound(21, 20, "hit", {"hit1", "hit2", "hit3"});
     auto& q = game->soundQueue->queued;
     ASSERT_EQ(q.size(), 1u);
     EXPECT_NEAR(q.begin()->second, 2 * 10.5 / 12, 1e-9); // adds only while below 1.5
@@ -101,7 +101,8 @@ TEST_F(GameEventsTest, AMarkSwellsInAndRests) {
     game->livesPanel = game->createLivesPanel();
     game->livesAvailable = 3;
     game->addLife();
-    for (int i = 0; i < 20; i++) mark(1)->advanceFrame();
+    for (int i = 0; i < 20; i++)
+        mark(1)->advanceFrame();
     EXPECT_EQ(mark(1)->currentLabel(), "alive");
     EXPECT_FALSE(mark(1)->isPlaying());
 }
@@ -122,7 +123,8 @@ TEST_F(GameEventsTest, ClearingALevel) {
     struct Case {
         int level, type;
         const char* line;
-    } cases[] = {{4, Map::MAIN_DUNGEON, "LEVEL 4 CLEARED"}, {3, Map::ITEM_DUNGEON, "POCKET CLEARED"}};
+    } cases[] = {{4, Map::MAIN_DUNGEON, "LEVEL 4 CLEARED"},
+                 {3, Map::ITEM_DUNGEON, "POCKET CLEARED"}};
     for (const Case& c : cases) {
         game->map = std::make_shared<Map>(c.level, c.type);
         game->soundQueue = std::make_shared<SoundQueue>();

@@ -1,11 +1,13 @@
 // The title picture, focus prompt, instructions, endings and the consumed entry.
 #include "UiGameFixture.h"
 
+#include "Library.h"
 #include "UserData.h"
 #include "engine/Epilogue.h"
 #include "engine/Minion.h"
 #include "level/Map.h"
 #include "runtime/Bitmap.h"
+#include "runtime/MovieClip.h"
 #include "ui/MiniMap.h"
 #include "ui/ProgressBar.h"
 #include "ui/TextBox.h"
@@ -13,12 +15,13 @@
 
 namespace {
 class GameScreensTest : public UiGameFixture {
-protected:
+  protected:
     // Every text box's text under a display object, depth first.
     static void texts(const DisplayObject& o, std::vector<std::string>& out) {
         if (auto* box = dynamic_cast<const TextBox*>(&o)) out.push_back(box->text());
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
-            for (auto& child : c->children()) texts(*child, out);
+            for (auto& child : c->children())
+                texts(*child, out);
     }
     static std::vector<std::string> texts(const DisplayObject& o) {
         std::vector<std::string> out;
@@ -83,7 +86,9 @@ TEST_F(GameScreensTest, FocusPromptLines) {
         EXPECT_EQ(box->y, Game::HEIGHT / 2 + 10);
         EXPECT_EQ(box->align, "center");
         EXPECT_EQ(box->colorTransform.isIdentity(), !c.red) << c.line;
-        if (c.red) EXPECT_EQ(box->colorTransform.redOffset, -85);
+        if (c.red) {
+            EXPECT_EQ(box->colorTransform.redOffset, -85);
+        }
     }
 }
 
@@ -105,13 +110,15 @@ TEST_F(GameScreensTest, InstructionLines) {
         bool mobile, first;
         std::vector<std::string> lines;
     } cases[] = {
-        {true, true,
+        {true,
+         true,
          {"walk into monsters to auto-attack", "swipe up to collect and to read",
           "swipe down to exit a level", "use the menu button for items and skills",
           "press menu button to play"}},
-        {false, false,
+        {false,
+         false,
          {"walk into monsters to auto-attack", "press up to collect and to read",
-          "press down to exit a level", "use the menu key (SPACE) for items and skills",
+          "press down to exit a level", "use the menu key (spc) for items and skills",
           "press menu key to resume"}},
     };
     for (const Case& c : cases) {
@@ -159,7 +166,8 @@ TEST_F(GameScreensTest, LeavingTheFirstInstructionsCaptionsTheLevel) {
     EXPECT_FALSE(game->transition->forceComplete);
     EXPECT_EQ(game->transition->textBox->text(), Map::getName(1, Map::MAIN_DUNGEON));
     EXPECT_FALSE(game->firstInstructions);
-    for (int i = 0; i < 10; i++) game->transition->main();
+    for (int i = 0; i < 10; i++)
+        game->transition->main();
     EXPECT_EQ(game->state, Game::GAME);
     EXPECT_FALSE(game->instructions);
     EXPECT_EQ(game->instructionsHolder->numChildren(), 0);
@@ -170,7 +178,8 @@ TEST_F(GameScreensTest, LeavingTheFirstInstructionsCaptionsTheLevel) {
     game->clearInstructions();
     EXPECT_TRUE(game->transition->forceComplete);
     EXPECT_FALSE(game->transition->textBox->visible);
-    while (game->transition->active) game->transition->main();
+    while (game->transition->active)
+        game->transition->main();
     EXPECT_EQ(game->state, Game::MENU);
 }
 

@@ -17,7 +17,7 @@ MiniMap::PropertyMap level() {
 }
 
 class MiniMapTest : public ::testing::Test {
-protected:
+  protected:
     MiniMap::PropertyMap props = level();
     std::shared_ptr<MiniMap> mini;
     MiniMap::Rogue rogue;

@@ -5,7 +5,7 @@
 
 namespace {
 class ProgressBarTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ProgressBar::initGlowTable();
         ProgressBar::glowCount = 0;
@@ -37,9 +37,8 @@ TEST_F(ProgressBarTest, ValuesAndFillWidths) {
         {5, 10, 0.5, 12},  // half of 25, truncated
         {0.4, 1, 0.4, 10}, // a total of 1 uses n unchanged
         {3, 2, 1, 25},     // clamped
-        {-1, 4, 0, 0},
-        {0, 10, 0, 0},
-        {3, 0, 0, 0},      // no total: an empty bar, not a division by zero
+        {-1, 4, 0, 0},     {0, 10, 0, 0},
+        {3, 0, 0, 0}, // no total: an empty bar, not a division by zero
         {3, -5, 0, 0},
     };
     for (const Case& c : cases) {
@@ -67,7 +66,10 @@ TEST_F(ProgressBarTest, GlowsAtOrBelowTheRatio) {
     struct Case {
         double n, total;
         bool glow;
-    } cases[] = {{1, 4, true}, {1, 2, false}, {0.3, 1, true}, {0.31, 1, false},
+    } cases[] = {{1, 4, true},
+                 {1, 2, false},
+                 {0.3, 1, true},
+                 {0.31, 1, false},
                  {3, 10, false}}; // (1 / 10) * 3 lands just above 0.3
     for (const Case& c : cases) {
         ProgressBar bar(0, 0, 27, 17, 0.3, 0xAA0000);
@@ -104,9 +106,11 @@ TEST_F(ProgressBarTest, FadesOutAndInATenthAFrame) {
 TEST_F(ProgressBarTest, AGlowingBarKeepsListeningWhileShown) {
     ProgressBar bar(0, 0, 27, 17, 0.3, 0xAA0000);
     EXPECT_TRUE(bar.listening());
-    for (int i = 0; i < 40; i++) bar.onEnterFrame();
+    for (int i = 0; i < 40; i++)
+        bar.onEnterFrame();
     EXPECT_TRUE(bar.listening());
     bar.deactivate();
-    for (int i = 0; i < 10; i++) bar.onEnterFrame();
+    for (int i = 0; i < 10; i++)
+        bar.onEnterFrame();
     EXPECT_FALSE(bar.listening());
 }

@@ -14,14 +14,15 @@ void installTestGlyphs() {
 }
 
 class TextBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { installTestGlyphs(); }
 };
 
 // The pattern of a laid-out line: 'g' a glyph, '_' a gap.
 std::string shape(const TextBox::Line& line) {
     std::string s;
-    for (auto& e : line) s += e ? 'g' : '_';
+    for (auto& e : line)
+        s += e ? 'g' : '_';
     return s;
 }
 
@@ -40,16 +41,18 @@ TEST_F(TextBoxTest, HorizontalLayoutOfGlyphsAndGaps) {
         int width;
         const char* shape;
     } cases[] = {
-        {"ab", 12, "gg"},       // tracking between glyphs
-        {"AB", 12, "gg"},       // case does not matter
-        {"a b", 14, "g_g"},     // no tracking beside a gap
-        {"a  b", 18, "g__g"},   // two gaps
-        {"a#b", 14, "g_g"},     // no glyph: a gap
-        {"a\xc2\xa3" "b", 14, "g_g"}, // a pound sign (two bytes) is one gap
+        {"ab", 12, "gg"},     // tracking between glyphs
+        {"AB", 12, "gg"},     // case does not matter
+        {"a b", 14, "g_g"},   // no tracking beside a gap
+        {"a  b", 18, "g__g"}, // two gaps
+        {"a#b", 14, "g_g"},   // no glyph: a gap
+        {"a\xc2\xa3"
+         "b",
+         14, "g_g"}, // a pound sign (two bytes) is one gap
         {"a&b", 14, "g_g"},
         {"a\tb", 14, "g_g"},
         {"", 0, ""},
-        {"a ", 9, "g_"},        // trailing gap counts on the last line
+        {"a ", 9, "g_"}, // trailing gap counts on the last line
     };
     for (const Case& c : cases) {
         TextBox box(300, 12);
@@ -73,53 +76,26 @@ TEST_F(TextBoxTest, LineBreaks) {
     EXPECT_EQ(box.lineWidths[0], 16); // a gap before a break still counts
 }
 
-TEST_F(TextBoxTest, WrapsAtWordsInA40WideBox) {
-    TextBox box(40, 30);
-    box.setText("abcd efgh");
-    ASSERT_EQ(box.lines.size(), 2u);
-    EXPECT_EQ(box.lineWidths[0], 26);
-    EXPECT_EQ(box.lineWidths[1], 26);
-    EXPECT_EQ(shape(box.lines[0]), "gggg_"); // the space stays but is not counted
-    EXPECT_EQ(shape(box.lines[1]), "gggg");
-}
-
-TEST_F(TextBoxTest, WrapEdgeCases) {
-    {
-        TextBox box(40, 30);
-        box.setText("abcdef"); // 6*5 + 5*2 = 40 > 36: breaks before f
-        ASSERT_EQ(box.lines.size(), 2u);
-        EXPECT_EQ(box.lineWidths[0], 33);
-        EXPECT_EQ(shape(box.lines[1]), "g");
-        EXPECT_EQ(box.lineWidths[1], 5);
-    }
-    {
-        // 33 + 2 + 1 = 36: a line exactly as wide as the inside fits
-        TextBox box(40, 30);
-        box.setText("abcdei");
-        ASSERT_EQ(box.lines.size(), 1u);
-        EXPECT_EQ(box.lineWidths[0], 36);
-    }
-    {
-        // Two spaces at the wrap point: the first overflows and stays, the second leads.
-        TextBox box(40, 30);
-        box.setText("abcdei  ab");
-        ASSERT_EQ(box.lines.size(), 2u);
-        EXPECT_EQ(shape(box.lines[0]), "gggggg_");
-        EXPECT_EQ(box.lineWidths[0], 36);
-        EXPECT_EQ(shape(box.lines[1]), "_gg");
-        EXPECT_EQ(box.lineWidths[1], 16);
-    }
-    {
-        // A long word after a short one moves down whole, then breaks at the glyph.
+// Wrapping in a box 40 wide (36 inside), as "shape:width" per line.
+TEST_F(TextBoxTest, WrapsInA40WideBox) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+        const char* why;
+    } cases[] = {
+        {"abcd efgh", {"gggg_:26", "gggg:26"}, "the space stays on the first line, uncounted"},
+        {"abcdef", {"ggggg:33", "g:5"}, "a lone word breaks before the glyph that overflows"},
+        {"abcdei", {"gggggg:36"}, "exactly as wide as the inside fits"},
+        {"abcdei  ab", {"gggggg_:36", "_gg:16"}, "of two spaces at the wrap the second leads"},
+        {"ab cdefghij", {"gg_:12", "ggggg:33", "ggg:15"}, "a long word moves down, then breaks"},
+    };
+    for (const Case& c : cases) {
         TextBox box(40, 40);
-        box.setText("ab cdefghij");
-        ASSERT_EQ(box.lines.size(), 3u);
-        EXPECT_EQ(shape(box.lines[0]), "gg_");
-        EXPECT_EQ(box.lineWidths[0], 12);
-        EXPECT_EQ(shape(box.lines[1]), "ggggg");
-        EXPECT_EQ(box.lineWidths[1], 33);
-        EXPECT_EQ(shape(box.lines[2]), "ggg");
-        EXPECT_EQ(box.lineWidths[2], 15); // h, the narrow i, j
+        box.setText(c.text);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < box.lines.size(); i++)
+            got.push_back(shape(box.lines[i]) + ":" + std::to_string(box.lineWidths[i]));
+        EXPECT_EQ(got, c.lines) << c.why;
     }
 }
 
@@ -186,9 +162,12 @@ TEST_F(TextBoxTest, MarqueeRocksAlongAnOverLongLine) {
         box.updateMarquee();
         offsets.push_back(box.marquees[0]->offset);
     }
-    for (int i = 0; i < 30; i++) EXPECT_EQ(offsets[i], 0) << i;
-    for (int i = 30; i < 37; i++) EXPECT_EQ(offsets[i], -(i - 29)) << i;
-    for (int i = 37; i < 67; i++) EXPECT_EQ(offsets[i], -7) << i;
+    for (int i = 0; i < 30; i++)
+        EXPECT_EQ(offsets[i], 0) << i;
+    for (int i = 30; i < 37; i++)
+        EXPECT_EQ(offsets[i], -(i - 29)) << i;
+    for (int i = 37; i < 67; i++)
+        EXPECT_EQ(offsets[i], -7) << i;
     EXPECT_EQ(offsets[67], -5);
     EXPECT_EQ(offsets[70], 0); // -5, -3, -1, then clamped to 0
     EXPECT_EQ(box.getCharRects()[0].x, 2);
@@ -225,7 +204,8 @@ TEST_F(TextBoxTest, LinesThatFitHaveNoMarquee) {
     TextBox wraps(40, 12); // marquee with wordWrap on scrolls nothing
     wraps.marquee = true;
     wraps.setText("abcdefghij");
-    for (auto& m : wraps.marquees) EXPECT_FALSE(m);
+    for (auto& m : wraps.marquees)
+        EXPECT_FALSE(m);
 }
 
 TEST_F(TextBoxTest, TextReadsBackAsSet) {

@@ -5,7 +5,7 @@
 
 namespace {
 class TransitionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TextBox::initFrom([](const std::string&) {
             return std::make_shared<BitmapData>(5, 7, true, 0xFFFFFFFF);
@@ -41,10 +41,12 @@ TEST_F(TransitionTest, SkipToBlackRunsTheChangeoverAtOnceAndRestoresButtons) {
     hidden->visible = false;
     t->buttons = {shown, hidden};
     bool changed = false;
-    t->init([&] {
-        changed = true;
-        hidden->visible = true; // the changeover shows it; its recorded state still wins
-    }, nullptr, "", true);
+    t->init(
+        [&] {
+            changed = true;
+            hidden->visible = true; // the changeover shows it; its recorded state still wins
+        },
+        nullptr, "", true);
     EXPECT_TRUE(changed);
     EXPECT_EQ(t->alpha, 1);
     EXPECT_FALSE(shown->visible);
@@ -65,7 +67,8 @@ TEST_F(TransitionTest, ButtonHiddenBeforeStaysHidden) {
     hidden->visible = false;
     t->buttons = {hidden};
     t->init([&] { hidden->visible = true; });
-    while (t->active) t->main();
+    while (t->active)
+        t->main();
     EXPECT_FALSE(hidden->visible);
 }
 

@@ -6,15 +6,15 @@
 
 #include "Game.h"
 #include "UserData.h"
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
 #include "ui/Key.h"
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 class UiGameFixture : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<Stage> stage;
     std::unique_ptr<Game> game;
     bool savedMobile = Game::MOBILE;
@@ -30,6 +30,9 @@ protected:
         dir = tmpl;
         ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
         UserData::disabled = false;
+        // The last test's root is gone: nothing may draw from its generator.
+        UserData::game = nullptr;
+        UserData::random = nullptr;
         UserData::initSettings();
         UserData::initGameState();
         Key::resetForTests();
@@ -59,6 +62,7 @@ protected:
         stage->keyUp(uint32_t(code));
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) stage->enterFrame();
+        for (int i = 0; i < n; ++i)
+            stage->enterFrame();
     }
 };

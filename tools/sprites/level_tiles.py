@@ -5,6 +5,7 @@ background layer, 16 pixels a tile.
   LedgeMC1..LedgeMC9      one-way wooden ledges, by what lies left and right of them
   PipeB1..PipeB13         rusty pipes of the sewer backdrop (dark: they sit behind)
   StairsUpMC/StairsDownMC stone archways with steps up into light / down into the dark
+  OverworldStairsMC       the overworld's hatch in the turf, steps down into the dark
   PillarDecorMC (6), ChainDecorMC (3), RecessDecorMC      dungeons
   OutletDecorMC, DrainDecorMC                              sewers
   StalagmiteDecorMC (8), CrackDecorMC (3)                  caves
@@ -288,6 +289,27 @@ STAIRS_DOWN = [
     "oooooooooooooooo",
 ]
 
+# The overworld's way down: a hatch of rough stone in the turf, steps into the dark.
+OVERWORLD_STAIRS = [
+    "................",
+    "................",
+    "................",
+    "................",
+    "..ggg......ggg..",
+    ".gGGGgg..ggGGGg.",
+    "gGooooooooooooGg",
+    "godmmmmmmmmmmdog",
+    "godokkkkkkkkodo.",
+    ".doowwkkkkkkodo.",
+    ".doollwwkkkkodo.",
+    ".doommllwwkkodo.",
+    ".doodddmmllwodo.",
+    ".doooooddmmlodo.",
+    ".dooooooooddodo.",
+    ".oooooooooooooo.",
+]
+OVERWORLD_KEY = dict(STONE, g="moss1", G="moss3")
+
 
 # ---- decor -----------------------------------------------------------------------------
 
@@ -539,6 +561,8 @@ def sheets():
     up.frames.append(sheet.Frame(grid(STAIRS_UP, STONE)))
     down = s.add_clip("StairsDownMC")
     down.frames.append(sheet.Frame(grid(STAIRS_DOWN, STONE)))
+    over = s.add_clip("OverworldStairsMC")
+    over.frames.append(sheet.Frame(grid(OVERWORLD_STAIRS, OVERWORLD_KEY)))
 
     c = s.add_clip("PillarDecorMC")
     for kind in ("bottom", "mid1", "mid2", "top", "single1", "single2"):

@@ -10,6 +10,11 @@ written with every pixel doubled (640 x 160): it lands on whole game pixels eith
 
 import palette
 import sheet
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_figures import ROGUE, ROGUE_KEYS  # noqa: E402
 
 W, H = 320, 80
 CELL = 4  # pixels per cell of the letter grids
@@ -34,7 +39,7 @@ THEMES = {
     "BannerFailB": dict(out="chaos0", hi="chaos3", body="chaos2", lo="chaos1", mortar="chaos1",
                         shadow="blood0", rule=("blood1", "blood0", "chaos0"),
                         gem=("blood1", "blood0"), ledge=("chaos2", "chaos1", "chaos0", "chaos0"),
-                        torch=False, cracks=True, drips=True),
+                        torch=False, cracks=True, drips=True, rogue=False),
     "BannerCompleteB": dict(out="gold0", hi="white", body="gold2", lo="gold1", mortar="gold1",
                             shadow="rock1", rule=("gold2", "gold1", "gold0"),
                             gem=("magic1", "magic0"), ledge=("stone3", "stone2", "stone1", "stone0"),
@@ -149,6 +154,12 @@ def draw(name, t):
     if t.get("torch") is not None:
         for tx in (14, W - 16):
             torch(put, tx, 22, lit=t["torch"])
+    # the heroes flank the word on the ledge: the rogue looks right, her skeleton left
+    if t.get("rogue", True):
+        stamp(put, ROGUE, ROGUE_KEYS, 15, 48)
+    else:
+        stamp(put, HEADSTONE, HEADSTONE_KEYS, 15, 51)
+    stamp(put, SKELETON, SKELETON_KEYS, W - 24, 48, flip=True)
     if t.get("cracks"):
         cracks(put, mask)
     if t.get("drips"):
@@ -162,6 +173,50 @@ def draw(name, t):
             for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 put(sx + d[0], sy + d[1], "gold2")
     return [[palette.rgba(c) for c in row] for row in px]
+
+
+
+SKELETON = [
+    "..ooo...",
+    ".oBBBo..",
+    ".oBeBeo.",
+    ".oBBBBo.",
+    "..oBmo..",
+    "...oo...",
+    ".oBBBBo.",
+    "oBomoBBo",
+    "oBBmBoBo",
+    ".omBmBo.",
+    "..oBBo..",
+    ".oBooBo.",
+    ".oBo.oB.",
+    ".oo..oo.",
+]
+SKELETON_KEYS = {"o": "bone0", "B": "bone2", "m": "bone1", "e": "stone0"}
+
+HEADSTONE = [
+    "..oooo..",
+    ".oSSSSo.",
+    "oSSsSSSo",
+    "oSsssSSo",
+    "oSSsSSSo",
+    "oSSsSSSo",
+    "oSSSSSSo",
+    "oSSSSSso",
+    "oSSSSsso",
+    "oooooooo",
+    "mmmmmmmm",
+]
+HEADSTONE_KEYS = {"o": "stone0", "S": "stone2", "s": "stone1", "m": "moss1"}
+
+
+def stamp(put, grid, keys, x, y, flip=False):
+    for j, row in enumerate(grid):
+        if flip:
+            row = row[::-1]
+        for i, ch in enumerate(row):
+            if ch in keys:
+                put(x + i, y + j, keys[ch])
 
 
 def torch(put, x, y, lit):

@@ -8,25 +8,12 @@
 
 import palette
 import sheet
+import os
+import sys
 
-ROGUE = [
-    "...oo...",
-    "..oHHo..",
-    ".oHHHHo.",
-    ".oHssHo.",
-    ".oHeseo.",
-    "..osso..",
-    ".oCCCCo.",
-    "oCCbCCCo",
-    "oCoCbCoC",
-    "ssoCCbos",
-    ".oCCCCo.",
-    ".oCooCo.",
-    ".oLo.oLo",
-    ".oo..oo.",
-]
-ROGUE_KEYS = {"o": "stone0", "H": "magic0", "s": "skin2", "e": "stone0", "C": "stone2",
-              "b": "rock2", "L": "rock1"}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_figures import ROGUE, ROGUE_KEYS  # noqa: E402
+
 
 GOBLIN = [
     "o.oooo.o",

@@ -3,7 +3,6 @@
 
 // The menu shown in place of the game menu once the rogue has died.
 class DeathMenu : public Menu {
-public:
+  public:
     DeathMenu(double width, double height, Game*) : Menu(width, height) {}
-
 };

@@ -8,7 +8,7 @@ class Renderer;
 
 // The debug level editor; off unless switched on from the debug menu.
 class Editor {
-public:
+  public:
     Game* game;
     Renderer* renderer;
     bool active = false;

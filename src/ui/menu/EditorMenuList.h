@@ -5,7 +5,7 @@ class Renderer;
 
 // The debug level editor's switches and lists.
 class EditorMenuList {
-public:
+  public:
     static Game* game;
     static Renderer* renderer;
     static constexpr int OFF = 0;

@@ -1,11 +1,14 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "ui/menu/InventoryMenuList.h"
+#include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
 
 // The in-game command menu (320 x 205): actions, inventory, lore, options.
 class GameMenu : public Menu {
-public:
+  public:
     // A switchable option as the root reads it.
     struct Option {
         std::string name;
@@ -18,6 +21,8 @@ public:
     Option debugOption{"debug", false};
     Option saveSettingsOption{"save settings", false};
     Option summonOption{"summon", false};
+    std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
+    std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
 
     GameMenu(double width, double height, Game* game);
 

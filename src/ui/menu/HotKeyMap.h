@@ -2,5 +2,5 @@
 
 // A recorded path through the menu tree that a hot key replays.
 class HotKeyMap {
-public:
+  public:
 };

@@ -7,7 +7,7 @@ class Menu;
 
 // A touch button replaying a fixed menu path: search or disarm.
 class IconButton : public TouchButton {
-public:
+  public:
     static constexpr int SEARCH = 1;
     static constexpr int DISARM = 2;
     static Game* game;

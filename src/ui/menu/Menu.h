@@ -9,7 +9,7 @@ class HotKeyMap;
 
 // A menu tree widget with hot keys; its per-frame step polls navigation and hot keys.
 class Menu : public Sprite {
-public:
+  public:
     static Game* game;
     static int moveDelay;
     static constexpr int LIST_WIDTH = 100;
@@ -20,7 +20,8 @@ public:
     bool active = false;
     // Frames stepped since it was made.
     int frames = 0;
-    std::vector<std::shared_ptr<HotKeyMap>> hotKeyMaps = std::vector<std::shared_ptr<HotKeyMap>>(10);
+    std::vector<std::shared_ptr<HotKeyMap>> hotKeyMaps =
+        std::vector<std::shared_ptr<HotKeyMap>>(10);
 
     Menu(double width = 0, double height = 0) : width(width), height(height) {}
     virtual ~Menu() = default;

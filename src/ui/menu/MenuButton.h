@@ -3,7 +3,7 @@
 
 // The touch button that opens and closes the menu.
 class MenuButton : public TouchButton {
-public:
+  public:
     static Game* game;
     static Hook addListeners;
     static Hook removeListeners;
@@ -14,6 +14,6 @@ public:
     void alert() { alerting = true; }
     void destroy() override { unlisten(removeListeners); }
 
-protected:
+  protected:
     void pressed_() override;
 };

@@ -8,7 +8,7 @@ class Menu;
 
 // Holds the four menus and shows one of them at a time.
 class MenuCarousel : public Sprite {
-public:
+  public:
     std::vector<std::shared_ptr<Menu>> menus;
     std::shared_ptr<Menu> currentMenu;
     bool active = false;

@@ -7,7 +7,7 @@ class Menu;
 
 // The touch button that shoots; hidden until a missile is ready.
 class MissileButton : public TouchButton {
-public:
+  public:
     static Game* game;
     static Hook addListeners;
     static Hook removeListeners;

@@ -4,6 +4,6 @@ class Game;
 
 // The quest log of the lore menu.
 class QuestMenuList {
-public:
+  public:
     static Game* game;
 };

@@ -4,6 +4,6 @@ class Game;
 
 // One quest of the quest log.
 class QuestMenuOption {
-public:
+  public:
     static Game* game;
 };

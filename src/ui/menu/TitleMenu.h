@@ -6,7 +6,7 @@
 
 // The title screen's menu (320 x 240); shares options with the game menu.
 class TitleMenu : public Menu {
-public:
+  public:
     GameMenu::Option continueOption{"continue game", false};
     std::shared_ptr<GameMenu> gameMenu;
     explicit TitleMenu(std::shared_ptr<GameMenu> gameMenu)

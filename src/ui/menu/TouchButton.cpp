@@ -22,7 +22,9 @@ void TouchButton::onMouseDown() {
     pressed_();
 }
 
-void TouchButton::onMouseUp() { pressed = false; }
+void TouchButton::onMouseUp() {
+    pressed = false;
+}
 
 void TouchButton::listen(const Hook& addListeners, Stage* stage) {
     if (addListeners) {

@@ -10,7 +10,7 @@ class Stage;
 // Where the entry object supplies touch hooks, a button listens for touches through them;
 // otherwise it listens for the pointer itself.
 class TouchButton : public Sprite {
-public:
+  public:
     using Hook = std::function<void(TouchButton*)>;
     static constexpr double SIZE = 20;
 
@@ -29,13 +29,13 @@ public:
     void onMouseUp();
     virtual void destroy() = 0;
 
-protected:
+  protected:
     virtual void pressed_() {}
     // After make_shared: listen through the hook, or for the pointer on itself and the stage.
     void listen(const Hook& addListeners, Stage* stage);
     void unlisten(const Hook& removeListeners);
 
-private:
+  private:
     int downId = -1;
     int upId = -1;
     Stage* upStage = nullptr;

@@ -1,0 +1,8 @@
+#pragma once
+#include "ai/Brain.h"
+
+// The demon boss's brain: taunts at the stairs and flees ahead of the rogue.
+class BalrogBrain : public Brain {
+  public:
+    static constexpr int TAUNT = 5;
+};

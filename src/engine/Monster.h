@@ -1,0 +1,14 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/Character.h"
+
+// A monster of one of the monster races, standing with its bottom centre at (x, y).
+class Monster : public Character {
+  public:
+    bool mapInitialised = false;
+
+    Monster(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int level,
+            std::vector<std::shared_ptr<Item>> items = {}, int rank = NORMAL);
+};

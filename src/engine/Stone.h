@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/Character.h"
+
+// A one-tile block that takes hits: secret walls, healing and grinding stones, Death.
+class Stone : public Character {
+  public:
+    static constexpr int SECRET_WALL = 0;
+    static constexpr int HEAL = 1;
+    static constexpr int GRIND = 2;
+    static constexpr int DEATH = 3;
+    int side = 0;
+
+    Stone(double, double, int kind, int side = 0) : side(side) {
+        name = kind;
+        type = STONE;
+        free = false;
+    }
+};

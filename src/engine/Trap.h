@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/Entity.h"
+
+// A trap at a tile: pits, darts, mushrooms and monster portals.
+class Trap : public Entity {
+  public:
+    static constexpr int PIT = 0;
+    static constexpr int TELEPORT_DART = 1;
+    static constexpr int STUN_MUSHROOM = 2;
+    static constexpr int BLEED_DART = 3;
+    static constexpr int CONFUSION_MUSHROOM = 4;
+    static constexpr int FEAR_MUSHROOM = 5;
+    static constexpr int MONSTER_PORTAL = 6;
+
+    Trap(std::shared_ptr<DisplayObject> gfx, int x, int y, int kind)
+        : Entity(std::move(gfx), false, false) {
+        mapX = x;
+        mapY = y;
+        name = kind;
+    }
+};

@@ -1,0 +1,9 @@
+#include "ui/menu/InventoryMenuList.h"
+
+#include "engine/Item.h"
+
+std::shared_ptr<Item> InventoryMenuList::getItem(int name, int type) const {
+    for (const auto& item : items)
+        if (item && item->name == name && item->type == type) return item;
+    return nullptr;
+}

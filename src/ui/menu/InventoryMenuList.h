@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+class Item;
+
+// The inventory branch of the game menu: the stacks of weapons, armour, runes and hearts.
+class InventoryMenuList {
+  public:
+    bool autoSort = true;
+    std::vector<std::shared_ptr<Item>> items;
+
+    // A carried item of that id and type, or null.
+    std::shared_ptr<Item> getItem(int name, int type) const;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include <vector>
+
+// The lore pages: which races, weapons and armour have been unlocked.
+class LoreMenuList {
+  public:
+    std::vector<bool> races;
+    std::vector<bool> weapons;
+    std::vector<bool> armour;
+};

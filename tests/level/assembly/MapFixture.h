@@ -1,0 +1,93 @@
+#pragma once
+// Building levels without a running game: the stand-in plan is swapped for one the test
+// controls, and every static the level model touches is put back afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "level/Map.h"
+#include "level/MapBitmap.h"
+#include "util/Rng.h"
+
+// A plan with fixed answers that writes down every question it is asked, in order.
+struct RecordingPlan {
+    uint32_t seed = 1234567u;
+    int traps = 0;
+    int secrets = 0;
+    bool cleared = false;
+    std::function<int(int)> zoneOf = [](int) { return Map::DUNGEONS; };
+    std::vector<std::string> log;
+    // The state of Map::random when the traps counter was asked.
+    std::vector<uint32_t> stateAtTraps;
+
+    Map::Plan plan() {
+        return {[this](int l, int t) {
+                    log.push_back("seed " + std::to_string(l) + " " + std::to_string(t));
+                    return seed;
+                },
+                [this](int l) {
+                    log.push_back("zone " + std::to_string(l));
+                    return zoneOf(l);
+                },
+                [this](int l, int t) {
+                    log.push_back("traps " + std::to_string(l) + " " + std::to_string(t));
+                    stateAtTraps.push_back(Map::random.r);
+                    return traps;
+                },
+                [this](int l, int t) {
+                    log.push_back("secrets " + std::to_string(l) + " " + std::to_string(t));
+                    return secrets;
+                },
+                [this](int l, int t) {
+                    log.push_back("cleared " + std::to_string(l) + " " + std::to_string(t));
+                    return cleared;
+                }};
+    }
+    bool asked(const std::string& prefix) const {
+        for (const std::string& line : log)
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+
+class MapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedPlan = Map::plan;
+        savedRandom = Map::random;
+        savedGame = Map::game;
+        savedSelection = Map::testBedSelection;
+        Map::game = nullptr;
+        Map::random = Rng(99);
+    }
+    void TearDown() override {
+        Map::plan = savedPlan;
+        Map::random = savedRandom;
+        Map::game = savedGame;
+        Map::testBedSelection = savedSelection;
+    }
+
+    // Installs the recording plan as the stand-in.
+    void use(RecordingPlan& p) { Map::plan = p.plan(); }
+
+    static std::vector<uint32_t> pixelsOf(const BitmapData& b) {
+        return std::vector<uint32_t>(b.data(),
+                                     b.data() + static_cast<size_t>(b.width()) * b.height());
+    }
+    static int countCode(const BitmapData& b, uint32_t code) {
+        int n = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                n += b.getPixel32(x, y) == code;
+        return n;
+    }
+
+  private:
+    Map::Plan savedPlan;
+    Rng savedRandom{1};
+    Game* savedGame = nullptr;
+    int savedSelection = 0;
+};

@@ -1,0 +1,80 @@
+// Pixel-exact pictures of the title screen, the focus prompt, a dialog and the instructions,
+// rendered headless from the real start-up and compared with the committed fixtures in
+// tests/ui/data.
+//
+// To regenerate the fixtures on purpose after a deliberate change of the look:
+//     VESSAMINE_UPDATE_GOLDEN=1 build/<dir>/tests/test_ui --gtest_filter='GoldenImage*'
+// then look at the new PNGs before committing them.
+#include "UiGameFixture.h"
+
+#include "runtime/PngFile.h"
+#include "ui/Dialog.h"
+#include <cstdlib>
+
+namespace {
+class GoldenImageTest : public UiGameFixture {
+  protected:
+    void configure() override {
+        Game::MOBILE = false; // the desktop wording
+        Game::ONLINE = true;  // start on the title behind the focus prompt
+    }
+    // The 320 x 240 view as the stage draws it at scale 1.
+    BitmapData view() {
+        game->root->scaleX = game->root->scaleY = 1;
+        BitmapData out(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
+        stage->render(out);
+        return out;
+    }
+    void expectGolden(const BitmapData& got, const std::string& name) {
+        const std::string path = std::string(VESSAMINE_TEST_DATA) + "/" + name + ".png";
+        std::string error;
+        if (const char* update = std::getenv("VESSAMINE_UPDATE_GOLDEN"); update && *update) {
+            ASSERT_TRUE(PngFile::write(got, path, error)) << error;
+            return;
+        }
+        auto want = PngFile::read(path, error);
+        ASSERT_TRUE(want) << error << " (regenerate with VESSAMINE_UPDATE_GOLDEN=1)";
+        BitmapData diff(1, 1);
+        int result = got.compare(*want);
+        if (result != 0) {
+            const std::string dump = std::string("/tmp/") + name + ".actual.png";
+            PngFile::write(got, dump, error);
+            FAIL() << name << " differs from its fixture (compare " << result << "); wrote "
+                   << dump;
+        }
+    }
+};
+} // namespace
+
+TEST_F(GoldenImageTest, FocusPromptAtStartUp) {
+    EXPECT_EQ(game->state, Game::UNFOCUSED);
+    frames(1);
+    expectGolden(view(), "focus_prompt");
+}
+
+TEST_F(GoldenImageTest, TitleScreenAfterActivation) {
+    stage->activate();
+    EXPECT_EQ(game->state, Game::TITLE);
+    frames(1);
+    expectGolden(view(), "title_screen");
+}
+
+TEST_F(GoldenImageTest, TwoButtonDialogOverTheTitle) {
+    stage->activate();
+    Game::dialog =
+        Dialog::open("new game", "starting a new game will erase the saved one|are you sure?",
+                     Dialog::emptyCallback, Dialog::emptyCallback);
+    frames(12); // fully faded in
+    EXPECT_EQ(Game::dialog->alpha, 1);
+    expectGolden(view(), "dialog");
+}
+
+TEST_F(GoldenImageTest, InstructionsScreen) {
+    stage->activate();
+    if (!game->instructionsHolder) game->instructionsHolder = std::make_shared<Sprite>();
+    game->root->addChild(game->instructionsHolder);
+    game->firstInstructions = true;
+    game->initInstructions();
+    frames(1);
+    expectGolden(view(), "instructions");
+}
