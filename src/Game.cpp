@@ -409,5 +409,3 @@ void Game::launchTestBed() {
 
 // Level entry is its own piece of work; until it stands no level is built.
 void Game::setLevel(int, int) {}
-
-// The screens' display parts are built once the display list is in; see GameSeams.

@@ -36,7 +36,18 @@ void Amf3Encoder::writeDouble(double d) {
         out_.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
+namespace {
+
+// The format's lengths have 28 bits; longer text is cut rather than written corrupt.
+constexpr size_t LENGTH_MAX = 0x0FFFFFFF;
+
+} // namespace
+
 void Amf3Encoder::writeString(const std::string& s) {
+    if (s.size() > LENGTH_MAX) {
+        writeString(s.substr(0, LENGTH_MAX));
+        return;
+    }
     if (s.empty()) {
         out_.push_back(0x01); // the empty string is never sent as a reference
         return;
@@ -118,6 +129,7 @@ void Amf3Encoder::writeXml(const Amf3Value& v) {
     v.xmlDocument()->save(text, "", pugi::format_raw | pugi::format_no_declaration,
                           pugi::encoding_utf8);
     std::string s = text.str();
+    if (s.size() > LENGTH_MAX) s.resize(LENGTH_MAX);
     // XML text goes inline, outside the string table.
     writeU29(static_cast<uint32_t>(s.size() << 1) | 1u);
     out_.insert(out_.end(), s.begin(), s.end());

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "StoredDataFixture.h"
 #include "engine/Character.h"
 #include "runtime/Amf3Encoder.h"
+#include "util/randomiseArray.h"
 
 namespace {
 
@@ -118,6 +120,62 @@ TEST_F(StoredData, WithAscendedZonesGrowAndTheBossMayWaitALevelLower) {
         bossLevels.insert(boss - total);
     }
     EXPECT_EQ(bossLevels.size(), 2u);
+}
+
+TEST_F(StoredData, ZonesDrawFlipsOnlyWhenAscendedThenOneShuffle) {
+    for (bool asc : {false, true}) {
+        UserData::settings["ascended"] = asc;
+        for (uint32_t seed : {3u, 30u, 300u}) {
+            Rng replay(1);
+            replay.r = seed;
+            int sizes[4];
+            for (int& z : sizes)
+                z = 3 + ((asc && replay.coinFlip()) ? 1 : 0);
+            std::vector<int> order = {0, 1, 2};
+            randomiseArray(order, replay);
+            sizes[order[0]] -= 1;
+            planRun(seed);
+            const Amf3Value& got = UserData::gameState["zoneSizes"];
+            for (int z = 0; z < 3; ++z)
+                EXPECT_EQ(got[z].toInt(), sizes[z]) << asc << " " << seed;
+        }
+    }
+}
+
+TEST_F(StoredData, RecordMakersDrawInTheirFixedOrder) {
+    planRun(9);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int draws;
+    } cases[] = {
+        {"a rune draws count, level and name", [] { Content::createItemXML(15, Item::RUNE); }, 3},
+        {"a heart too", [] { Content::createItemXML(15, Item::HEART); }, 3},
+        {"a dungeons weapon of level 2 draws three",
+         [] { Content::createItemXML(2, Item::WEAPON); }, 3},
+        {"a minion draws nothing", [] { Content::createCharacterXML(7, Character::MINION); }, 0},
+        {"a monster draws its race", [] { Content::createCharacterXML(7, Character::MONSTER); }, 1},
+        {"no quantity below level 1", [] { Content::runeQuantityPerLevel(0); }, 0},
+        {"traps draw even for level 0", [] { Content::trapQuantityPerLevel(0); }, 1},
+        {"monsters draw twice", [] { Content::monsterQuantityPerLevel(3); }, 2},
+    };
+    for (const auto& c : cases) {
+        Rng replay(1);
+        replay.r = Map::random.r;
+        c.make();
+        replay.step(c.draws);
+        EXPECT_EQ(static_cast<uint32_t>(Map::random.r), static_cast<uint32_t>(replay.r)) << c.what;
+    }
+    // Sewers weapons roll their curse state too.
+    Content::sewersFirstLevel = 4;
+    Rng replay(1);
+    replay.r = Map::random.r;
+    Amf3Value w = Content::createItemXML(4, Item::WEAPON);
+    replay.step(3); // enchantment count, level, name
+
+    double roll = replay.value();
+    int expected = roll < 0.1 ? Item::CURSE_HIDDEN : roll > 0.9 ? Item::BLESSED : Item::NO_CURSE;
+    EXPECT_EQ(attr(w, "holyState"), expected);
 }
 
 TEST_F(StoredData, AConsumedSoulPutsTheBossOnLevelOne) {

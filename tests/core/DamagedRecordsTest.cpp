@@ -277,3 +277,24 @@ TEST_F(StoredData, ADamagedSettingsFileLeavesTheProfileUntouched) {
     EXPECT_EQ(called, 0);
     EXPECT_TRUE(UserData::settings.equals(before));
 }
+
+TEST_F(StoredData, ANewLoadReplacesTheCallbacksOfOneNotYetDone) {
+    ASSERT_TRUE(LocalStore::writeFileAtomic(dir_ + "/files/a.dat", Bytes{1}, nullptr));
+    int first = 0, second = 0, selected = 0;
+    FileDialog::headlessChoice = "a.dat";
+    FileManager::load([&] { ++first; });
+    FileManager::load([&] { ++second; }, [&] { ++selected; });
+    EXPECT_FALSE(FileManager::data.has_value()) << "cleared until the load completes";
+    settleFiles();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(*FileManager::data, Bytes{1});
+    // A read error reaches only the error callback.
+    int failed = 0;
+    FileDialog::headlessChoice = "missing.dat";
+    FileManager::load([&] { ++second; }, nullptr, {}, [&] { ++failed; });
+    settleFiles();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(second, 1);
+}

@@ -412,6 +412,32 @@ TEST_F(Play, VoiceDelaysAndGlowCountAdvanceWithTheWorld) {
     EXPECT_EQ(ProgressBar::glowCount, game->frameCount % 30);
 }
 
+TEST_F(Play, RunGeneratorTakesTheRunsSeedAndTheSeedOptionShowsIt) {
+    const uint32_t runSeed =
+        static_cast<uint32_t>(std::as_const(UserData::gameState)["randomSeed"].toNumber());
+    EXPECT_EQ(Map::seed, 0u);
+    EXPECT_EQ(Map::random.seed, runSeed);
+    game->reset(false);
+    EXPECT_EQ(game->gameMenu->seedInputList.option.name, std::to_string(runSeed));
+}
+
+class ChosenSeed : public Play {
+  protected:
+    void configure() override {
+        Play::configure();
+        UserData::settings["randomSeed"] = 4321;
+        store();
+    }
+};
+
+TEST_F(ChosenSeed, ASeedFromTheOptionsWinsAtEveryInit) {
+    EXPECT_EQ(Map::random.seed, 4321u);
+    game->gameMenu->seedInputList.option.name = "seed";
+    game->reset(true);
+    EXPECT_EQ(Map::random.seed, 4321u);
+    EXPECT_EQ(game->gameMenu->seedInputList.option.name, "seed"); // not relabelled
+}
+
 // Seeds that are multiples of the generator's modulus would make every draw equal.
 class BadSeed : public CoreFixture, public ::testing::WithParamInterface<uint32_t> {
   protected:

@@ -230,11 +230,27 @@ void SdlHost::setPointerVisible(bool visible) {
 bool SdlHost::setFullScreen(bool on) {
     if (!window_) return false;
     if (on == fullScreen_) return true;
+    if (on) {
+        // Cover the display first: without a window manager (a bare X server) the full-screen
+        // request alone is never carried out, and the window would keep its old size while
+        // SDL believes it fills the screen.
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         trace(std::string("full screen refused: ") + SDL_GetError());
         return false;
     }
     fullScreen_ = on;
+    if (!on && windowedW_ > 0) {
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
     return true;
 }
 

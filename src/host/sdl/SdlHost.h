@@ -48,6 +48,7 @@ class SdlHost : public Host {
     uint32_t audioDevice_ = 0;
     AudioCallback audio_;
     bool fullScreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool started_ = false;
     uint64_t startCounter_ = 0;
     std::deque<HostEvent> pending_;

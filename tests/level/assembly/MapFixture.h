@@ -53,6 +53,19 @@ struct RecordingPlan {
     }
 };
 
+// The layout's pixels, row after row.
+inline std::vector<uint32_t> pixelsOf(const BitmapData& b) {
+    return std::vector<uint32_t>(b.data(), b.data() + static_cast<size_t>(b.width()) * b.height());
+}
+
+inline int countCode(const BitmapData& b, uint32_t code) {
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            n += b.getPixel32(x, y) == code;
+    return n;
+}
+
 class MapTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,18 +85,6 @@ class MapTest : public ::testing::Test {
 
     // Installs the recording plan as the stand-in.
     void use(RecordingPlan& p) { Map::plan = p.plan(); }
-
-    static std::vector<uint32_t> pixelsOf(const BitmapData& b) {
-        return std::vector<uint32_t>(b.data(),
-                                     b.data() + static_cast<size_t>(b.width()) * b.height());
-    }
-    static int countCode(const BitmapData& b, uint32_t code) {
-        int n = 0;
-        for (int y = 0; y < b.height(); ++y)
-            for (int x = 0; x < b.width(); ++x)
-                n += b.getPixel32(x, y) == code;
-        return n;
-    }
 
   private:
     Map::Plan savedPlan;
