@@ -9,6 +9,7 @@
 #include "UserDataSchema.h"
 #include "engine/Character.h"
 #include "engine/Item.h"
+#include "engine/Portal.h"
 #include "util/Rng.h"
 #include "util/randomiseArray.h"
 
@@ -229,7 +230,7 @@ void Content::planLevels() {
             int n = capLevel(std::max(0, areaPortals[p].xml().attribute("targetLevel").as_int()));
             while (portals.size() <= static_cast<size_t>(n))
                 portals.push(Amf3Value::array());
-            portals[n].push(portalXML(PORTAL, i, Map::AREA));
+            portals[n].push(portalXML(Portal::PORTAL, i, Map::AREA));
         }
     }
     const Amf3Value sizes = gameState["zoneSizes"];
@@ -393,7 +394,7 @@ void Content::setItemDungeonContent(const Amf3Value& item, int level, int type) 
     if (gameState.has("itemDungeonContent")) removeItemDungeonPortals();
     Amf3Value pocket = getLevelContent(level, item);
     Amf3Value portals = Amf3Value::array();
-    portals.push(portalXML(PORTAL, level, type));
+    portals.push(portalXML(Portal::PORTAL, level, type));
     pocket["portals"] = portals;
     pocket["secrets"] = 2;
     pocket["traps"] = trapQuantityPerLevel(level);

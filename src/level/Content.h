@@ -96,9 +96,6 @@ class Content {
     static constexpr int NO_LEVEL = -2147483647;
     static int loadedLevel();
 
-    // The portal kind of a passage, until the portal class names it.
-    static constexpr int PORTAL = 1;
-
   private:
     void planZones();
     void planDecks();

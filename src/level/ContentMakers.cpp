@@ -9,6 +9,7 @@
 #include "engine/Character.h"
 #include "engine/Effect.h"
 #include "engine/Item.h"
+#include "engine/Portal.h"
 #include "level/Content.h"
 #include "level/Map.h"
 #include "util/Rng.h"
@@ -52,7 +53,7 @@ void setAreaPortal(int area, int level, int type) {
     Amf3Value areas = UserData::settings["areaContent"];
     if (!areas.isArray() || !areas[area].isObject()) return;
     Amf3Value portals = Amf3Value::array();
-    portals.push(Content::portalXML(Content::PORTAL, level, type));
+    portals.push(Content::portalXML(Portal::PORTAL, level, type));
     Amf3Value record = areas[area];
     record["portals"] = portals;
 }
@@ -101,7 +102,7 @@ void Content::removeItemDungeonPortals() {
     while (byLevel.size() <= static_cast<size_t>(target))
         byLevel.push(Amf3Value::array());
     if (!byLevel[target].isArray()) byLevel[target] = Amf3Value::array();
-    byLevel[target].push(portalXML(PORTAL, Map::UNDERWORLD, Map::AREA));
+    byLevel[target].push(portalXML(Portal::PORTAL, Map::UNDERWORLD, Map::AREA));
     setUnderworldPortal(target, Map::MAIN_DUNGEON);
 }
 

@@ -20,15 +20,15 @@ class Room;
 // tile layers built from it. Every entry regenerates the level from its stored seed.
 class Map {
   public:
-    static constexpr int MAIN_DUNGEON = 0;
-    static constexpr int ITEM_DUNGEON = 1;
-    static constexpr int AREA = 2;
-    static constexpr int OVERWORLD = 0;
-    static constexpr int UNDERWORLD = 1;
-    static constexpr int DUNGEONS = 0;
-    static constexpr int SEWERS = 1;
-    static constexpr int CAVES = 2;
-    static constexpr int CHAOS = 3;
+    static constexpr int MAIN_DUNGEON = MapBitmap::MAIN_DUNGEON;
+    static constexpr int ITEM_DUNGEON = MapBitmap::ITEM_DUNGEON;
+    static constexpr int AREA = MapBitmap::AREA;
+    static constexpr int OVERWORLD = MapBitmap::OVERWORLD;
+    static constexpr int UNDERWORLD = MapBitmap::UNDERWORLD;
+    static constexpr int DUNGEONS = MapBitmap::DUNGEONS;
+    static constexpr int SEWERS = MapBitmap::SEWERS;
+    static constexpr int CAVES = MapBitmap::CAVES;
+    static constexpr int CHAOS = MapBitmap::CHAOS;
     static inline const std::array<std::string, 4> ZONE_NAMES = {"dungeons", "sewers", "caves",
                                                                  "chaos"};
     static constexpr int LEVELS_PER_ZONE = 3;
@@ -47,10 +47,6 @@ class Map {
     // Main-dungeon levels that have story lines for their walls.
     static constexpr int STORY_LEVELS = 11;
 
-    static_assert(MAIN_DUNGEON == MapBitmap::MAIN_DUNGEON &&
-                      ITEM_DUNGEON == MapBitmap::ITEM_DUNGEON && AREA == MapBitmap::AREA &&
-                      CHAOS == MapBitmap::CHAOS,
-                  "the generator and the level model share one vocabulary");
 
     using TileGrid = TileLayerBuilder::TileGrid;
 
