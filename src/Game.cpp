@@ -407,5 +407,3 @@ void Game::launchTestBed() {
     setLevel(-1, 0);
 }
 
-// Level entry is its own piece of work; until it stands no level is built.
-void Game::setLevel(int, int) {}

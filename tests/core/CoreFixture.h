@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,8 @@ class CoreFixture : public ::testing::Test {
         Game::ONLINE = savedOnline;
         Key::resetForTests();
         UserData::random = nullptr;
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 
     // A key event as the host delivers it: the keyboard state first, then the root.

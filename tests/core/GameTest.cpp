@@ -448,8 +448,10 @@ class BadSeed : public CoreFixture, public ::testing::WithParamInterface<uint32_
     }
 };
 
-TEST_P(BadSeed, RunGeneratorStillVaries) {
+TEST_P(BadSeed, RunGeneratorStillVariesAndTheLevelGenerates) {
     EXPECT_EQ(Map::seed, GetParam());
+    ASSERT_TRUE(game->map);
+    EXPECT_GT(game->map->width, 0);
     double first = Map::random.value();
     bool varied = false;
     for (int i = 0; i < 10; ++i)

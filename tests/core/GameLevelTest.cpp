@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "engine/MapTileConverter.h"
+#include "level/Map.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+
+namespace {
+
+TEST(PropertyMap, RimIsMarkedAndCellsKeepTheirBits) {
+    const int wall = MapTileConverter::WALL, empty = MapTileConverter::EMPTY;
+    auto grid =
+        Game::createPropertyMap({{wall, wall, wall}, {wall, empty, wall}, {wall, wall, wall}});
+    ASSERT_EQ(grid.size(), 3u);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const bool centre = r == 1 && c == 1;
+            EXPECT_EQ((grid[r][c] & Collider::MAP_EDGE) != 0, !centre) << r << "," << c;
+            EXPECT_EQ(grid[r][c] & ~Collider::MAP_EDGE,
+                      MapTileConverter::getMapProperties(centre ? empty : wall));
+        }
+}
+
+class LevelEntry : public CoreFixture {
+  protected:
+    void configure() override {
+        Game::ONLINE = false;
+        UserData::settings["randomSeed"] = 12345.0;
+        store();
+    }
+};
+
+TEST_F(LevelEntry, PlayBuildsTheLevelAndItsCollisionWorld) {
+    ASSERT_TRUE(game->map);
+    ASSERT_TRUE(game->world);
+    const auto& map = *game->map;
+    EXPECT_EQ(map.level, 1);
+    EXPECT_EQ(map.type, Map::MAIN_DUNGEON);
+    ASSERT_EQ(game->world->map.size(), static_cast<size_t>(map.height));
+    ASSERT_EQ(game->world->map[0].size(), static_cast<size_t>(map.width));
+    EXPECT_EQ(game->world->map, Game::createPropertyMap(map.layers[Map::BLOCKS]));
+    EXPECT_EQ(game->lastTrackEvent[2], "set level");
+    EXPECT_EQ(game->lastTrackEvent[3], "dungeons:1");
+}
+
+TEST_F(LevelEntry, OneSeedGivesOneLevelAndDeepestLevelFollows) {
+    auto before = game->map->layers;
+    game->setLevel(1, Map::MAIN_DUNGEON);
+    EXPECT_EQ(game->map->layers, before);
+    game->setLevel(4, Map::MAIN_DUNGEON);
+    EXPECT_EQ(game->deepestLevelReached, 4);
+    game->setLevel(2, Map::MAIN_DUNGEON);
+    EXPECT_EQ(game->deepestLevelReached, 4);
+    EXPECT_EQ(game->map->level, 2);
+}
+
+TEST_F(LevelEntry, TheTestBedHoldsOnToItsVisitor) {
+    game->setLevel(-1, Map::MAIN_DUNGEON);
+    game->setLevel(3, Map::MAIN_DUNGEON);
+    EXPECT_EQ(game->map->level, -1);
+}
+
+} // namespace
