@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,7 +78,10 @@ TEST_F(StoredData, DamagedEntriesGiveDefaultsAndAreKeptAsBad) {
     Bytes goodRun = Amf3Encoder::encode(UserData::gameState);
     LocalStore store(UserData::STORE_NAME);
     for (const auto& d : wholeDamage()) {
-        (void)std::system(("rm -rf '" + store.folder() + "'").c_str());
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(store.folder(), ignored);
+        }
         Bytes badSettings = d.make(goodSettings), badRun = d.make(goodRun);
         ASSERT_TRUE(store.write(UserData::SETTINGS_KEY, badSettings));
         ASSERT_TRUE(store.write(UserData::GAME_STATE_KEY, badRun));

@@ -1,4 +1,5 @@
 // The app as the host runs it: the entry object, the stage and frames of the runtime's driver.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,7 +42,10 @@ class Headless : public ::testing::Test {
         app.reset();
         Game::MOBILE = savedMobile;
         Key::resetForTests();
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
     }
     Game& game() { return *entry->game; }
     void steps(int n) {

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,7 +33,10 @@ class Files : public ::testing::Test {
             ::setenv("VESSAMINE_DATA_DIR", old_.c_str(), 1);
         else
             ::unsetenv("VESSAMINE_DATA_DIR");
-        (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
     }
     // Runs one request through to its result.
     FileDialog::Result await() {

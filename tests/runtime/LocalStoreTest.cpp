@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,8 +31,8 @@ class DataFolder : public ::testing::Test {
             ::setenv("VESSAMINE_DATA_DIR", old_.c_str(), 1);
         else
             ::unsetenv("VESSAMINE_DATA_DIR");
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)std::system(cmd.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
     std::string dir_;
 
@@ -99,7 +101,8 @@ TEST_F(DataFolder, RefusedWritesAndUnreadableValuesAreReported) {
         EXPECT_FALSE(store.write(bad, bytes("x"))) << bad;
     }
     // A store whose folder cannot be made refuses too.
-    (void)std::system(("rm -rf '" + dir_ + "/stores' && touch '" + dir_ + "/stores'").c_str());
+    std::filesystem::remove_all(dir_ + "/stores");
+    std::ofstream(dir_ + "/stores").put('x');
     EXPECT_FALSE(LocalStore("other").write("a", bytes("x"), &error));
 }
 

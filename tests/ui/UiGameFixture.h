@@ -1,5 +1,6 @@
 #pragma once
 // A root object built as the app builds it, on a stage of its own, with no stored data.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,7 +53,10 @@ class UiGameFixture : public ::testing::Test {
         Game::ONLINE = savedOnline;
         Key::resetForTests();
         UserData::random = nullptr;
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
     }
     // A key as the host delivers it: the keyboard state first, then the stage's listeners.
     void press(int code) {

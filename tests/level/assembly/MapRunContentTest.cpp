@@ -1,5 +1,6 @@
 // Levels built from a planned run: zones, names, seeds and counters come from the run's
 // content plan, made the way the start of play makes it, from a seeded run generator.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,7 +40,10 @@ class MapRunContent : public MapTest {
             ::setenv("VESSAMINE_DATA_DIR", oldDir.c_str(), 1);
         else
             ::unsetenv("VESSAMINE_DATA_DIR");
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
         MapTest::TearDown();
     }
 
