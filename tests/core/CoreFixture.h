@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Game.h"
+#include "ScratchDataDir.h"
 #include "UserData.h"
 #include "runtime/LocalStore.h"
 #include "ui/Key.h"
@@ -18,17 +19,14 @@ class CoreFixture : public ::testing::Test {
     std::unique_ptr<Game> game;
     bool savedMobile = Game::MOBILE;
     bool savedOnline = Game::ONLINE;
-    std::string dir;
+    std::optional<ScratchDataDir> scratch;
 
     // Options applied before the root is built; store() writes the profile first.
     virtual void configure() {}
     void store() { UserData::push(); }
 
     void SetUp() override {
-        char tmpl[] = "/tmp/vessamine-core-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
+        scratch.emplace("core");
         UserData::disabled = false;
         UserData::initSettings();
         UserData::initGameState();
@@ -44,8 +42,7 @@ class CoreFixture : public ::testing::Test {
         Game::ONLINE = savedOnline;
         Key::resetForTests();
         UserData::random = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        scratch.reset();
     }
 
     // A key event as the host delivers it: the keyboard state first, then the root.

@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "Main.h"
+#include "ScratchDataDir.h"
 #include "UserData.h"
 #include "host/headless/HeadlessHost.h"
 #include "runtime/App.h"
@@ -20,17 +21,14 @@ namespace {
 
 class Headless : public ::testing::Test {
   protected:
-    std::string dir;
+    std::optional<ScratchDataDir> scratch;
     HeadlessHost host;
     std::unique_ptr<App> app;
     std::unique_ptr<Main> entry;
     bool savedMobile = Game::MOBILE;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/vessamine-main-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
+        scratch.emplace("main");
         UserData::disabled = false;
         Key::resetForTests();
         Game::trace = nullptr;
@@ -42,10 +40,7 @@ class Headless : public ::testing::Test {
         app.reset();
         Game::MOBILE = savedMobile;
         Key::resetForTests();
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
+        scratch.reset();
     }
     Game& game() { return *entry->game; }
     void steps(int n) {

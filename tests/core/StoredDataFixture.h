@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ScratchDataDir.h"
 #include "UserData.h"
 #include "engine/Effect.h"
 #include "engine/Item.h"
@@ -18,13 +19,8 @@
 class StoredData : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vessamine-userdata-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        const char* old = std::getenv("VESSAMINE_DATA_DIR");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        ::setenv("VESSAMINE_DATA_DIR", dir_.c_str(), 1);
+        scratch_.emplace("userdata");
+        dir_ = scratch_->path;
         FileDialog::headlessFolder = dir_ + "/files";
         FileDialog::headlessChoice.clear();
         Item::decodeStats();
@@ -49,11 +45,7 @@ class StoredData : public ::testing::Test {
         UserData::storageRefused = nullptr;
         FileDialog::headlessFolder.clear();
         FileDialog::headlessChoice.clear();
-        if (hadOld_)
-            ::setenv("VESSAMINE_DATA_DIR", old_.c_str(), 1);
-        else
-            ::unsetenv("VESSAMINE_DATA_DIR");
-        (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+        scratch_.reset();
     }
 
     // A new run planned from a seed, as the start of play makes it.
@@ -69,12 +61,9 @@ class StoredData : public ::testing::Test {
             FileDialog::poll();
     }
 
+    std::optional<ScratchDataDir> scratch_;
     std::string dir_;
     Rng general_{77};
     std::vector<std::string> console_;
     int refusals_ = 0;
-
-  private:
-    bool hadOld_ = false;
-    std::string old_;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ScratchDataDir.h"
 #include "runtime/FileDialog.h"
 #include "runtime/LocalStore.h"
 
@@ -15,13 +16,8 @@ using Bytes = std::vector<uint8_t>;
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vessamine-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        const char* old = std::getenv("VESSAMINE_DATA_DIR");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        ::setenv("VESSAMINE_DATA_DIR", (dir_ + "/data").c_str(), 1);
+        scratch_.emplace("files", "data");
+        dir_ = scratch_->path;
         FileDialog::headlessFolder = dir_ + "/out";
         FileDialog::headlessChoice.clear();
     }
@@ -29,14 +25,7 @@ class Files : public ::testing::Test {
         FileDialog::headlessFolder.clear();
         FileDialog::headlessChoice.clear();
         FileDialog::useZenity = true;
-        if (hadOld_)
-            ::setenv("VESSAMINE_DATA_DIR", old_.c_str(), 1);
-        else
-            ::unsetenv("VESSAMINE_DATA_DIR");
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
+        scratch_.reset();
     }
     // Runs one request through to its result.
     FileDialog::Result await() {
@@ -54,13 +43,10 @@ class Files : public ::testing::Test {
             got_ = true;
         };
     }
+    std::optional<ScratchDataDir> scratch_;
     std::string dir_;
     FileDialog::Result result_;
     bool got_ = false;
-
-  private:
-    bool hadOld_ = false;
-    std::string old_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ScratchDataDir.h"
 #include "runtime/LocalStore.h"
 
 namespace {
@@ -16,29 +17,16 @@ using Bytes = std::vector<uint8_t>;
 class DataFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* old = std::getenv("VESSAMINE_DATA_DIR");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        char tmpl[] = "/tmp/vessamine-store-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ::setenv("VESSAMINE_DATA_DIR", dir_.c_str(), 1);
+        scratch_.emplace("store");
+        dir_ = scratch_->path;
         LocalStore::crashBeforeRename = false;
     }
     void TearDown() override {
         LocalStore::crashBeforeRename = false;
-        if (hadOld_)
-            ::setenv("VESSAMINE_DATA_DIR", old_.c_str(), 1);
-        else
-            ::unsetenv("VESSAMINE_DATA_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        scratch_.reset();
     }
+    std::optional<ScratchDataDir> scratch_;
     std::string dir_;
-
-  private:
-    bool hadOld_ = false;
-    std::string old_;
 };
 
 Bytes bytes(const std::string& s) {

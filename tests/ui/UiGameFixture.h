@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "ScratchDataDir.h"
 #include "UserData.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
@@ -23,13 +24,10 @@ class UiGameFixture : public ::testing::Test {
 
     virtual void configure() {}
 
-    std::string dir;
+    std::optional<ScratchDataDir> scratch;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/vessamine-ui-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
+        scratch.emplace("ui");
         UserData::disabled = false;
         // The last test's root is gone: nothing may draw from its generator.
         UserData::game = nullptr;
@@ -53,10 +51,7 @@ class UiGameFixture : public ::testing::Test {
         Game::ONLINE = savedOnline;
         Key::resetForTests();
         UserData::random = nullptr;
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
+        scratch.reset();
     }
     // A key as the host delivers it: the keyboard state first, then the stage's listeners.
     void press(int code) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "MapFixture.h"
+#include "ScratchDataDir.h"
 #include "UserData.h"
 #include "engine/Character.h"
 #include "engine/Effect.h"
@@ -18,12 +19,7 @@ class MapRunContent : public MapTest {
   protected:
     void SetUp() override {
         MapTest::SetUp();
-        char tmpl[] = "/tmp/vessamine-maptests-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const char* old = std::getenv("VESSAMINE_DATA_DIR");
-        if (old) oldDir = old;
-        ::setenv("VESSAMINE_DATA_DIR", dir.c_str(), 1);
+        scratch.emplace("maptests");
         Item::decodeStats();
         Character::decodeStats();
         Effect::BANNED_RANDOM_ENCHANTMENTS = {Effect::PORTAL, Effect::NULL_RUNE,
@@ -36,14 +32,7 @@ class MapRunContent : public MapTest {
     void TearDown() override {
         content.reset();
         UserData::random = nullptr;
-        if (!oldDir.empty())
-            ::setenv("VESSAMINE_DATA_DIR", oldDir.c_str(), 1);
-        else
-            ::unsetenv("VESSAMINE_DATA_DIR");
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
+        scratch.reset();
         MapTest::TearDown();
     }
 
@@ -71,7 +60,7 @@ class MapRunContent : public MapTest {
         return pixelsOf(b.bitmapData);
     }
 
-    std::string dir, oldDir;
+    std::optional<ScratchDataDir> scratch;
     Rng general{77};
     std::unique_ptr<Content> content;
 };
