@@ -2,9 +2,7 @@
 // menu's step. It must stay far below the 33 ms of a frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
+#include "../tests/ScratchDataDir.h"
 #include "Game.h"
 #include "Main.h"
 #include "UserData.h"
@@ -14,16 +12,16 @@
 
 namespace {
 
-void BM_GameFrameNothingLoaded(benchmark::State& state) {
-    char tmpl[] = "/tmp/vessamine-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    ::setenv("VESSAMINE_DATA_DIR", tmpl, 1);
+// Straight into play, with no trace and a clean keyboard.
+void quietPlay() {
     Game::ONLINE = false;
     Game::trace = nullptr;
     Key::resetForTests();
+}
+
+void BM_GameFrameNothingLoaded(benchmark::State& state) {
+    ScratchDataDir scratch("bench");
+    quietPlay();
     {
         Game game;
         game.addedToStage();
@@ -35,22 +33,14 @@ void BM_GameFrameNothingLoaded(benchmark::State& state) {
         state.counters["worldSteps"] = game.frameCount;
     }
     Key::resetForTests();
-    (void)std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 BENCHMARK(BM_GameFrameNothingLoaded);
 
 // A whole frame of the app on the headless host: input, the root's frame, the widgets'
 // frame handlers and drawing the play screen into the 320 x 240 view.
 void BM_AppFramePlayScreen(benchmark::State& state) {
-    char tmpl[] = "/tmp/vessamine-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    ::setenv("VESSAMINE_DATA_DIR", tmpl, 1);
-    Game::ONLINE = false;
-    Game::trace = nullptr;
-    Key::resetForTests();
+    ScratchDataDir scratch("bench");
+    quietPlay();
     {
         HeadlessHost host;
         App app(host);
@@ -61,7 +51,6 @@ void BM_AppFramePlayScreen(benchmark::State& state) {
             app.step();
     }
     Key::resetForTests();
-    (void)std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 BENCHMARK(BM_AppFramePlayScreen);
 

@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <string>
 
 #include "../fuzz/RecordCheck.h"
-#include "runtime/LocalStore.h"
+#include "FuzzCorpus.h"
 
 // The record fuzzer's seed corpus, run as an ordinary test: every rule the fuzzer checks
 // holds for each seed, and for each seed cut short and with a byte flipped.
 TEST(RecordCorpus, EverySeedKeepsTheLoaderRules) {
-    std::string dir = std::string(VESSAMINE_SOURCE_DIR) + "/fuzz/corpus";
-    DIR* d = ::opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    int seeds = 0;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(LocalStore::readFile(dir + "/" + name, bytes, nullptr), LocalStore::OK) << name;
-        ++seeds;
+    const auto seeds = readFuzzCorpus();
+    for (const auto& [name, bytes] : seeds) {
         EXPECT_EQ(checkRecordBytes(bytes.data(), bytes.size()), "") << name;
         for (size_t cut : {bytes.size() / 3, bytes.size() / 2, bytes.size() - 1})
             EXPECT_EQ(checkRecordBytes(bytes.data(), cut), "") << name << " cut at " << cut;
@@ -28,6 +19,5 @@ TEST(RecordCorpus, EverySeedKeepsTheLoaderRules) {
             EXPECT_EQ(checkRecordBytes(flipped.data(), flipped.size()), "") << name << " at " << at;
         }
     }
-    ::closedir(d);
-    EXPECT_GE(seeds, 5);
+    EXPECT_GE(seeds.size(), 5u);
 }

@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <string>
 
+#include "FuzzCorpus.h"
 #include "runtime/Amf3Decoder.h"
 #include "runtime/Amf3Encoder.h"
-#include "runtime/LocalStore.h"
 
 // The fuzzer's seeds are real records: each reads, and writes back to the same bytes.
 TEST(Amf3Corpus, EverySeedReadsAndWritesBackAlike) {
-    std::string dir = std::string(VESSAMINE_SOURCE_DIR) + "/fuzz/corpus";
-    DIR* d = ::opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    int seeds = 0;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(LocalStore::readFile(dir + "/" + name, bytes, nullptr), LocalStore::OK) << name;
+    const auto seeds = readFuzzCorpus();
+    for (const auto& [name, bytes] : seeds) {
         Amf3Value v;
         std::string error;
         ASSERT_TRUE(Amf3Decoder::decode(bytes, v, &error)) << name << ": " << error;
@@ -28,8 +20,6 @@ TEST(Amf3Corpus, EverySeedReadsAndWritesBackAlike) {
         Amf3Value back;
         ASSERT_TRUE(Amf3Decoder::decode(Amf3Encoder::encode(v), back)) << name;
         EXPECT_TRUE(back.equals(v)) << name;
-        ++seeds;
     }
-    ::closedir(d);
-    EXPECT_GE(seeds, 5);
+    EXPECT_GE(seeds.size(), 5u);
 }
