@@ -63,8 +63,6 @@ class Game {
     static double VERSION_NUM;
 
     // --- constants ---
-    static constexpr int SCALE = 16;
-    static constexpr double INV_SCALE = 1.0 / 16;
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
     static constexpr int CONSOLE_HEIGHT = 35; // the console's own height
@@ -97,12 +95,6 @@ class Game {
     static constexpr int LEFT_KEY = 2;
     static constexpr int RIGHT_KEY = 3;
     static constexpr int MENU_KEY = 4;
-
-    // direction bits of a swipe, the colliders' own
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
 
     // --- statics ---
     static Game* game;
@@ -238,7 +230,8 @@ class Game {
     // Level entry: the one way into a level and the save point.
     void setLevel(int level, int type);
     // The level's grid of property bits for the physics, with the rim marked.
-    static std::vector<std::vector<int32_t>> createPropertyMap(const std::vector<std::vector<int>>& blockLayer);
+    static std::vector<std::vector<int32_t>>
+    createPropertyMap(const std::vector<std::vector<int>>& blockLayer);
 
     // The last trackEvent list, for tests and the debug trace.
     std::vector<std::string> lastTrackEvent;

@@ -15,6 +15,7 @@
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "engine/Sleep.h"
+#include "geom/Tile.h"
 #include "gfx/Renderer.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -163,8 +164,8 @@ void Game::refreshCharacterTiles() {
         auto owner = std::static_pointer_cast<Entity>(c->userData.lock());
         auto* character = dynamic_cast<Character*>(owner.get());
         if (!character) continue;
-        character->mapX = static_cast<int>((c->x + c->width * 0.5) * INV_SCALE);
-        character->mapY = static_cast<int>((c->y + c->height * 0.5) * INV_SCALE);
+        character->mapX = static_cast<int>((c->x + c->width * 0.5) * Tile::INV_SCALE);
+        character->mapY = static_cast<int>((c->y + c->height * 0.5) * Tile::INV_SCALE);
         const int row = character->mapY, col = character->mapX;
         character->mapProperties =
             row >= 0 && row < static_cast<int>(grid.size()) && col >= 0 &&

@@ -67,12 +67,6 @@ class Character : public ColliderEntity {
     static constexpr int CHAMPION = 1;
     static constexpr int ELITE = 2;
 
-    // direction bits, the colliders' own
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
-
     // hit bits
     static constexpr int MISS = 0;
     static constexpr int HIT = 1;

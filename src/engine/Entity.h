@@ -12,8 +12,6 @@ class Entity : public std::enable_shared_from_this<Entity> {
     static Game* game;
     static Renderer* renderer;
     static int entityCount;
-    static constexpr double SCALE = 16;
-    static constexpr double INV_SCALE = 1.0 / 16;
 
     std::shared_ptr<DisplayObject> gfx;
     bool active = true;

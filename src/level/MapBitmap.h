@@ -48,11 +48,6 @@ class MapBitmap {
     static constexpr double LEDGINESS = 0.4;
     static constexpr double LADDERINESS = 0.1;
     static constexpr double SECRET_FREQ = 0.5;
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
-    static constexpr int SCALE = 16;
 
     static constexpr int MAIN_DUNGEON = 0;
     static constexpr int ITEM_DUNGEON = 1;

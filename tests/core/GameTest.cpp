@@ -8,6 +8,7 @@
 #include "engine/Effect.h"
 #include "engine/Player.h"
 #include "engine/Sleep.h"
+#include "geom/Tile.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
@@ -347,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(MobileAndDesktop, Variant, ::testing::Bool());
 namespace {
 
 TEST_F(Play, WorldStepRefreshesEveryCharactersTileFromItsCollider) {
-    game->world = std::make_shared<CollisionWorld>(10, 10, Game::SCALE);
+    game->world = std::make_shared<CollisionWorld>(10, 10, Tile::SCALE);
     game->world->map[3][2] = Collider::LADDER;
     auto walker = std::make_shared<Character>();
     auto gate = std::make_shared<Character>();
