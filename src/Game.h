@@ -238,8 +238,7 @@ class Game {
     // The debug trace; standard error unless a test puts its own.
     static std::function<void(const std::string&)> trace;
 
-    // ===== BEGIN run events and screens (defined by the ui helper in GameEvents.cpp /
-    // GameScreens.cpp; declare them here) =====
+    // --- run events and screens ---
     // A sound made at a tile, quieter with distance; with names, name keys a group of which
     // one member plays.
     void createDistSound(int mx, int my, const std::string& name,
@@ -262,11 +261,44 @@ class Game {
     bool carriesAmulet() const;
     // The screens' display objects (the instructions while shown).
     std::shared_ptr<Sprite> instructions;
-    // ===== END run events and screens =====
 
   private:
-    void init();
+    // Which music suits the moment, in the order the rules are tried.
+    enum class MusicRule { CHOSEN_TRACK, SILENCE, TITLE_THEME, SLEEP, OVERWORLD, UNDERWORLD, ZONE };
+    MusicRule musicRule() const;
+
+    // start-up
     static void setStaticReferences(Game* game);
+    void probeScriptBridge();
+    void decodeStatTables();
+    void loadStore();
+    void applyProfileSettings();
+    void chooseFirstState();
+    void createLibraryAndRenderer();
+    void setParticleMasks();
+    void banRandomEnchantments();
+    void buildLookupTables();
+    void createSceneServices();
+    void startMeterAndSound();
+    void takeLivesFromProfile();
+    void setUpWhenOnStage();
+
+    // init and reset
+    void init();
+    void showTitleMenu();
+    void startOpening(bool play);
+    void waitForFocus();
+    void destroyTouchButtons();
+    void dropLevel();
+    void returnLivesToPool();
+
+    // the frame
+    bool runStateFrame();
+    void countDownPointerHide();
+    bool stepRogue();
+    void stepLevelObjects();
+    void countDownVoices();
+    void checkCheatCode();
     void addListeners();
     void removeListeners();
     bool worldAdvances() const;
