@@ -136,4 +136,19 @@ class MapBitmap {
     bool drawDoor(Room& room, int grow, int scratchW, int scratchH, Pixel& out);
     void dig(BitmapData& scratch, const Pixel& exit, const Pixel& entrance);
     void addSecretRoom(bool left, std::vector<int>& candidates);
+
+    // The steps of createRoutes, in order.
+    struct RoutePlan;
+    void markFloorsAndCliffs(RoutePlan& plan);
+    void markDrops(RoutePlan& plan);
+    void buildRouteGraph(RoutePlan& plan);
+    void growSpanningTree(RoutePlan& plan);
+    void clearRouteMarks(RoutePlan& plan);
+    void placeTreeLadders(RoutePlan& plan);
+    void addLadderStubs(RoutePlan& plan);
+    void shiftLadderTops(RoutePlan& plan);
+    void extendLaddersDown(RoutePlan& plan);
+    void raiseLadderTrees(RoutePlan& plan);
+    void addSideLedges(RoutePlan& plan);
+    bool allStandingJoined(const RoutePlan& plan) const;
 };
