@@ -350,9 +350,9 @@ void Game::initPlay() {
 void Game::buildMenus() {
     if (!menuCarousel) {
         menuCarousel = std::make_shared<MenuCarousel>();
-        gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y, this);
-        deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y, this);
-        playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y, this);
+        gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y);
+        deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y);
+        playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y);
         titleMenu = std::make_shared<TitleMenu>(gameMenu);
         menuCarousel->addMenu(gameMenu);
         menuCarousel->addMenu(deathMenu);

@@ -5,7 +5,5 @@
 class PlayerBrain : public Brain {
   public:
     int confusedCount = 0;
-    // Frames on which the confusion overlay was drawn.
-    int confusionRenders = 0;
-    void renderConfusion() { ++confusionRenders; }
+    void renderConfusion() {}
 };

@@ -9,8 +9,7 @@ class Critter : public ColliderEntity {
     static constexpr int BAT = 4;
     static constexpr int COG = 8;
 
-    Critter(std::shared_ptr<DisplayObject> gfx, double, double, int kind)
-        : ColliderEntity(std::move(gfx), true) {
+    Critter(std::shared_ptr<DisplayObject> gfx, int kind) : ColliderEntity(std::move(gfx), true) {
         name = kind;
     }
 };

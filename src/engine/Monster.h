@@ -9,6 +9,6 @@ class Monster : public Character {
   public:
     bool mapInitialised = false;
 
-    Monster(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int level,
+    Monster(std::shared_ptr<DisplayObject> gfx, int name, int level,
             std::vector<std::shared_ptr<Item>> items = {}, int rank = NORMAL);
 };

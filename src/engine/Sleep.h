@@ -9,10 +9,8 @@ class Sleep : public Sprite {
   public:
     Game* game;
     Renderer* renderer;
-    int steps = 0;
-    bool dreamsReady = false;
     // Hidden until the rogue sleeps.
     Sleep(Game* game, Renderer* renderer) : game(game), renderer(renderer) { visible = false; }
-    void main() { ++steps; }
-    void initDreams() { dreamsReady = true; }
+    void main() {}
+    void initDreams() {}
 };

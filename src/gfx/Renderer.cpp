@@ -78,7 +78,5 @@ void Renderer::clearLightning() {
     if (lightningShape) lightningShape->graphics.clear();
 }
 
-void Renderer::main() {
-    // Until the level drawing stands, a frame of play is the black screen.
-    ++framesDrawn;
-}
+// Until the level drawing stands, a frame of play is the black screen.
+void Renderer::main() {}

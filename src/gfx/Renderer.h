@@ -32,8 +32,6 @@ class Renderer {
     std::vector<std::shared_ptr<FX>> fx;
     bool screenshakeOff = false;
     bool initialized = false;
-    // Frames drawn, for tests and the benchmark.
-    int framesDrawn = 0;
 
     explicit Renderer(Game* game);
     ~Renderer();

@@ -4,5 +4,5 @@
 // The menu shown in place of the game menu once the rogue has died.
 class DeathMenu : public Menu {
   public:
-    DeathMenu(double width, double height, Game*) : Menu(width, height) {}
+    DeathMenu(double width, double height) : Menu(width, height) {}
 };

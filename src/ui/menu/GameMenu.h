@@ -24,7 +24,7 @@ class GameMenu : public Menu {
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
 
-    GameMenu(double width, double height, Game* game);
+    GameMenu(double width, double height);
 
     // Once: the debug option in the game, death and consumed menus.
     void addDebugOption();

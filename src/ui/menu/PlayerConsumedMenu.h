@@ -4,7 +4,7 @@
 // The menu shown in place of the game menu once the rogue's soul is consumed.
 class PlayerConsumedMenu : public Menu {
   public:
-    PlayerConsumedMenu(double width, double height, Game*) : Menu(width, height) {}
+    PlayerConsumedMenu(double width, double height) : Menu(width, height) {}
     int selection = 0;
     void select(int index) { selection = index; }
 };
