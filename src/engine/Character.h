@@ -11,7 +11,8 @@ class Effect;
 class Item;
 class Portal;
 
-// A fighting creature (and the map blocks that take hits), driven by the race table.
+// A fighting creature (and the map blocks that take hits), driven by the race table. Its
+// equipment and effects are built; its body, movement and combat are not yet.
 class Character : public ColliderEntity {
   public:
     // types (bit flags)

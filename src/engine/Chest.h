@@ -6,7 +6,7 @@
 
 class Item;
 
-// A chest standing at a pixel, holding items; an opened chest holds none.
+// A chest holding items; an opened chest holds none. Not built yet: only its contents.
 class Chest : public Entity {
   public:
     std::vector<std::shared_ptr<Item>> contents;

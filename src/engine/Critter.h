@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/ColliderEntity.h"
 
-// Rats, spiders and bats (and their clockwork kind) that wander the level.
+// Rats, spiders and bats (and their clockwork kind) that wander the level. Not built yet:
+// only its kind.
 class Critter : public ColliderEntity {
   public:
     static constexpr int SPIDER = 1;

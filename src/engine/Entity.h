@@ -6,7 +6,8 @@ class Game;
 class Renderer;
 class DisplayObject;
 
-// The base of every world object: live flag, tile position and parking in its cell.
+// The base of every world object: live flag, tile position and parking in its cell. Parking
+// and drawing are not built yet: a removed object only stops being live.
 class Entity : public std::enable_shared_from_this<Entity> {
   public:
     static Game* game;

@@ -3,7 +3,7 @@
 class Game;
 class Renderer;
 
-// An ending of the run.
+// An ending of the run. Not built yet: only its kind.
 class Epilogue {
   public:
     static constexpr int YENDOR = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/Character.h"
 
-// A monster of one of the monster races, standing with its bottom centre at (x, y).
+// A monster of one of the monster races. Not built yet: only its race, level, rank and loot.
 class Monster : public Character {
   public:
     bool mapInitialised = false;

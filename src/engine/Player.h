@@ -6,7 +6,7 @@
 
 class PlayerBrain;
 
-// The rogue.
+// The rogue. Not built yet: she keeps her fields but her step does nothing.
 class Player : public Character {
   public:
     static int previousLevel;

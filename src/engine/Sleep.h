@@ -4,7 +4,8 @@
 class Game;
 class Renderer;
 
-// The sleep scene with its dreams, shown while the rogue sleeps.
+// The sleep scene with its dreams, shown while the rogue sleeps. Not built yet: a hidden,
+// empty display object.
 class Sleep : public Sprite {
   public:
     Game* game;

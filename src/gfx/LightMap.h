@@ -4,7 +4,8 @@
 class Game;
 class Renderer;
 
-// The darkness of the level, one pixel a tile, lit by shadowcasting from light sources.
+// The darkness of the level, one pixel a tile, lit by shadowcasting from light sources. Not
+// built yet: only its colours and bits.
 class LightMap {
   public:
     static Game* game;

@@ -6,7 +6,8 @@
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
 
-// The in-game command menu (320 x 205): actions, inventory, lore, options.
+// The in-game command menu (320 x 205): actions, inventory, lore, options. Not built yet:
+// only the options the root reads and the reset.
 class GameMenu : public Menu {
   public:
     // A switchable option as the root reads it.

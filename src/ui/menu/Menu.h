@@ -7,7 +7,8 @@
 class Game;
 class HotKeyMap;
 
-// A menu tree widget with hot keys; its per-frame step polls navigation and hot keys.
+// A menu tree widget with hot keys; its per-frame step polls navigation and hot keys. Not
+// built yet: it only opens and closes.
 class Menu : public Sprite {
   public:
     static Game* game;
