@@ -3,6 +3,7 @@
 #include "Fixture.h"
 #include "LayoutCheck.h"
 #include "LevelCases.h"
+#include "geom/Tile.h"
 #include "level/Surface.h"
 #include "phys/Collider.h"
 
@@ -232,16 +233,16 @@ TEST(SecretRooms, SideRoomsBoundsAndAdjustedRect) {
             EXPECT_LE(r.y + r.height, m.height() - 1) << "never on the bottom border row";
             EXPECT_LE(r.height, m.height() - 2);
             EXPECT_EQ(m.adjustedMapRect.x, m.leftSecretWidth);
-            added += static_cast<int>(m.leftSecretWidth / 16);
+            added += static_cast<int>(m.leftSecretWidth / Tile::SCALE);
         } else {
             EXPECT_EQ(m.adjustedMapRect.x, 0);
         }
         if (m.rightSecretRoom) {
             const Room& r = *m.rightSecretRoom;
             EXPECT_EQ(r.x + r.width, m.width() - 1);
-            added += static_cast<int>(m.rightSecretWidth / 16);
+            added += static_cast<int>(m.rightSecretWidth / Tile::SCALE);
         }
-        EXPECT_EQ(m.adjustedMapRect.width, (m.width() - added) * 16.0) << c.name();
+        EXPECT_EQ(m.adjustedMapRect.width, (m.width() - added) * Tile::SCALE) << c.name();
         int secrets = 0;
         for (int y = 0; y < m.height(); ++y)
             for (int x = 0; x < m.width(); ++x)
