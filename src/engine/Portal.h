@@ -3,7 +3,7 @@
 
 #include "engine/Entity.h"
 
-// A passage between levels: stairs and portals.
+// A passage between levels: stairs and portals. Not built yet: only its kind, target and key.
 class Portal : public Entity {
   public:
     // types

@@ -7,7 +7,8 @@
 
 class Rng;
 
-// A line of the story written on a wall, three tiles wide; "elbereth" makes it a ward.
+// A line of the story written on a wall, three tiles wide; "elbereth" makes it a ward. Not built
+// yet: only its tile, text and place in the story.
 class Writing : public Entity {
   public:
     // The current level's writings.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "phys/Rect.h"
+#include "runtime/Rectangle.h"
 
 class CollisionWorld;
 
@@ -13,7 +13,7 @@ class CollisionWorld;
 // world step. Colliders live in std::shared_ptr (the world's list holds them); the links
 // between them (parent, children, world) are plain non-owning pointers that the collider and
 // the world keep consistent, so no link can outlive its target.
-class Collider : public Rect, public std::enable_shared_from_this<Collider> {
+class Collider : public Rectangle, public std::enable_shared_from_this<Collider> {
   public:
     // Property bits: one vocabulary for map cells and colliders. The four faces double as
     // the direction bits of the whole game.

@@ -117,7 +117,7 @@ double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules)
 
     if (std::abs(d) > MU) d = forward ? pushRight(w, d, rules) : pushLeft(w, d, rules);
 
-    const Rect& b = w.bounds;
+    const Rectangle& b = w.bounds;
     if (forward) {
         if (x + width + d > b.x + b.width) {
             d = b.x + b.width - (x + width);
@@ -189,7 +189,7 @@ double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
 
     if (std::abs(d) > MU) d = forward ? pushDown(w, d, rules) : pushUp(w, d, rules);
 
-    const Rect& b = w.bounds;
+    const Rectangle& b = w.bounds;
     if (forward) {
         if (y + height + d > b.y + b.height) {
             d = b.y + b.height - (y + height);
@@ -224,7 +224,7 @@ void Collider::landOnCell(const CollisionWorld& w, int row, int column, int32_t 
 
 double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules) {
     Obstacles list;
-    w.collectIn(Rect(x + width, y, d, height), this, LEFT, ignoreProperties, list);
+    w.collectIn(Rectangle(x + width, y, d, height), this, LEFT, ignoreProperties, list);
     order(list, sortLeftWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -246,7 +246,7 @@ double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules)
 
 double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) {
     Obstacles list;
-    w.collectIn(Rect(x + d, y, -d, height), this, RIGHT, ignoreProperties, list);
+    w.collectIn(Rectangle(x + d, y, -d, height), this, RIGHT, ignoreProperties, list);
     order(list, sortRightWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -268,7 +268,7 @@ double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) 
 
 double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) {
     Obstacles list;
-    w.collectIn(Rect(x, y + height, width, d), this, UP, ignoreProperties, list);
+    w.collectIn(Rectangle(x, y + height, width, d), this, UP, ignoreProperties, list);
     order(list, sortTopWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -298,7 +298,7 @@ double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) 
 
 double Collider::pushUp(CollisionWorld& w, double d, const SweepRules& rules) {
     Obstacles list;
-    w.collectIn(Rect(x, y + d, width, -d), this, DOWN, ignoreProperties, list);
+    w.collectIn(Rectangle(x, y + d, width, -d), this, DOWN, ignoreProperties, list);
     order(list, sortBottomWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {

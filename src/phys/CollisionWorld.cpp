@@ -60,14 +60,14 @@ void CollisionWorld::removeCollider(Collider* collider) {
 }
 
 std::vector<std::shared_ptr<Collider>>
-CollisionWorld::getCollidersIn(const Rect& area, const Collider* ignore, int32_t properties,
+CollisionWorld::getCollidersIn(const Rectangle& area, const Collider* ignore, int32_t properties,
                                int32_t ignoreProperties) const {
     std::vector<std::shared_ptr<Collider>> out;
     collectIn(area, ignore, properties, ignoreProperties, out);
     return out;
 }
 
-void CollisionWorld::collectIn(const Rect& area, const Collider* ignore, int32_t properties,
+void CollisionWorld::collectIn(const Rectangle& area, const Collider* ignore, int32_t properties,
                                int32_t ignoreProperties,
                                std::vector<std::shared_ptr<Collider>>& out) const {
     const double eps = INTERVAL_TOLERANCE;

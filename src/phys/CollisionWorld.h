@@ -5,7 +5,7 @@
 
 #include "phys/Collider.h"
 #include "phys/Force.h"
-#include "phys/Rect.h"
+#include "runtime/Rectangle.h"
 
 // The physics of one level: its property map (one integer of property bits per cell, indexed
 // [row][column]), the colliders taking part, the pushes in progress and the once-a-frame step.
@@ -15,7 +15,7 @@ class CollisionWorld {
 
     double scale;
     double invScale;
-    Rect bounds;
+    Rectangle bounds;
     // Stepped in this order, the order in which they joined.
     std::vector<std::shared_ptr<Collider>> colliders;
     std::vector<std::shared_ptr<Force>> forces;
@@ -34,12 +34,12 @@ class CollisionWorld {
     void removeCollider(const std::shared_ptr<Collider>& collider) {
         removeCollider(collider.get());
     }
-    std::vector<std::shared_ptr<Collider>> getCollidersIn(const Rect& area,
+    std::vector<std::shared_ptr<Collider>> getCollidersIn(const Rectangle& area,
                                                           const Collider* ignore = nullptr,
                                                           int32_t properties = -1,
                                                           int32_t ignoreProperties = 0) const;
     // As getCollidersIn, appending to a list the caller keeps (no allocation per query).
-    void collectIn(const Rect& area, const Collider* ignore, int32_t properties,
+    void collectIn(const Rectangle& area, const Collider* ignore, int32_t properties,
                    int32_t ignoreProperties, std::vector<std::shared_ptr<Collider>>& out) const;
     void removeMapPosition(int mapX, int mapY);
     std::shared_ptr<Force> addForce(const std::shared_ptr<Collider>& collider, double x = 0,

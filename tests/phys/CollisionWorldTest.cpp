@@ -31,15 +31,15 @@ TEST(CollisionWorld, GetCollidersIn) {
     auto other = addBody(w, 100, 100, 10, 10, Collider::SOLID | Collider::ITEM);
     struct Case {
         const char* name;
-        Rect area;
+        Rectangle area;
         const Collider* ignore;
         int32_t properties, ignoreProperties;
         bool found;
     };
     const Case cases[] = {
-        {"touching its right side", Rect(30, 20, 5, 5), nullptr, -1, 0, false},
-        {"touching its top", Rect(20, 15, 5, 5), nullptr, -1, 0, false},
-        {"overlapping by half a pixel", Rect(29.5, 20, 5, 5), nullptr, -1, 0, true},
+        {"touching its right side", Rectangle(30, 20, 5, 5), nullptr, -1, 0, false},
+        {"touching its top", Rectangle(20, 15, 5, 5), nullptr, -1, 0, false},
+        {"overlapping by half a pixel", Rectangle(29.5, 20, 5, 5), nullptr, -1, 0, true},
         {"the collider itself as the area", c->clone(), nullptr, -1, 0, true},
         {"left out as ignore", c->clone(), c.get(), -1, 0, false},
         {"sharing a wanted bit", c->clone(), nullptr, Collider::MONSTER, 0, true},
@@ -54,7 +54,7 @@ TEST(CollisionWorld, GetCollidersIn) {
             EXPECT_EQ(got[0], c);
         }
     }
-    auto all = w.getCollidersIn(Rect(0, 0, 320, 240));
+    auto all = w.getCollidersIn(Rectangle(0, 0, 320, 240));
     EXPECT_EQ(all, (std::vector<std::shared_ptr<Collider>>{c, other})) << "in list order";
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double TOL = Collider::MOVEMENT_TOLERANCE;
 
-double overlap(const Rect& a, const Rect& b) {
+double overlap(const Rectangle& a, const Rectangle& b) {
     const double ox = std::min(a.right(), b.right()) - std::max(a.x, b.x);
     const double oy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
     return std::min(ox, oy);
@@ -118,7 +118,7 @@ void check(const Scene& s, bool bodiesToo) {
                 const int32_t bits = w.map[r][col];
                 if ((bits & Collider::SOLID) != Collider::SOLID) continue;
                 if (s.walker[i] && !(bits & Collider::MAP_EDGE)) continue;
-                ASSERT_LE(overlap(c, Rect(col * 16, r * 16, 16, 16)), TOL)
+                ASSERT_LE(overlap(c, Rectangle(col * 16, r * 16, 16, 16)), TOL)
                     << describe(s, i) << " in cell " << col << ',' << r;
             }
         }
