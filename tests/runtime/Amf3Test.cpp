@@ -198,10 +198,10 @@ TEST(Amf3, RefusesDamagedInput) {
 }
 
 TEST(Amf3, BoundsWhatReferencesMayCopyOut) {
-    // One long string, then a hundred thousand one-byte references to it.
+    // One long string, then fifty thousand one-byte references to it: 400 MB of text.
     Amf3Value many = Amf3Value::array();
-    for (int i = 0; i < 100001; ++i)
-        many.push(std::string(1000, 'x'));
+    for (int i = 0; i < 50001; ++i)
+        many.push(std::string(8000, 'x'));
     Bytes b = Amf3Encoder::encode(many);
     ASSERT_LT(b.size(), 250000u);
     Amf3Value v;
