@@ -214,9 +214,13 @@ void UserData::load(bool clearSave) {
     if (clearSave || run["dead"].toBool()) initGameState();
 }
 
+size_t UserData::bytesLimit(bool settingsRecord) {
+    return settingsRecord ? SETTINGS_BYTES_LIMIT : GAME_STATE_BYTES_LIMIT;
+}
+
 UserData::Decoded UserData::decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord,
                                          Amf3Value& out, std::string& why) {
-    if (bytes.size() > (settingsRecord ? SETTINGS_BYTES_LIMIT : GAME_STATE_BYTES_LIMIT)) {
+    if (bytes.size() > bytesLimit(settingsRecord)) {
         why = "too large";
         return Decoded::NONE;
     }
@@ -256,8 +260,7 @@ void UserData::pullEntry(const LocalStore& store, bool settingsRecord) {
     // Nothing a stored entry holds may end the process, not even running out of memory:
     // the record keeps its defaults instead.
     try {
-        got = store.read(key, bytes, &why,
-                         settingsRecord ? SETTINGS_BYTES_LIMIT : GAME_STATE_BYTES_LIMIT);
+        got = store.read(key, bytes, &why, bytesLimit(settingsRecord));
         if (got == LocalStore::MISSING) return;
         Amf3Value clean;
         if (got == LocalStore::OK) decoded = decodeRecord(bytes, settingsRecord, clean, why);
@@ -272,11 +275,17 @@ void UserData::pullEntry(const LocalStore& store, bool settingsRecord) {
         decoded = Decoded::NONE;
     }
     if (decoded == Decoded::WHOLE) return;
-    if (merging) settingsRecord ? initSettings() : initGameState(); // half merged: start over
-    // Keep what could not be used, so the next save destroys nothing.
+    if (merging && settingsRecord) initSettings(); // half merged: start over
+    if (merging && !settingsRecord) initGameState();
+    keepOriginal(store, key, got == LocalStore::OK ? &bytes : nullptr, why);
+}
+
+void UserData::keepOriginal(const LocalStore& store, const std::string& key,
+                            const std::vector<uint8_t>* bytes, const std::string& why) {
+    // A copy when the bytes are at hand, else the entry itself moves out of the way.
     std::string kept;
     try {
-        kept = got == LocalStore::OK ? store.keepBad(key, bytes) : "";
+        if (bytes) kept = store.keepBad(key, *bytes);
         if (kept.empty()) kept = store.moveAside(key);
     } catch (...) {
     }
@@ -450,6 +459,9 @@ void UserData::loadSettingsFileComplete() {
         if (decoded == Decoded::PART) say("some settings in the file were damaged and skipped");
     } catch (const std::exception& e) {
         why = e.what();
+        read = false;
+    } catch (...) {
+        why = "unknown failure";
         read = false;
     }
     if (!read) {

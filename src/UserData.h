@@ -119,6 +119,10 @@ class UserData {
     static Decoded decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord,
                                 Amf3Value& out, std::string& why);
     static void pullEntry(const LocalStore& store, bool settingsRecord);
+    static size_t bytesLimit(bool settingsRecord);
+    // Keeps the original bytes of an entry that did not load whole beside the store.
+    static void keepOriginal(const LocalStore& store, const std::string& key,
+                             const std::vector<uint8_t>* bytes, const std::string& why);
     static void loadSettingsFileComplete();
     static void say(const std::string& line);
     static std::function<void()> importCallback;
