@@ -100,34 +100,51 @@ class KeptOriginals : public StoredData {
 };
 
 TEST_F(KeptOriginals, EverySingleBitFlipThatChangesTheLoadKeepsTheOriginal) {
-    Bytes good = playedProfile();
+    Bytes profile = playedProfile();
     general_ = Rng(77);
     UserData::initSettings();
-    const Amf3Value defaults = UserData::settings.deepCopy();
+    const Amf3Value profileDefaults = UserData::settings.deepCopy();
+    Content plan = planRun(8);
+    Bytes run = Amf3Encoder::encode(UserData::gameState);
+    UserData::initGameState();
+    const Amf3Value runDefaults = UserData::gameState.deepCopy();
+    struct Entry {
+        const std::string& key;
+        const Bytes& good;
+        const Amf3Value& defaults;
+        const Amf3Value& loaded;
+        size_t samples;
+    } entries[] = {
+        {UserData::SETTINGS_KEY, profile, profileDefaults, UserData::settings, 1500},
+        {UserData::GAME_STATE_KEY, run, runDefaults, UserData::gameState, 300},
+    };
     LocalStore store(UserData::STORE_NAME);
-    const size_t bits = good.size() * 8, samples = 1500;
-    size_t changed = 0, changedWithoutCopy = 0, copiedNeedlessly = 0;
-    for (size_t n = 0; n < samples; ++n) {
-        size_t bit = n * bits / samples;
-        Bytes flipped = good;
-        flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
-        clearStore(store);
-        ASSERT_TRUE(store.write(UserData::SETTINGS_KEY, flipped));
-        start();
-        Amf3Value expected = asStored(flipped, defaults);
-        bool same = !expected.isUndefined() && UserData::settings.equals(expected);
-        bool kept = fileHolds(store.pathOf("settingsBytes.bad"), flipped);
-        changed += same ? 0 : 1;
-        if (!same && !kept) {
-            ++changedWithoutCopy;
-            ADD_FAILURE() << "bit " << bit << " changed the load and left no copy";
+    for (const auto& e : entries) {
+        const size_t bits = e.good.size() * 8;
+        size_t changed = 0, changedWithoutCopy = 0, copiedNeedlessly = 0;
+        for (size_t n = 0; n < e.samples; ++n) {
+            size_t bit = n * bits / e.samples;
+            Bytes flipped = e.good;
+            flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            clearStore(store);
+            ASSERT_TRUE(store.write(e.key, flipped));
+            start();
+            Amf3Value expected = asStored(flipped, e.defaults);
+            bool same = !expected.isUndefined() && e.loaded.equals(expected);
+            bool kept = fileHolds(store.pathOf(e.key + ".bad"), flipped);
+            changed += same ? 0 : 1;
+            if (!same && !kept) {
+                ++changedWithoutCopy;
+                ADD_FAILURE() << e.key << " bit " << bit << " changed the load and left no copy";
+            }
+            copiedNeedlessly += same && kept ? 1 : 0;
         }
-        copiedNeedlessly += same && kept ? 1 : 0;
+        std::printf("%s: %zu of %zu flips changed the load; %zu without a copy, %zu copied "
+                    "needlessly\n",
+                    e.key.c_str(), changed, e.samples, changedWithoutCopy, copiedNeedlessly);
+        EXPECT_GT(changed, e.samples / 4) << e.key << ": the flips reach the checks";
+        EXPECT_EQ(copiedNeedlessly, 0u) << e.key << ": a load taking the bytes exactly keeps none";
     }
-    std::printf("%zu of %zu flips changed the load; %zu without a copy, %zu copied needlessly\n",
-                changed, samples, changedWithoutCopy, copiedNeedlessly);
-    EXPECT_GT(changed, samples / 4) << "the flips reach the checks";
-    EXPECT_EQ(copiedNeedlessly, 0u) << "a load that takes the bytes exactly keeps no copy";
 }
 
 TEST_F(KeptOriginals, GoodEntriesLoadExactlyAndLeaveNoCopy) {
