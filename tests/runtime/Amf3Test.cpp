@@ -210,6 +210,22 @@ TEST(Amf3, BoundsWhatReferencesMayCopyOut) {
     EXPECT_EQ(error, "input expands too far");
 }
 
+TEST(Amf3, CapsTheNumberOfValues) {
+    // A list of nulls, one byte each: the list and its entries are values.
+    auto nulls = [](size_t n) {
+        Amf3Value list = Amf3Value::array();
+        for (size_t i = 0; i < n; ++i)
+            list.push(nullptr);
+        return Amf3Encoder::encode(list);
+    };
+    Amf3Value v;
+    std::string error;
+    EXPECT_TRUE(Amf3Decoder::decode(nulls(Amf3Decoder::MAX_VALUES - 1), v, &error)) << error;
+    EXPECT_EQ(v.size(), Amf3Decoder::MAX_VALUES - 1);
+    EXPECT_FALSE(Amf3Decoder::decode(nulls(Amf3Decoder::MAX_VALUES), v, &error));
+    EXPECT_EQ(error, "too many values");
+}
+
 TEST(Amf3, BoundsWhatSharedValuesUnfoldTo) {
     // Each list holds the one before it twice: 2^40 paths from a hundred-odd bytes.
     const int levels = 40;
