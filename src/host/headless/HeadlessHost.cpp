@@ -31,11 +31,11 @@ bool HeadlessHost::openAudio(AudioCallback callback) {
 
 long HeadlessHost::pullAudio(int frames) {
     if (frames <= 0) return record ? long(recording.size()) : -1;
-    std::vector<int16_t> block(size_t(frames) * 2, 0);
-    if (audio_) audio_(block.data(), frames);
+    block_.assign(size_t(frames) * 2, 0);
+    if (audio_) audio_(block_.data(), frames);
     if (!record || recording.size() / 2 + size_t(frames) > recordLimitFrames) return -1;
     long at = long(recording.size());
-    recording.insert(recording.end(), block.begin(), block.end());
+    recording.insert(recording.end(), block_.begin(), block_.end());
     return at;
 }
 
