@@ -161,6 +161,10 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
     addOutline(pts);
 }
 
+size_t Graphics::contourEnd(std::span<const size_t> starts, size_t c, size_t points) {
+    return c + 1 < starts.size() ? starts[c + 1] : points;
+}
+
 void Graphics::fillPolygon(std::span<const Point> points, std::span<const size_t> starts,
                            const RenderState& st, const Fill* fill, uint32_t color) const {
     BitmapData& dst = *st.target;
@@ -170,7 +174,7 @@ void Graphics::fillPolygon(std::span<const Point> points, std::span<const size_t
     ts.clear();
     double ymin = 1e300, ymax = -1e300;
     for (size_t c = 0; c < starts.size(); ++c) {
-        size_t b = starts[c], e = c + 1 < starts.size() ? starts[c + 1] : points.size();
+        size_t b = starts[c], e = contourEnd(starts, c, points.size());
         if (e - b < 3) continue;
         ts.push_back(tp.size());
         for (size_t i = b; i < e; ++i) {
@@ -195,7 +199,7 @@ void Graphics::fillPolygon(std::span<const Point> points, std::span<const size_t
         double yc = y + 0.5;
         xs.clear();
         for (size_t c = 0; c < ts.size(); ++c) {
-            size_t b = ts[c], e = c + 1 < ts.size() ? ts[c + 1] : tp.size();
+            size_t b = ts[c], e = contourEnd(ts, c, tp.size());
             for (size_t i = b; i < e; ++i) {
                 const Point& p = tp[i];
                 const Point& q = tp[i + 1 < e ? i + 1 : b];

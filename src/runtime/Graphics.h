@@ -84,6 +84,8 @@ class Graphics {
     void strokeTo(const Point& p);
     // A closed outline of points: filled when a fill is on, stroked when lines are on.
     void addOutline(std::span<const Point> pts);
+    // Where contour c of a fill of `points` points ends: at the next one's start.
+    static size_t contourEnd(std::span<const size_t> starts, size_t c, size_t points);
     // Fills the contours (each from its start to the next one's) under the state's matrix.
     void fillPolygon(std::span<const Point> points, std::span<const size_t> starts,
                      const RenderState& st, const Fill* fill, uint32_t color) const;

@@ -16,9 +16,11 @@
 #include "runtime/KeyboardEvent.h"
 #include "runtime/MouseEvent.h"
 #include "runtime/MovieClip.h"
+#include "runtime/RuntimeClock.h"
 #include "runtime/Shape.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
+#include "runtime/Timer.h"
 #include "ui/Key.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +229,7 @@ TEST(DisplayListFrames, EveryKindOfDrawingAllocatesNothingOnceDrawn) {
               0);
 }
 
-TEST(DisplayListFrames, FramesInputAndPlayingClipsDispatchWithoutAllocating) {
+TEST(DisplayListFrames, FramesInputTimersAndPlayingClipsDispatchWithoutAllocating) {
     auto stage = std::make_shared<Stage>();
     auto outer = std::make_shared<Sprite>();
     auto inner = std::make_shared<Sprite>();
@@ -264,14 +266,23 @@ TEST(DisplayListFrames, FramesInputAndPlayingClipsDispatchWithoutAllocating) {
     });
     outer->addEventListener("ping", [&](Event&) { ++heard; });
 
+    double now = 0;
+    RuntimeClock::use([&now] { return now; });
+    Timer timer(30);
+    int ticks = 0;
+    timer.addEventListener(Timer::TIMER, [&](Event&) { ++ticks; });
+    timer.start();
+
     auto frame = [&](int i) {
+        now += 1000.0 / 30;
+        Timer::advanceAll(now);
         stage->enterFrame();
         stage->pointerMove(10 + i, 10);
         stage->keyDown(65);
         stage->keyUp(65);
     };
     frame(0);
-    heard = stageChanges = 0;
+    heard = stageChanges = ticks = 0;
     EXPECT_EQ(allocationsOf([&] {
                   for (int i = 1; i <= 9; ++i)
                       frame(i);
@@ -281,6 +292,8 @@ TEST(DisplayListFrames, FramesInputAndPlayingClipsDispatchWithoutAllocating) {
     EXPECT_EQ(heard, 9 * (3 + 3 + 1));
     EXPECT_EQ(stageChanges, 9 * 2); // one child leaves the stage and one joins, each frame
     EXPECT_EQ(scripts, 4);          // frame 2 comes with the first frame event, then every third
+    EXPECT_EQ(ticks, 9);
+    RuntimeClock::use(nullptr);
 }
 
 } // namespace
