@@ -186,6 +186,32 @@ TEST(RenderShapes, RectCircleLineAndBitmapFill) {
     EXPECT_DOUBLE_EQ(bounds.bottom(), 11);
 }
 
+// An opaque picture at whole pixels is drawn as a plain copy; it must land exactly where the
+// general draw puts the same pixels, clipped the same way, on either kind of target.
+TEST(RenderTree, OpaquePicturesCopyWhereTheGeneralDrawPutsThem) {
+    std::vector<uint32_t> px;
+    for (uint32_t i = 0; i < 12; ++i)
+        px.push_back(0xFF000000u | i * 0x151515u);
+    auto opaque = std::make_shared<BitmapData>(4, 3, false, 0);
+    opaque->setVector(opaque->rect(), px);
+    auto same = pixels(4, 3, px); // transparent, so drawn the general way
+    const Rectangle clip(1, 0, 5, 4);
+    for (double x : {0.0, 2.5, 2.49, -1.6, 5.0})
+        for (bool target : {false, true}) {
+            auto drawn = [&](const std::shared_ptr<BitmapData>& b) {
+                auto root = std::make_shared<Sprite>();
+                auto bmp = std::make_shared<Bitmap>(b);
+                bmp->x = x;
+                bmp->y = -0.7;
+                root->addChild(bmp);
+                BitmapData t(7, 4, target, 0x80336699);
+                t.draw(*root, Matrix(), ColorTransform(), 0, &clip);
+                return t;
+            };
+            EXPECT_EQ(drawn(opaque).compare(drawn(same)), 0) << x << " " << target;
+        }
+}
+
 // Layers, covers and fill storage are kept between draws; what is left of a bigger or
 // different earlier drawing must never show in a later one.
 TEST(RenderKeptBuffers, ALayerDrawnSmallerAfterBiggerMatchesAFreshOne) {

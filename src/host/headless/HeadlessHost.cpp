@@ -4,14 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 void HeadlessHost::present(const uint32_t* argb) {
-    std::memcpy(lastFrame.data(), argb, sizeof(uint32_t) * WIDTH * HEIGHT);
     // The screen is opaque whatever the alpha of the buffer.
     uint32_t* p = lastFrame.data();
     for (int i = 0; i < WIDTH * HEIGHT; ++i)
-        p[i] |= 0xFF000000u;
+        p[i] = argb[i] | 0xFF000000u;
     ++presentCount;
     if (keepFrames) frames.push_back(lastFrame.clone());
 }
