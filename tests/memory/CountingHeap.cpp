@@ -1,5 +1,6 @@
 #include "CountingHeap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <malloc.h>
@@ -13,6 +14,7 @@ namespace {
 std::atomic<size_t> live{0};
 std::atomic<size_t> peak{0};
 std::atomic<size_t> count{0};
+std::atomic<size_t> total{0}; // every allocation since the program started
 std::atomic<size_t> refused{0};
 std::atomic<size_t> base{0};
 std::atomic<size_t> limit{0}; // 0: no limit
@@ -29,6 +31,7 @@ void* take(size_t size) {
     size = malloc_usable_size(block);
     now = live.fetch_add(size) + size;
     ++count;
+    ++total;
     size_t seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
     }
@@ -46,6 +49,34 @@ void give(void* p) {
 
 void* takeOrThrow(size_t size) {
     void* p = take(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+// Over-aligned types: the block comes from aligned_alloc, which wants a size that is a
+// multiple of the alignment; free and malloc_usable_size serve it like any other.
+void* takeAligned(size_t size, std::align_val_t align) {
+    const size_t a = std::max(sizeof(void*), static_cast<size_t>(align));
+    const size_t rounded = (std::max<size_t>(size, 1) + a - 1) / a * a;
+    size_t now = live.load() + rounded;
+    size_t cap = limit.load();
+    if (cap && now > base.load() + cap) {
+        ++refused;
+        return nullptr;
+    }
+    void* block = std::aligned_alloc(a, rounded);
+    if (!block) return nullptr;
+    now = live.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
+    ++count;
+    ++total;
+    size_t seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+    return block;
+}
+
+void* takeAlignedOrThrow(size_t size, std::align_val_t align) {
+    void* p = takeAligned(size, align);
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -70,6 +101,36 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     return take(size);
 }
+void* operator new(size_t size, std::align_val_t a) {
+    return takeAlignedOrThrow(size, a);
+}
+void* operator new[](size_t size, std::align_val_t a) {
+    return takeAlignedOrThrow(size, a);
+}
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return takeAligned(size, a);
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return takeAligned(size, a);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    give(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    give(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    give(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    give(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    give(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    give(p);
+}
 void operator delete(void* p) noexcept {
     give(p);
 }
@@ -87,6 +148,10 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
     give(p);
+}
+
+size_t CountingHeap::allocationCount() {
+    return total.load();
 }
 
 size_t CountingHeap::liveBytes() {

@@ -1,5 +1,5 @@
 #pragma once
-// Counts what this test executable takes from the heap: every operator new and every
+// Counts what this test executable takes from the heap: every form of operator new and every
 // allocation of pugixml, which would otherwise go to malloc unseen. A limit makes the
 // heap refuse once the live bytes would pass it, as a process under a memory limit sees.
 // The replaced operator new serves the whole executable, so it lives in one of its own.
@@ -8,6 +8,8 @@
 class CountingHeap {
   public:
     static size_t liveBytes();
+    // Every allocation (every form of new, and pugixml's) since the program started.
+    static size_t allocationCount();
 
     // Measures the peak of live bytes above those live when it was made; with a limit,
     // allocations that would take more than that above the start are refused
