@@ -122,6 +122,10 @@ class Collider : public Rect, public std::enable_shared_from_this<Collider> {
     double sweepY(double d, Collider* source, const SweepRules& rules);
 
   private:
+    friend class ColliderGrid;
+    // Our entry in the grid of the world we are in; -1 outside a world.
+    int gridEntry = -1;
+
     static int32_t readCell(int32_t bits, const SweepRules& rules);
     bool wouldLoop(const Collider* child) const;
     void detachAll();

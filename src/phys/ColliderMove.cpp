@@ -5,6 +5,8 @@
 
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
+#include "phys/InsertionOrder.h"
+#include "phys/PhysicsScope.h"
 
 namespace {
 
@@ -35,19 +37,34 @@ void order(Obstacles& list, int (*cmp)(const Collider&, const Collider&)) {
     if (list.size() == 2) {
         if (cmp(*list[0], *list[1]) > 0) std::swap(list[0], list[1]);
     } else if (list.size() > 2) {
-        std::stable_sort(list.begin(), list.end(),
-                         [cmp](const auto& a, const auto& b) { return cmp(*a, *b) < 0; });
+        insertionOrder(list, [cmp](const auto& a, const auto& b) { return cmp(*a, *b) < 0; });
     }
 }
 
+// One list of obstacles or riders per level of the recursion, kept between moves so that a
+// move allocates nothing once the lists have grown. A move uses its level's list for its
+// obstacles and then for its riders, never both at once; deeper moves use deeper lists.
+class ListAtDepth {
+  public:
+    ListAtDepth() : list(lists()[static_cast<size_t>(depth)]) {}
+    ~ListAtDepth() { list.clear(); } // lets go of the colliders as a local list would
+    ListAtDepth(const ListAtDepth&) = delete;
+    ListAtDepth& operator=(const ListAtDepth&) = delete;
+
+    Obstacles& list;
+
+  private:
+    static std::vector<Obstacles>& lists() {
+        thread_local std::vector<Obstacles> all(MAX_DEPTH + 1);
+        return all;
+    }
+};
+
 // Riders held alive for the walk: a callback further down may drop one from the world.
-Obstacles snapshot(const std::vector<Collider*>& children) {
-    Obstacles out;
-    out.reserve(children.size());
+void snapshot(const std::vector<Collider*>& children, Obstacles& out) {
     for (Collider* c : children) {
         if (auto sp = c->weak_from_this().lock()) out.push_back(std::move(sp));
     }
-    return out;
 }
 
 } // namespace
@@ -67,7 +84,8 @@ double Collider::moveY(double d, Collider* source) {
 
 double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules) {
     if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
-    DepthGuard guard;
+    const PhysicsScope scope;
+    const DepthGuard guard;
     CollisionWorld& w = *world;
     const double s = w.scale;
     const int cols = w.width;
@@ -129,6 +147,7 @@ double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules)
     }
 
     x += d;
+    w.moved(*this);
 
     if (parent && (x + width <= parent->x || x >= parent->x + parent->width)) {
         parent->removeChild(this);
@@ -140,7 +159,8 @@ double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules)
 
 double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
     if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
-    DepthGuard guard;
+    const PhysicsScope scope;
+    const DepthGuard guard;
     CollisionWorld& w = *world;
     const double s = w.scale;
     const int cols = w.width;
@@ -201,6 +221,7 @@ double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
     }
 
     y += d;
+    w.moved(*this);
 
     if (d > 0) {
         carryY(d, false, source);
@@ -223,7 +244,8 @@ void Collider::landOnCell(const CollisionWorld& w, int row, int column, int32_t 
 }
 
 double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
+    const ListAtDepth held;
+    Obstacles& list = held.list;
     w.collectIn(Rect(x + width, y, d, height), this, LEFT, ignoreProperties, list);
     order(list, sortLeftWards);
     const std::weak_ptr<Collider> self = weak_from_this();
@@ -245,7 +267,8 @@ double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules)
 }
 
 double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
+    const ListAtDepth held;
+    Obstacles& list = held.list;
     w.collectIn(Rect(x + d, y, -d, height), this, RIGHT, ignoreProperties, list);
     order(list, sortRightWards);
     const std::weak_ptr<Collider> self = weak_from_this();
@@ -267,7 +290,8 @@ double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) 
 }
 
 double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
+    const ListAtDepth held;
+    Obstacles& list = held.list;
     w.collectIn(Rect(x, y + height, width, d), this, UP, ignoreProperties, list);
     order(list, sortTopWards);
     const std::weak_ptr<Collider> self = weak_from_this();
@@ -297,7 +321,8 @@ double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) 
 }
 
 double Collider::pushUp(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
+    const ListAtDepth held;
+    Obstacles& list = held.list;
     w.collectIn(Rect(x, y + d, width, -d), this, DOWN, ignoreProperties, list);
     order(list, sortBottomWards);
     const std::weak_ptr<Collider> self = weak_from_this();
@@ -335,13 +360,15 @@ void Collider::stomp(Collider& o, double overlap) {
         o.state = FALL;
     }
     auto callback = o.stompCallback; // the callback may replace itself
-    if (callback) callback(this);
+    if (callback) PhysicsScope::callOwner([&] { callback(this); });
     divorce();
 }
 
 void Collider::carryX(double d) {
     if (children.empty()) return;
-    Obstacles riders = snapshot(children);
+    const ListAtDepth held;
+    Obstacles& riders = held.list;
+    snapshot(children, riders);
     // The rider on the leading side moves first so that it never blocks the others.
     if (d > 0) {
         for (auto it = riders.rbegin(); it != riders.rend(); ++it) {
@@ -358,7 +385,9 @@ void Collider::carryX(double d) {
 // would move it twice and sink it into us.
 void Collider::carryY(double d, bool hoverOnly, const Collider* pusher) {
     if (children.empty()) return;
-    Obstacles riders = snapshot(children);
+    const ListAtDepth held;
+    Obstacles& riders = held.list;
+    snapshot(children, riders);
     for (const auto& r : riders) {
         if (r->parent == this && r.get() != pusher && (!hoverOnly || r->state == HOVER)) {
             r->moveY(d);
