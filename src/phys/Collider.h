@@ -129,6 +129,12 @@ class Collider : public Rect, public std::enable_shared_from_this<Collider> {
     static int32_t readCell(int32_t bits, const SweepRules& rules);
     bool wouldLoop(const Collider* child) const;
     void detachAll();
+    double sweepCellsX(const CollisionWorld& w, double d, bool forward, const SweepRules& rules);
+    double sweepCellsY(const CollisionWorld& w, double d, bool forward, const SweepRules& rules);
+    double clampToBoundsX(const Rect& bounds, double d, bool forward);
+    double clampToBoundsY(const Rect& bounds, double d, bool forward);
+    void followMoveX(double d);
+    void followMoveY(double d, const Collider* source);
     double pushRight(CollisionWorld& w, double d, const SweepRules& rules);
     double pushLeft(CollisionWorld& w, double d, const SweepRules& rules);
     double pushDown(CollisionWorld& w, double d, const SweepRules& rules);

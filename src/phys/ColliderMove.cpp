@@ -82,77 +82,20 @@ double Collider::moveY(double d, Collider* source) {
     return sweepY(d, source, SweepRules{});
 }
 
+// A move's phases: the map's cells, the colliders in the way, the world's bounds, the move
+// itself, then what it means for the parent and the riders.
 double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules) {
     if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
     const PhysicsScope scope;
     const DepthGuard guard;
     CollisionWorld& w = *world;
-    const double s = w.scale;
-    const int cols = w.width;
-    const int rows = w.height;
     const bool forward = d > 0;
-
-    if (cols > 0 && rows > 0) {
-        const int r0 = cellIndex(std::floor((rules.filter ? y : y + EPS) / s), 0, rows - 1);
-        const int r1 = cellIndex(std::floor((y + height - EPS) / s), 0, rows - 1);
-        bool blocked = false;
-        if (forward) {
-            const int c0 = cellIndex(std::ceil((x + width - EPS) / s), 0, cols - 1);
-            const int c1 = cellIndex(std::ceil((x + width + d - EPS) / s), 0, cols - 1);
-            for (int c = c0; c <= c1 && !blocked; ++c) {
-                if (!(c * s < x + width + d - EPS)) break;
-                for (int r = r0; r <= r1; ++r) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & LEFT) && !(bits & ignoreProperties)) {
-                        d = c * s - (x + width);
-                        if (rules.filter || vx > 0) vx = 0;
-                        pressure |= RIGHT;
-                        blocked = true;
-                        break;
-                    }
-                }
-            }
-        } else {
-            // Like the other directions, an edge within the tolerance of a cell boundary
-            // counts as lying on it, so rounding noise cannot carry it past a wall.
-            const int c0 = cellIndex(std::floor((x + EPS) / s) - 1, 0, cols - 1);
-            const int c1 = cellIndex(std::floor((x + d) / s) - 1, 0, cols - 1);
-            for (int c = c0; c >= c1 && !blocked; --c) {
-                if (!((c + 1) * s - EPS > x + d)) break;
-                for (int r = r0; r <= r1; ++r) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & RIGHT) && !(bits & ignoreProperties)) {
-                        d = (c + 1) * s - x;
-                        if (rules.filter || vx < 0) vx = 0;
-                        pressure |= LEFT;
-                        blocked = true;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-
+    d = sweepCellsX(w, d, forward, rules);
     if (std::abs(d) > MU) d = forward ? pushRight(w, d, rules) : pushLeft(w, d, rules);
-
-    const Rect& b = w.bounds;
-    if (forward) {
-        if (x + width + d > b.x + b.width) {
-            d = b.x + b.width - (x + width);
-            vx = 0;
-        }
-    } else if (x + d < b.x) {
-        d = b.x - x;
-        vx = 0;
-    }
-
+    d = clampToBoundsX(w.bounds, d, forward);
     x += d;
-    w.moved(*this);
-
-    if (parent && (x + width <= parent->x || x >= parent->x + parent->width)) {
-        parent->removeChild(this);
-    }
-    if (d != 0) carryX(d);
+    if (world) world->moved(*this);
+    followMoveX(d);
     awake = AWAKE_DELAY;
     return d;
 }
@@ -162,67 +105,140 @@ double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
     const PhysicsScope scope;
     const DepthGuard guard;
     CollisionWorld& w = *world;
+    const bool forward = d > 0;
+    d = sweepCellsY(w, d, forward, rules);
+    if (std::abs(d) > MU) d = forward ? pushDown(w, d, rules) : pushUp(w, d, rules);
+    d = clampToBoundsY(w.bounds, d, forward);
+    y += d;
+    if (world) world->moved(*this);
+    followMoveY(d, source);
+    awake = AWAKE_DELAY;
+    return d;
+}
+
+// Stops at the first cell face in the way: nearest column first, top row first.
+double Collider::sweepCellsX(const CollisionWorld& w, double d, bool forward,
+                             const SweepRules& rules) {
     const double s = w.scale;
     const int cols = w.width;
     const int rows = w.height;
-    const bool forward = d > 0;
-
-    if (cols > 0 && rows > 0) {
-        const int c0 = cellIndex(std::floor((rules.filter ? x : x + EPS) / s), 0, cols - 1);
-        const int c1 = cellIndex(std::floor((x + width - EPS) / s), 0, cols - 1);
-        bool blocked = false;
-        if (forward) {
-            const int r0 = cellIndex(std::ceil((y + height - EPS) / s), 0, rows - 1);
-            const int r1 = cellIndex(std::ceil((y + height + d - EPS) / s), 0, rows - 1);
-            for (int r = r0; r <= r1 && !blocked; ++r) {
-                if (!(r * s < y + height + d)) break;
-                for (int c = c0; c <= c1; ++c) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & UP) && !(bits & ignoreProperties)) {
-                        d = r * s - (y + height);
-                        if (rules.filter || vy > 0) vy = 0;
-                        pressure |= DOWN;
-                        landOnCell(w, r, c, bits);
-                        blocked = true;
-                        break;
-                    }
-                }
-            }
-        } else {
-            const int r0 = cellIndex(std::floor((y + EPS) / s) - 1, 0, rows - 1);
-            const int r1 = cellIndex(std::floor((y + d) / s) - 1, 0, rows - 1);
-            for (int r = r0; r >= r1 && !blocked; --r) {
-                if (!((r + 1) * s > y + d)) break;
-                for (int c = c0; c <= c1; ++c) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & DOWN) && !(bits & ignoreProperties)) {
-                        d = (r + 1) * s - y;
-                        if (rules.filter || vy < 0) vy = 0;
-                        pressure |= UP;
-                        blocked = true;
-                        break;
-                    }
+    if (cols <= 0 || rows <= 0) return d;
+    const int r0 = cellIndex(std::floor((rules.filter ? y : y + EPS) / s), 0, rows - 1);
+    const int r1 = cellIndex(std::floor((y + height - EPS) / s), 0, rows - 1);
+    if (forward) {
+        const int c0 = cellIndex(std::ceil((x + width - EPS) / s), 0, cols - 1);
+        const int c1 = cellIndex(std::ceil((x + width + d - EPS) / s), 0, cols - 1);
+        for (int c = c0; c <= c1; ++c) {
+            if (!(c * s < x + width + d - EPS)) break;
+            for (int r = r0; r <= r1; ++r) {
+                const int32_t bits = readCell(w.map[r][c], rules);
+                if ((bits & LEFT) && !(bits & ignoreProperties)) {
+                    if (rules.filter || vx > 0) vx = 0;
+                    pressure |= RIGHT;
+                    return c * s - (x + width);
                 }
             }
         }
+        return d;
     }
+    // Like the other directions, an edge within the tolerance of a cell boundary counts as
+    // lying on it, so rounding noise cannot carry it past a wall.
+    const int c0 = cellIndex(std::floor((x + EPS) / s) - 1, 0, cols - 1);
+    const int c1 = cellIndex(std::floor((x + d) / s) - 1, 0, cols - 1);
+    for (int c = c0; c >= c1; --c) {
+        if (!((c + 1) * s - EPS > x + d)) break;
+        for (int r = r0; r <= r1; ++r) {
+            const int32_t bits = readCell(w.map[r][c], rules);
+            if ((bits & RIGHT) && !(bits & ignoreProperties)) {
+                if (rules.filter || vx < 0) vx = 0;
+                pressure |= LEFT;
+                return (c + 1) * s - x;
+            }
+        }
+    }
+    return d;
+}
 
-    if (std::abs(d) > MU) d = forward ? pushDown(w, d, rules) : pushUp(w, d, rules);
+// Stops at the first cell face in the way, nearest row first, left column first; landing on
+// the face below makes that cell our floor.
+double Collider::sweepCellsY(const CollisionWorld& w, double d, bool forward,
+                             const SweepRules& rules) {
+    const double s = w.scale;
+    const int cols = w.width;
+    const int rows = w.height;
+    if (cols <= 0 || rows <= 0) return d;
+    const int c0 = cellIndex(std::floor((rules.filter ? x : x + EPS) / s), 0, cols - 1);
+    const int c1 = cellIndex(std::floor((x + width - EPS) / s), 0, cols - 1);
+    if (forward) {
+        const int r0 = cellIndex(std::ceil((y + height - EPS) / s), 0, rows - 1);
+        const int r1 = cellIndex(std::ceil((y + height + d - EPS) / s), 0, rows - 1);
+        for (int r = r0; r <= r1; ++r) {
+            if (!(r * s < y + height + d)) break;
+            for (int c = c0; c <= c1; ++c) {
+                const int32_t bits = readCell(w.map[r][c], rules);
+                if ((bits & UP) && !(bits & ignoreProperties)) {
+                    if (rules.filter || vy > 0) vy = 0;
+                    pressure |= DOWN;
+                    const double stop = r * s - (y + height);
+                    landOnCell(w, r, c, bits);
+                    return stop;
+                }
+            }
+        }
+        return d;
+    }
+    const int r0 = cellIndex(std::floor((y + EPS) / s) - 1, 0, rows - 1);
+    const int r1 = cellIndex(std::floor((y + d) / s) - 1, 0, rows - 1);
+    for (int r = r0; r >= r1; --r) {
+        if (!((r + 1) * s > y + d)) break;
+        for (int c = c0; c <= c1; ++c) {
+            const int32_t bits = readCell(w.map[r][c], rules);
+            if ((bits & DOWN) && !(bits & ignoreProperties)) {
+                if (rules.filter || vy < 0) vy = 0;
+                pressure |= UP;
+                return (r + 1) * s - y;
+            }
+        }
+    }
+    return d;
+}
 
-    const Rect& b = w.bounds;
+// The bounds stop a move without pressure, whatever the velocity's sign.
+double Collider::clampToBoundsX(const Rect& b, double d, bool forward) {
+    if (forward) {
+        if (x + width + d > b.x + b.width) {
+            vx = 0;
+            return b.x + b.width - (x + width);
+        }
+    } else if (x + d < b.x) {
+        vx = 0;
+        return b.x - x;
+    }
+    return d;
+}
+
+double Collider::clampToBoundsY(const Rect& b, double d, bool forward) {
     if (forward) {
         if (y + height + d > b.y + b.height) {
-            d = b.y + b.height - (y + height);
             vy = 0;
+            return b.y + b.height - (y + height);
         }
     } else if (y + d < b.y) {
-        d = b.y - y;
         vy = 0;
+        return b.y - y;
     }
+    return d;
+}
 
-    y += d;
-    w.moved(*this);
+// Walking off the parent leaves it; the riders come along.
+void Collider::followMoveX(double d) {
+    if (parent && (x + width <= parent->x || x >= parent->x + parent->width)) {
+        parent->removeChild(this);
+    }
+    if (d != 0) carryX(d);
+}
 
+void Collider::followMoveY(double d, const Collider* source) {
     if (d > 0) {
         carryY(d, false, source);
     } else if (d < 0) {
@@ -230,8 +246,6 @@ double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
         if (parent && parent != source && parent->y > y + height + EPS) parent->removeChild(this);
         carryY(d, true, source);
     }
-    awake = AWAKE_DELAY;
-    return d;
 }
 
 void Collider::landOnCell(const CollisionWorld& w, int row, int column, int32_t bits) {
