@@ -1,7 +1,6 @@
 #include "phys/ColliderGrid.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "phys/Collider.h"
 
@@ -11,10 +10,11 @@ ColliderGrid::ColliderGrid(int columns, int rows, double scale)
       invBucketSize(scale > 0 ? 1 / (scale * BUCKET_CELLS) : 0),
       buckets(static_cast<size_t>(bucketColumns) * bucketRows) {}
 
-// Clamped into the grid; NaN lands in the first bucket (it overlaps nothing anyway).
+// Clamped into the grid; NaN lands in the first bucket (it overlaps nothing anyway). Below 1
+// everything clamps to 0, so truncation serves as the floor.
 int ColliderGrid::bucketOf(double v, double invSize, int count) {
-    const double b = std::floor(v * invSize);
-    if (!(b > 0)) return 0;
+    const double b = v * invSize;
+    if (!(b >= 1)) return 0;
     if (b >= count - 1) return count - 1;
     return static_cast<int>(b);
 }
@@ -114,14 +114,14 @@ const std::vector<Collider*>& ColliderGrid::candidates(const Rect& area) {
                 Entry& e = entries[id];
                 if (e.seen == query) continue;
                 e.seen = query;
-                found.push_back(id);
+                found.emplace_back(e.joined, e.collider);
             }
         }
     }
     std::sort(found.begin(), found.end(),
-              [this](int a, int b) { return entries[a].joined < entries[b].joined; });
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     result.clear();
-    for (int id : found)
-        result.push_back(entries[id].collider);
+    for (const auto& f : found)
+        result.push_back(f.second);
     return result;
 }

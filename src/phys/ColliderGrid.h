@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "phys/Rect.h"
@@ -13,7 +14,7 @@ class Collider;
 // in the outermost buckets, so nothing placed off the map is lost.
 class ColliderGrid {
   public:
-    static constexpr int BUCKET_CELLS = 4;
+    static constexpr int BUCKET_CELLS = 2;
 
     ColliderGrid(int columns, int rows, double scale);
 
@@ -48,7 +49,7 @@ class ColliderGrid {
     std::vector<int> freeEntries;
     uint64_t joins = 0;
     uint64_t queries = 0;
-    std::vector<int> found;
+    std::vector<std::pair<uint64_t, Collider*>> found; // join number, collider
     std::vector<Collider*> result;
 
     static int bucketOf(double v, double invSize, int count);

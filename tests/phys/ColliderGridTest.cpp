@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double BUCKET = 4 * 16; // the grid's bucket, in pixels
+constexpr double BUCKET = ColliderGrid::BUCKET_CELLS * 16.0; // a bucket's side, in pixels
 
 // The plain scan the grid stands in for, kept as the reference.
 std::vector<std::shared_ptr<Collider>> scanAll(const CollisionWorld& w, const Rect& area,
@@ -163,14 +163,15 @@ TEST(ColliderGrid, PushesAcrossBucketBorders) {
         CollisionWorld world(24, 24, 16);
         std::vector<std::shared_ptr<Collider>> chain;
         for (int i = 0; i < 3; ++i) {
-            // Starts just short of the first border at 64 pixels, the middle one straddling it.
+            // A border runs at 64 pixels: the chain starts short of it, the middle body straddling
+            // it.
             const double along = 40 + i * 10.0;
             chain.push_back(
                 k.vertical
                     ? addBody(world, 100, along, 10, 10, Collider::SOLID, 0, Collider::HOVER)
                     : addBody(world, along, 100, 10, 10, Collider::SOLID, 0, Collider::HOVER));
         }
-        for (int step = 0; step < 30; ++step) {
+        for (int step = 0; step < 60; ++step) {
             const double moved = k.vertical ? chain[0]->moveY(3.7) : chain[0]->moveX(3.7);
             ASSERT_NEAR(moved, 3.7, 1e-9) << "step " << step;
             for (int i = 1; i < 3; ++i) {
@@ -185,7 +186,8 @@ TEST(ColliderGrid, PushesAcrossBucketBorders) {
                                                    : Rect(lead.right() + dx, lead.y, 5, 10));
             }
         }
-        EXPECT_GT(k.vertical ? chain[2]->y : chain[2]->x, 2 * BUCKET) << "crossed two borders";
+        EXPECT_GT(k.vertical ? chain[2]->y : chain[2]->x, 60 + 2 * BUCKET)
+            << "crossed two borders at least";
     }
 }
 
