@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "phys/CollisionWorld.h"
+#include "phys/InsertionOrder.h"
+#include "phys/PhysicsScope.h"
 
 Collider::Collider(double x, double y, double width, double height, double scale,
                    int32_t properties, int32_t ignoreProperties, int32_t state)
@@ -47,7 +49,7 @@ void Collider::main() {
             state = STACK;
             if (stackCallback) {
                 auto callback = stackCallback; // the callback may replace itself
-                callback();
+                PhysicsScope::callOwner(callback);
             }
         } else if (!parent && state != FALL) {
             state = FALL;
@@ -89,8 +91,8 @@ void Collider::addChild(Collider* collider) {
         }
     } else {
         children.push_back(collider);
-        std::stable_sort(children.begin(), children.end(),
-                         [](Collider* a, Collider* b) { return sortLeftWards(*a, *b) < 0; });
+        insertionOrder(children,
+                       [](Collider* a, Collider* b) { return sortLeftWards(*a, *b) < 0; });
     }
 }
 

@@ -205,6 +205,64 @@ TEST(CollisionWorld, CallbacksMayDropCollidersMidStep) {
     EXPECT_EQ(stomper->getContact(), nullptr) << "contacts never name a freed collider";
 }
 
+// Five bodies land in the same step, each logging its turn. The first one's landing drops the
+// second, drops and rejoins the fourth, and lets a new body join: the walk goes on in the order
+// it started with, skipping the dropped one, stepping the rejoined one in its old place and
+// leaving the newcomer for the next step, while the list itself changes at once.
+TEST(CollisionWorld, MembersJoiningAndLeavingMidStep) {
+    auto world = makeWorld(ROOM);
+    std::vector<std::shared_ptr<Collider>> bodies;
+    std::vector<int> landed;
+    for (int i = 0; i < 5; ++i) {
+        bodies.push_back(addBody(*world, 20 + 20 * i, 55.5, 8, 8));
+        bodies.back()->stackCallback = [&landed, i] { landed.push_back(i); };
+    }
+    CollisionWorld* w = world.get();
+    auto newcomer = std::make_shared<Collider>(130, 55.5, 8, 8, 16);
+    bool newcomerStepped = false;
+    newcomer->stackCallback = [&newcomerStepped] { newcomerStepped = true; };
+    std::vector<size_t> sizesSeen;
+    bodies[0]->stackCallback = [&, w] {
+        landed.push_back(0);
+        w->removeCollider(bodies[1]);
+        w->removeCollider(bodies[3]);
+        w->restoreCollider(bodies[3]);
+        w->restoreCollider(newcomer);
+        sizesSeen.push_back(w->colliders.size());
+    };
+    world->main();
+    EXPECT_EQ(landed, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_FALSE(newcomerStepped) << "joined during the step";
+    EXPECT_EQ(sizesSeen, (std::vector<size_t>{5})) << "the list changes at once";
+    EXPECT_EQ(world->colliders, (std::vector<std::shared_ptr<Collider>>{
+                                    bodies[0], bodies[2], bodies[4], bodies[3], newcomer}));
+    world->main();
+    EXPECT_TRUE(newcomerStepped);
+    EXPECT_EQ(landed.size(), 4u) << "the others stand and land no more";
+}
+
+// A body that drops itself from its own landing, its owner letting go, is not touched again.
+TEST(CollisionWorld, BodyLeavingInItsOwnStep) {
+    auto world = makeWorld(ROOM);
+    auto first = addBody(*world, 20, 55.5, 8, 8);
+    auto self = addBody(*world, 40, 55.5, 8, 8);
+    auto last = addBody(*world, 60, 55.5, 8, 8);
+    CollisionWorld* w = world.get();
+    std::weak_ptr<Collider> gone = self;
+    self->stackCallback = [w, &self] {
+        w->removeCollider(self.get());
+        self.reset();
+    };
+    bool lastLanded = false;
+    last->stackCallback = [&lastLanded] { lastLanded = true; };
+    world->main();
+    EXPECT_TRUE(gone.expired()) << "let go once the walk is over";
+    EXPECT_TRUE(lastLanded);
+    EXPECT_EQ(world->colliders, (std::vector<std::shared_ptr<Collider>>{first, last}));
+    for (int i = 0; i < 5; ++i)
+        world->main();
+}
+
 TEST(CollisionWorld, DroppedWorldLeavesSurvivorsUnlinked) {
     auto survivor = std::make_shared<Collider>(22, 32, 8, 8, 16);
     {
