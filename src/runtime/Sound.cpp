@@ -25,14 +25,9 @@ bool fail(std::string* error, const std::string& why) {
 
 std::shared_ptr<Sound> Sound::fromSamples(std::vector<int16_t> interleaved, int channels) {
     auto s = std::make_shared<Sound>();
-    if (channels == 1) {
-        s->samples.resize(interleaved.size() * 2);
-        for (size_t i = 0; i < interleaved.size(); ++i)
-            s->samples[2 * i] = s->samples[2 * i + 1] = interleaved[i];
-    } else {
-        interleaved.resize(interleaved.size() & ~size_t(1));
-        s->samples = std::move(interleaved);
-    }
+    s->channels = channels == 1 ? 1 : 2;
+    if (s->channels == 2) interleaved.resize(interleaved.size() & ~size_t(1));
+    s->samples = std::move(interleaved);
     return s;
 }
 
