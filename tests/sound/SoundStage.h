@@ -4,6 +4,8 @@
 // levels (a constant sample) and ramps (the sample tells the position).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "host/headless/HeadlessHost.h"
@@ -13,6 +15,14 @@
 #include "runtime/SoundMixer.h"
 #include "runtime/Sprite.h"
 #include "sound/SoundManager.h"
+
+// The largest magnitude in `frames` stereo frames.
+inline int loudest(const int16_t* samples, size_t frames) {
+    int m = 0;
+    for (size_t i = 0; i < 2 * frames; ++i)
+        m = std::max(m, std::abs(int(samples[i])));
+    return m;
+}
 
 inline void resetSoundManager() {
     SoundMixer::shared().stopAll();
@@ -72,11 +82,8 @@ class SoundStage : public ::testing::Test {
     int lastSample() const { return host.recording[host.recording.size() - 2]; }
     // The largest magnitude in the last `n` frames of audio.
     int loudest(int n) const {
-        int m = 0;
-        size_t from = host.recording.size() - std::min(host.recording.size(), size_t(n) * 2);
-        for (size_t i = from; i < host.recording.size(); ++i)
-            m = std::max(m, std::abs(int(host.recording[i])));
-        return m;
+        const size_t frames = std::min(host.recording.size() / 2, size_t(n));
+        return ::loudest(host.recording.data() + host.recording.size() - 2 * frames, frames);
     }
     std::shared_ptr<SoundChannel> channel(const std::string& name) {
         auto it = SoundManager::soundChannels.find(name);
