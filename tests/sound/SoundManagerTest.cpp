@@ -187,6 +187,29 @@ TEST_F(SoundManagerTest, TurnOnMusicRestartsTheTrackFromItsBeginning) {
     EXPECT_NEAR(lastSample() * RAMP_DIVISOR, 1470, RAMP_DIVISOR);
 }
 
+TEST_F(SoundManagerTest, WithMusicOffFadesOnlyRecordTheChoice) {
+    add(ramp(4000), "A");
+    add(ramp(4000), "B");
+    SM::turnOffMusic();
+    SM::fadeMusic("A", SM::DEFAULT_FADE_STEP, 1500);
+    EXPECT_EQ(SM::currentMusic, "A");
+    ASSERT_TRUE(loop("A"));
+    EXPECT_FALSE(loop("A")->soundChannel);
+    EXPECT_FALSE(SM::isFading());
+    SM::fadeMusic("B");
+    EXPECT_EQ(SM::currentMusic, "B");
+    EXPECT_FALSE(loop("A")) << "the previous choice is forgotten";
+    frames(2);
+    EXPECT_EQ(loudest(1470 * 2), 0);
+    SM::fadeMusic("B", -SM::DEFAULT_FADE_STEP);
+    EXPECT_EQ(SM::currentMusic, "");
+    EXPECT_TRUE(SM::soundLoops.empty());
+    SM::fadeMusic("B");
+    SM::turnOnMusic(); // the start position was not carried: from 0
+    ASSERT_TRUE(channel("B"));
+    EXPECT_LT(channel("B")->position(), 1);
+}
+
 TEST_F(SoundManagerTest, EffectsOffRecordsLoopsAndTurningThemOnStartsThem) {
     add(level(300), "hum", 0.5);
     add(level(300), "drone", 0.5);
@@ -231,8 +254,13 @@ TEST_F(SoundManagerTest, PausingFreezesAFadeInAndForgetsAFadeOut) {
     EXPECT_FALSE(channel("hum"));
     frames(1);
     EXPECT_EQ(loudest(1470), 0);
+    SM::loopSound("drone"); // asked for while paused: recorded only
+    ASSERT_TRUE(loop("drone"));
+    EXPECT_FALSE(channel("drone"));
     SM::startLoops();
     EXPECT_FALSE(SM::loopsPaused);
+    ASSERT_TRUE(channel("drone"));
+    SM::stopSound("drone");
     frames(10);
     EXPECT_EQ(lastSample(), 3000) << "restarted at the frozen volume, no further fade";
 }
