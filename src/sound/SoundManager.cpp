@@ -27,7 +27,8 @@ double SoundManager::requestedVolume(double volume) {
 void SoundManager::init(bool sfxOn, bool musicOn) {
     sfx = sfxOn;
     music = musicOn;
-    static const bool loaded = (loadSounds(findSoundDir()), true);
+    // Once per process: a later root (a new game in the same app) finds them loaded.
+    static const int loaded = loadSounds(findSoundDir());
     (void)loaded;
     gameSoundsInit();
 }

@@ -54,8 +54,10 @@ TEST_F(SoundManagerTest, AFullPoolDropsNormalOneShotsAndReservesForHighPriority)
     SM::playSound("tick", 1, true);
     ASSERT_TRUE(channel("tick")) << "high priority reserves a channel and tries again";
     EXPECT_TRUE(channel("tick")->isPlaying());
-    for (const auto& c : listed)
-        if (c != finishedTick) EXPECT_FALSE(c->isPlaying()) << "every playing one-shot stops";
+    for (const auto& c : listed) {
+        if (c == finishedTick) continue;
+        EXPECT_FALSE(c->isPlaying()) << "every playing one-shot stops";
+    }
     ASSERT_EQ(SM::expendableChannels.size(), 1u) << "the finished entry stays for the collector";
     EXPECT_EQ(SM::expendableChannels[0], finishedTick);
     EXPECT_EQ(SoundMixer::shared().playingCount(), 1) << "not put on the lists";
