@@ -29,10 +29,11 @@ std::string renderedSoundDir() {
 #define NEED_RENDERED_SOUNDS(dir)                                                                  \
     const std::string dir = renderedSoundDir();                                                    \
     if (dir.empty())                                                                               \
-    GTEST_SKIP() << "no rendered sounds in " VESSAMINE_RENDERED_SOUND_DIR                          \
-                    " (nor in $VESSAMINE_SOUND_DIR): build the synthesiser's output first"
+    GTEST_SKIP()                                                                                   \
+        << "no rendered sounds in " VESSAMINE_RENDERED_SOUND_DIR                                   \
+           " (nor in $VESSAMINE_SOUND_DIR): build the sounds (target vessamine_sounds) first"
 
-class RenderedSounds : public SoundStage {
+class RegisteredSounds : public SoundStage {
   protected:
     void TearDown() override {
         SoundLibrary::clear();
@@ -40,7 +41,7 @@ class RenderedSounds : public SoundStage {
     }
 };
 
-TEST_F(RenderedSounds, EveryRegisteredNameResolvesToItsOwnMonoSound) {
+TEST_F(RegisteredSounds, EveryRegisteredNameResolvesToItsOwnMonoSound) {
     NEED_RENDERED_SOUNDS(dir);
     SoundLibrary::clear();
     const int loaded = SoundManager::loadSounds(dir);
