@@ -311,6 +311,12 @@ TEST_F(SoundManagerTest, TheClockGivesTheTrackPositionModuloItsLength) {
     EXPECT_NEAR(SM::getTime(), 100, 1);
     SM::playMusic("A");
     EXPECT_NEAR(SM::getTime(), 100, 1) << "a track with a channel is not switched again";
+    add(ramp(1000), "B");
+    SM::playMusic("B");
+    EXPECT_NEAR(SM::musicTimes["A"], 100, 1) << "a replaced track is remembered";
+    EXPECT_FALSE(loop("A"));
+    EXPECT_FALSE(channel("A"));
+    EXPECT_EQ(SM::getTime(), 0);
 }
 
 } // namespace
