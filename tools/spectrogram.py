@@ -4,8 +4,8 @@
     python3 tools/spectrogram.py build/release/share/vessamine/assets -o /tmp/spectra
     python3 tools/spectrogram.py DIR -o OUT --only voices-big weapons
 
-Each sheet stacks its members top to bottom: time runs right (one column per 256 samples,
-5.8 ms; music shows its first 12 seconds at one column per 2048), frequency runs up,
+Each sheet shows its members in rows of four (--across), in registration order: time runs right (one column per 256 samples,
+5.8 ms, drawn two pixels wide (--stretch); music shows its first 12 seconds at one column per 2048), frequency runs up,
 linear to 11 kHz, brightness is level over 60 dB. Standard library only.
 """
 
@@ -108,7 +108,7 @@ WINDOW = [0.5 - 0.5 * math.cos(2 * math.pi * i / SIZE) for i in range(SIZE)]
 def columns(samples, hop, limit):
     """Levels in dB (0 = full scale) per column, ROWS values each, bottom row first."""
     out = []
-    bins_per_row = (SIZE // 2) // ROWS
+    bins_per_row = (SIZE // 4) // ROWS  # the lower half of the spectrum: 0 to 11 kHz
     for start in range(0, min(len(samples), limit) - SIZE + 1, hop):
         spectrum = fft([samples[start + i] / 32768.0 * WINDOW[i] for i in range(SIZE)])
         column = []
@@ -129,21 +129,25 @@ def colour(db):
     return tuple(int(stops[i][c] + (stops[i + 1][c] - stops[i][c]) * f) for c in range(3)) + (255,)
 
 
-def sheet(folder, names, out_path):
+def sheet(folder, names, out_path, across=4, stretch=2):
+    """Members in rows of `across`, each column drawn `stretch` pixels wide."""
     strips = []
     for name in names:
         samples = read_wav(os.path.join(folder, sound_records.asset_class(name) + ".wav"))
         music = name in sound_records.MUSIC
         hop, limit = (2048, 44100 * 12) if music else (256, 44100 * 3)
         strips.append(columns(samples, hop, limit))
-    width = max(len(s) for s in strips)
-    height = len(strips) * (ROWS + GAP) - GAP
+    cell = max(len(s) for s in strips) * stretch + GAP
+    lines = (len(strips) + across - 1) // across
+    width = min(len(strips), across) * cell - GAP
+    height = lines * (ROWS + GAP) - GAP
     rows = [[(40, 40, 40, 255)] * width for _ in range(height)]
     for i, strip in enumerate(strips):
-        top = i * (ROWS + GAP)
+        top, left = (i // across) * (ROWS + GAP), (i % across) * cell
         for x, column in enumerate(strip):
             for r, db in enumerate(column):
-                rows[top + ROWS - 1 - r][x] = colour(db)
+                for dx in range(stretch):
+                    rows[top + ROWS - 1 - r][left + x * stretch + dx] = colour(db)
     pngio.write(out_path, width, height, rows)
 
 
@@ -152,13 +156,15 @@ def main():
     parser.add_argument("folder", help="the folder of rendered WAVs")
     parser.add_argument("-o", "--out", required=True, help="folder for the PNG sheets")
     parser.add_argument("--only", nargs="*", help="family names to draw")
+    parser.add_argument("--across", type=int, default=4, help="members side by side")
+    parser.add_argument("--stretch", type=int, default=2, help="pixels per column")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for family, names in families().items():
         if args.only and family not in args.only:
             continue
         path = os.path.join(args.out, family + ".png")
-        sheet(args.folder, names, path)
+        sheet(args.folder, names, path, args.across, args.stretch)
         print(path, "(%s)" % ", ".join(names))
     return 0
 
