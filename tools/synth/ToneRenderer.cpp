@@ -1,16 +1,13 @@
 #include "ToneRenderer.h"
 
-#include "HighPass.h"
-#include "Oscillator.h"
-#include "StateVariableFilter.h"
 #include "SynthConstants.h"
+#include "ToneChain.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double FORMANT_GAINS[3] = {1.0, 0.6, 0.35};
 constexpr int COEFFICIENT_STRIDE = 16; // samples between filter coefficient updates
 
 double lerp(double a, double b, double t) {
@@ -20,28 +17,6 @@ double lerp(double a, double b, double t) {
 double toneLength(const ToneLayer& l) {
     return l.attack + l.sustain + l.decay;
 }
-
-// The buzz of a voice through its three formants, which glide from their start to their end.
-class FormantBank {
-  public:
-    void set(const ToneLayer& l, double fraction) {
-        for (int i = 0; i < 3; ++i) {
-            const double f = lerp(l.formantsFrom[size_t(i)], l.formantsTo[size_t(i)], fraction);
-            filters_[i].setQ(f, f / (50.0 + 0.07 * f));
-        }
-    }
-    double process(double in) {
-        double out = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            filters_[i].process(in);
-            out += filters_[i].bandNormalised() * FORMANT_GAINS[i];
-        }
-        return out;
-    }
-
-  private:
-    StateVariableFilter filters_[3];
-};
 
 } // namespace
 
@@ -94,40 +69,11 @@ std::vector<float> ToneRenderer::render(const ToneLayer& l, uint32_t seed) {
     const int delay = int(std::lround(l.delay * synth::SAMPLE_RATE));
     const int count = int(std::lround(toneLength(l) * synth::SAMPLE_RATE));
     std::vector<float> out(size_t(delay + count), 0.0f);
-    const bool voice = l.wave == ToneLayer::Wave::Buzz;
-    Oscillator osc(l.wave, seed);
-    SynthRandom breath(seed * 747796405u + 1u);
-    SynthRandom jitter(seed * 2891336453u + 7u);
-    StateVariableFilter lowpass;
-    HighPass highpass;
-    FormantBank formants;
-    if (l.highpass > 0.0) highpass.set(l.highpass);
-    double growlPhase = 0.0, growlRate = l.growlRate;
+    ToneChain chain(l, seed);
     for (int i = 0; i < count; ++i) {
         const double t = double(i) / synth::SAMPLE_RATE;
-        const double fraction = double(i) / std::max(count, 1);
-        if (i % COEFFICIENT_STRIDE == 0) {
-            if (l.lowpass > 0.0)
-                lowpass.set(l.lowpass * std::exp2(l.lowpassSweep * t), l.resonance);
-            if (voice) formants.set(l, fraction);
-            // A growl wanders a little around its rate, as a throat does.
-            growlRate = l.growlRate * (1.0 + 0.15 * jitter.bipolar());
-        }
-        const double duty = std::clamp(l.duty + l.dutySweep * t, 0.05, 0.95);
-        double s = osc.next(pitch(l, t), duty);
-        if (voice) {
-            s = s * (1.0 - l.breath) + breath.bipolar() * l.breath * 1.5;
-            s = formants.process(s);
-        }
-        if (l.growl > 0.0) {
-            growlPhase += growlRate / synth::SAMPLE_RATE;
-            s *= 1.0 - l.growl * (0.5 + 0.5 * std::sin(2.0 * synth::PI * growlPhase));
-        }
-        if (l.lowpass > 0.0) {
-            lowpass.process(s);
-            s = lowpass.low();
-        }
-        if (l.highpass > 0.0) s = highpass.process(s);
+        if (i % COEFFICIENT_STRIDE == 0) chain.retune(t, double(i) / std::max(count, 1));
+        const double s = chain.shape(chain.source(pitch(l, t), t));
         out[size_t(delay + i)] = float(s * envelope(l, t) * syllableGate(l, t) * l.gain);
     }
     return out;
