@@ -98,7 +98,7 @@ PIXEL_INLINE void overOpaqueBody(const PixelRows::Block& b) {
             V32 a = s >> 24;
             if (bits(mask(a, splat(255))) == ALL) return s;
             V32 under = load(d);
-            if (bits(mask(a, splat(0))) == ALL) return under;
+            if (bits(mask(a, splat(0))) == ALL) return under | 0xFF000000u;
             return overOpaque8(under, s);
         },
         Argb::overOpaque);
