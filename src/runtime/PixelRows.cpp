@@ -2,6 +2,7 @@
 #include "runtime/PixelRows.h"
 #include "runtime/Argb.h"
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -27,6 +28,7 @@ void mergeScalar(const PixelRows::Block& b, const uint32_t m[4], uint32_t opaque
 }
 
 PixelRows::Path widest() {
+    if (PixelRows::supports(PixelRows::Path::AVX512)) return PixelRows::Path::AVX512;
     if (PixelRows::supports(PixelRows::Path::AVX2)) return PixelRows::Path::AVX2;
     if (PixelRows::supports(PixelRows::Path::SSE2)) return PixelRows::Path::SSE2;
     return PixelRows::Path::SCALAR;
@@ -53,6 +55,8 @@ bool PixelRows::supports(Path p) {
         return __builtin_cpu_supports("sse2");
     case Path::AVX2:
         return __builtin_cpu_supports("avx2");
+    case Path::AVX512:
+        return __builtin_cpu_supports("avx512bw");
 #endif
     default:
         return false;
@@ -66,13 +70,17 @@ const PixelRows::Kernels& PixelRows::kernels(Path p) {
         return sse2();
     case Path::AVX2:
         return avx2();
+    case Path::AVX512:
+        return avx512();
     default:
         return scalar();
     }
 }
 
 const PixelRows::Kernels& PixelRows::active() {
-    static const Kernels* const table[] = {&scalar(), &kernels(Path::SSE2), &kernels(Path::AVX2)};
+    static const Kernels* const table[] = {&scalar(), &kernels(Path::SSE2), &kernels(Path::AVX2),
+                                           &kernels(Path::AVX512)};
+    static_assert(std::size(table) == size_t(Path::AVX512) + 1, "a table entry for every path");
     return *table[int(chosen().load(std::memory_order_relaxed))];
 }
 

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 // The row kernels under the bitmap copies and draws. Each has a scalar form, the reference,
-// and vector forms for SSE2 (every x86-64) and AVX2; all give the same pixels bit for bit.
+// and vector forms for SSE2 (every x86-64), AVX2 and AVX-512 (BW); all give the same pixels
+// bit for bit.
 // The widest form the processor runs is chosen once at start; use() forces another.
 class PixelRows {
   public:
-    enum class Path { SCALAR, SSE2, AVX2 };
+    enum class Path { SCALAR, SSE2, AVX2, AVX512 };
 
     // A rectangle of pixels to lay over another: height rows of width pixels, each row
     // stride pixels after the one before. The two never overlap.
@@ -46,4 +47,5 @@ class PixelRows {
     static const Kernels& scalar();
     static const Kernels& sse2();
     static const Kernels& avx2();
+    static const Kernels& avx512();
 };

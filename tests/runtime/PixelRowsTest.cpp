@@ -16,13 +16,14 @@ namespace {
 using Path = PixelRows::Path;
 
 const char* nameOf(Path p) {
-    return p == Path::AVX2 ? "AVX2" : p == Path::SSE2 ? "SSE2" : "scalar";
+    static const char* const names[] = {"scalar", "SSE2", "AVX2", "AVX-512"};
+    return names[int(p)];
 }
 
 // The vector paths this processor runs; each is tested against the scalar one.
 std::vector<Path> vectorPaths() {
     std::vector<Path> out;
-    for (Path p : {Path::SSE2, Path::AVX2})
+    for (Path p : {Path::SSE2, Path::AVX2, Path::AVX512})
         if (PixelRows::supports(p)) out.push_back(p);
     return out;
 }
@@ -148,7 +149,7 @@ TEST(PixelRows, UseForcesOnlySupportedPaths) {
     Path before = PixelRows::activePath();
     EXPECT_TRUE(PixelRows::use(Path::SCALAR));
     EXPECT_EQ(PixelRows::activePath(), Path::SCALAR);
-    for (Path p : {Path::SSE2, Path::AVX2}) {
+    for (Path p : {Path::SSE2, Path::AVX2, Path::AVX512}) {
         EXPECT_EQ(PixelRows::use(p), PixelRows::supports(p));
         if (PixelRows::supports(p)) {
             EXPECT_EQ(PixelRows::activePath(), p);
