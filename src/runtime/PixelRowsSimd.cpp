@@ -15,7 +15,6 @@
 #endif
 
 #define PIXEL_INLINE static inline __attribute__((always_inline))
-#define PIXEL_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace {
 
@@ -91,94 +90,129 @@ template <size_t BYTES> struct Lanes {
         return lanes32(rb) | lanes32(ga) | 0xFF000000u;
     }
 
-    // Lays a block a vector at a time by `many`, which gets the destination's address and
+    // Lays a block a vector at a time by op.many, which gets the destination's address and
     // the source pixels and returns the new pixels. A row's last vector is worked out first,
-    // from the untouched destination, and stored last, so no row has a scalar tail unless it
-    // is narrower than a vector; those take `one`.
-    template <class Many, class One>
-    PIXEL_INLINE void eachVector(const PixelRows::Block b, Many many, One one) {
+    // from the untouched destination, and stored last, so rows need no scalar tail; a row
+    // narrower than a vector takes half vectors, and below four pixels op.one.
+    template <class Op> PIXEL_INLINE void each(const PixelRows::Block b, const Op& op) {
         const size_t width = b.width, height = b.height;
+        if (Op::SOLID_COPIES && solid(b)) {
+            for (size_t y = 0; y < height; ++y)
+                std::memcpy(b.dst + y * b.dstStride, b.src + y * b.srcStride, width * 4);
+            return;
+        }
+        if (width < N) {
+            if constexpr (BYTES > 16) {
+                Lanes<BYTES / 2>::each(b, op);
+            } else {
+                for (size_t y = 0; y < height; ++y)
+                    for (size_t i = 0; i < width; ++i) {
+                        uint32_t& d = b.dst[y * b.dstStride + i];
+                        d = op.one(d, b.src[y * b.srcStride + i]);
+                    }
+            }
+            return;
+        }
         for (size_t y = 0; y < height; ++y) {
             uint32_t* d = b.dst + y * b.dstStride;
             const uint32_t* s = b.src + y * b.srcStride;
-            if (width < N) {
-                for (size_t i = 0; i < width; ++i)
-                    d[i] = one(d[i], s[i]);
-                continue;
-            }
             size_t last = width - N;
-            V32 tail = many(d + last, load(s + last));
+            V32 tail = op.template many<Lanes>(d + last, load(s + last));
             for (size_t i = 0; i < last; i += N)
-                store(d + i, many(d + i, load(s + i)));
+                store(d + i, op.template many<Lanes>(d + i, load(s + i)));
             store(d + last, tail);
         }
     }
-
-    PIXEL_INLINE void overOpaqueBlock(const PixelRows::Block& b) {
-        eachVector(
-            b,
-            [](const uint32_t* dp, V32 s) PIXEL_INLINE_LAMBDA {
-                V32 d = load(dp);
-                if (binaryAlpha(s)) return select(topBit(s), s, d | 0xFF000000u);
-                return overOpaque(d, s);
-            },
-            Argb::overOpaque);
-    }
-
-    PIXEL_INLINE void overBlock(const PixelRows::Block& b, uint32_t opaque) {
-        eachVector(
-            b,
-            [opaque](const uint32_t* dp, V32 s) PIXEL_INLINE_LAMBDA {
-                V32 d = load(dp);
-                if (binaryAlpha(s)) return select(topBit(s), s, d);
-                V32 sa = s >> 24, da = d >> 24;
-                V32 solid = mask(sa, splat(255)), clear = mask(sa, splat(0));
-                V32 full = mask(da, splat(255)), empty = mask(da, splat(0));
-                // An opaque backdrop takes the opaque form, an empty one the source; the rest
-                // (translucent over translucent) divide, one pixel at a time.
-                V32 mixed = select(full, overOpaque(d, s), s) | opaque;
-                V32 out = select(solid, s, select(clear, d, mixed));
-                for (uint64_t divide = ~bits(solid | clear | full | empty) & lowBits(); divide;) {
-                    unsigned k = unsigned(__builtin_ctzll(divide)) / 4;
-                    divide &= ~(uint64_t(0xF) << (4 * k));
-                    out[k] = Argb::over(d[k], s[k]) | opaque;
-                }
-                return out;
-            },
-            [opaque](uint32_t d, uint32_t s) { return Argb::putOver(d, s, opaque); });
+    // Whether every source pixel is solid (alpha 255). An opaque picture, where a copy will
+    // do, is read once; anything else shows itself within a row.
+    PIXEL_INLINE bool solid(const PixelRows::Block& b) {
+        for (size_t y = 0; y < b.height; ++y) {
+            const uint32_t* s = b.src + y * b.srcStride;
+            V32 both = splat(0xFF000000u);
+            size_t i = 0;
+            for (; i + N <= b.width; i += N)
+                both &= load(s + i);
+            for (; i < b.width; ++i)
+                both &= s[i];
+            if (!allTop(mask(both >> 24, splat(255)))) return false;
+        }
+        return true;
     }
     // The bits that bits() can set.
     static constexpr uint64_t lowBits() {
         return BYTES == 64 ? ~uint64_t(0) : (uint64_t(1) << BYTES) - 1;
     }
+};
 
-    PIXEL_INLINE void mergeBlock(const PixelRows::Block& b, const uint32_t m[4], uint32_t opaque) {
-        V16 mrb = lanes16(splat(m[2] << 16 | m[0])), mga = lanes16(splat(m[3] << 16 | m[1]));
-        V16 whole = lanes16(splat(0x01000100));
-        V16 irb = whole - mrb, iga = whole - mga;
-        eachVector(
-            b,
-            [=](const uint32_t* dp, V32 s) PIXEL_INLINE_LAMBDA {
-                V32 d = load(dp);
-                V16 rb = lanes16(s & 0xFF00FF) * mrb + lanes16(d & 0xFF00FF) * irb;
-                V16 ga = (lanes16(s) >> 8) * mga + (lanes16(d) >> 8) * iga;
-                return lanes32(rb >> 8) | lanes32(ga & 0xFF00) | opaque;
-            },
-            [m, opaque](uint32_t d, uint32_t s) { return Argb::merge(d, s, m) | opaque; });
+#define PIXEL_MEMBER inline __attribute__((always_inline))
+
+// The kernels' work on one vector of lanes L (many) and on one pixel (one).
+struct OverOpaque {
+    // A solid source comes out unchanged, so a block of them is a copy.
+    static constexpr bool SOLID_COPIES = true;
+    // No early way out for solid or clear runs: the test costs more than the arithmetic.
+    template <class L>
+    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
+        typename L::V32 d = L::load(dp);
+        return L::overOpaque(d, s);
     }
+    uint32_t one(uint32_t d, uint32_t s) const { return Argb::overOpaque(d, s); }
+};
+
+struct Over {
+    static constexpr bool SOLID_COPIES = true;
+    uint32_t opaque;
+    template <class L>
+    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
+        using V32 = typename L::V32;
+        V32 d = L::load(dp);
+        if (L::binaryAlpha(s)) return L::select(L::topBit(s), s, d);
+        V32 sa = s >> 24, da = d >> 24;
+        V32 solid = L::mask(sa, L::splat(255)), clear = L::mask(sa, L::splat(0));
+        V32 full = L::mask(da, L::splat(255)), empty = L::mask(da, L::splat(0));
+        // An opaque backdrop takes the opaque form, an empty one the source; the rest
+        // (translucent over translucent) divide, one pixel at a time.
+        V32 mixed = L::select(full, L::overOpaque(d, s), s) | opaque;
+        V32 out = L::select(solid, s, L::select(clear, d, mixed));
+        for (uint64_t divide = ~L::bits(solid | clear | full | empty) & L::lowBits(); divide;) {
+            unsigned k = unsigned(__builtin_ctzll(divide)) / 4;
+            divide &= ~(uint64_t(0xF) << (4 * k));
+            out[k] = Argb::over(d[k], s[k]) | opaque;
+        }
+        return out;
+    }
+    uint32_t one(uint32_t d, uint32_t s) const { return Argb::putOver(d, s, opaque); }
+};
+
+struct Merge {
+    static constexpr bool SOLID_COPIES = false;
+    const uint32_t* m;
+    uint32_t opaque;
+    template <class L>
+    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
+        using V16 = typename L::V16;
+        V16 mrb = L::lanes16(L::splat(m[2] << 16 | m[0]));
+        V16 mga = L::lanes16(L::splat(m[3] << 16 | m[1]));
+        V16 whole = L::lanes16(L::splat(0x01000100));
+        typename L::V32 d = L::load(dp);
+        V16 rb = L::lanes16(s & 0xFF00FF) * mrb + L::lanes16(d & 0xFF00FF) * (whole - mrb);
+        V16 ga = (L::lanes16(s) >> 8) * mga + (L::lanes16(d) >> 8) * (whole - mga);
+        return L::lanes32(rb >> 8) | L::lanes32(ga & 0xFF00) | opaque;
+    }
+    uint32_t one(uint32_t d, uint32_t s) const { return Argb::merge(d, s, m) | opaque; }
 };
 
 // A path's entries: the bodies above compiled for its instructions at its width.
 #define PIXEL_PATH(name, attributes, bytes)                                                        \
     namespace name {                                                                               \
     attributes void overOpaque(const PixelRows::Block& b) {                                        \
-        Lanes<bytes>::overOpaqueBlock(b);                                                          \
+        Lanes<bytes>::each(b, OverOpaque{});                                                       \
     }                                                                                              \
     attributes void over(const PixelRows::Block& b, uint32_t opaque) {                             \
-        Lanes<bytes>::overBlock(b, opaque);                                                        \
+        Lanes<bytes>::each(b, Over{opaque});                                                       \
     }                                                                                              \
     attributes void merge(const PixelRows::Block& b, const uint32_t m[4], uint32_t opaque) {       \
-        Lanes<bytes>::mergeBlock(b, m, opaque);                                                    \
+        Lanes<bytes>::each(b, Merge{m, opaque});                                                   \
     }                                                                                              \
     const PixelRows::Kernels kernels{overOpaque, over, merge};                                     \
     }
