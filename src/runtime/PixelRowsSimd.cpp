@@ -9,10 +9,11 @@
 #include <cstring>
 #include <emmintrin.h>
 
-#if !defined(__clang__)
 // The vector types never cross a call: every function taking one is inlined.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wunknown-warning-option"
 #endif
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 #define PIXEL_INLINE static inline __attribute__((always_inline))
 
@@ -186,7 +187,7 @@ struct Over {
 
 struct Merge {
     static constexpr bool SOLID_COPIES = false;
-    const uint32_t* m;
+    uint32_t m[4]; // a copy, which no store to the destination can change
     uint32_t opaque;
     template <class L>
     PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
@@ -212,7 +213,7 @@ struct Merge {
         Lanes<bytes>::each(b, Over{opaque});                                                       \
     }                                                                                              \
     attributes void merge(const PixelRows::Block& b, const uint32_t m[4], uint32_t opaque) {       \
-        Lanes<bytes>::each(b, Merge{m, opaque});                                                   \
+        Lanes<bytes>::each(b, Merge{{m[0], m[1], m[2], m[3]}, opaque});                            \
     }                                                                                              \
     const PixelRows::Kernels kernels{overOpaque, over, merge};                                     \
     }
