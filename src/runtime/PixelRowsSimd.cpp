@@ -43,15 +43,17 @@ template <size_t BYTES> struct Lanes {
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    PIXEL_INLINE void store(uint32_t* p, V32 v) { std::memcpy(p, &v, sizeof v); }
+    PIXEL_INLINE void store(uint32_t* p, const V32& v) { std::memcpy(p, &v, sizeof v); }
     PIXEL_INLINE V32 splat(uint32_t x) { return V32{} + x; }
-    PIXEL_INLINE V16 lanes16(V32 v) { return (V16)v; }
-    PIXEL_INLINE V32 lanes32(V16 v) { return (V32)v; }
-    PIXEL_INLINE V32 mask(V32 a, V32 b) { return (V32)(a == b); }
-    PIXEL_INLINE V32 select(V32 m, V32 yes, V32 no) { return (m & yes) | (~m & no); }
+    PIXEL_INLINE V16 lanes16(const V32& v) { return (V16)v; }
+    PIXEL_INLINE V32 lanes32(const V16& v) { return (V32)v; }
+    PIXEL_INLINE V32 mask(const V32& a, const V32& b) { return (V32)(a == b); }
+    PIXEL_INLINE V32 select(const V32& m, const V32& yes, const V32& no) {
+        return (m & yes) | (~m & no);
+    }
 
     // Whether every lane has its top bit set.
-    PIXEL_INLINE bool allTop(V32 m) {
+    PIXEL_INLINE bool allTop(const V32& m) {
         __m128i acc;
         std::memcpy(&acc, &m, 16);
         for (size_t i = 16; i < BYTES; i += 16) {
@@ -62,7 +64,7 @@ template <size_t BYTES> struct Lanes {
         return (_mm_movemask_epi8(acc) & 0x8888) == 0x8888;
     }
     // One bit per byte of a mask, so four bits a pixel.
-    PIXEL_INLINE uint64_t bits(V32 m) {
+    PIXEL_INLINE uint64_t bits(const V32& m) {
         uint64_t out = 0;
         for (size_t i = 0; i < BYTES; i += 16) {
             __m128i part;
@@ -75,12 +77,12 @@ template <size_t BYTES> struct Lanes {
     // Whether every alpha is 0 or 255, as most of pixel art's are: such pixels take the
     // source or keep the destination without arithmetic. (a + 1) & 0xFE is 0 just for
     // those, and 0 - 1 alone sets the top bit.
-    PIXEL_INLINE bool binaryAlpha(V32 p) { return allTop((((p >> 24) + 1) & 0xFE) - 1); }
+    PIXEL_INLINE bool binaryAlpha(const V32& p) { return allTop((((p >> 24) + 1) & 0xFE) - 1); }
     // Every bit of a lane set where its top bit is (the solid ones among binary alphas).
-    PIXEL_INLINE V32 topBit(V32 p) { return (V32)((S32)p >> 31); }
+    PIXEL_INLINE V32 topBit(const V32& p) { return (V32)((S32)p >> 31); }
 
     // Argb::overOpaque on a vector.
-    PIXEL_INLINE V32 overOpaque(V32 d, V32 s) {
+    PIXEL_INLINE V32 overOpaque(const V32& d, const V32& s) {
         V32 a = s >> 24;
         V16 sa = lanes16(a | (a << 16));
         V16 inv = lanes16(splat(0x00FF00FF)) - sa;
@@ -153,7 +155,7 @@ struct OverOpaque {
     static constexpr bool SOLID_COPIES = true;
     // No early way out for solid or clear runs: the test costs more than the arithmetic.
     template <class L>
-    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
+    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, const typename L::V32& s) const {
         typename L::V32 d = L::load(dp);
         return L::overOpaque(d, s);
     }
@@ -164,7 +166,7 @@ struct Over {
     static constexpr bool SOLID_COPIES = true;
     uint32_t opaque;
     template <class L>
-    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
+    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, const typename L::V32& s) const {
         using V32 = typename L::V32;
         V32 d = L::load(dp);
         if (L::binaryAlpha(s)) return L::select(L::topBit(s), s, d);
@@ -190,7 +192,7 @@ struct Merge {
     uint32_t m[4]; // a copy, which no store to the destination can change
     uint32_t opaque;
     template <class L>
-    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, typename L::V32 s) const {
+    PIXEL_MEMBER typename L::V32 many(const uint32_t* dp, const typename L::V32& s) const {
         using V16 = typename L::V16;
         V16 mrb = L::lanes16(L::splat(m[2] << 16 | m[0]));
         V16 mga = L::lanes16(L::splat(m[3] << 16 | m[1]));
