@@ -43,6 +43,10 @@ class PixelTransform {
     std::optional<ColorLut> lut_;
 };
 
+inline void putOver(uint32_t& d, uint32_t p, uint32_t opaque) {
+    d = Argb::putOver(d, p, opaque);
+}
+
 // Pixels are transformed (or a colour repeated) into a stack run of this many before a row
 // kernel lays them.
 constexpr long RUN = 64;
@@ -121,7 +125,7 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
     auto put = [&](uint32_t& d, uint32_t p) {
         if (!plain) p = lut(p);
         if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER)
-            d = Argb::putOver(d, p, opaque);
+            putOver(d, p, opaque);
         else
             d = Argb::blend(d, p, blend) | opaque;
     };
@@ -208,7 +212,7 @@ void BitmapData::blendPixel(int x, int y, uint32_t color, int blendMode) {
     uint32_t& d = px_[size_t(y) * w_ + x];
     const uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
     if (blendMode == BlendMode::NORMAL || blendMode == BlendMode::LAYER)
-        d = Argb::putOver(d, color, opaque);
+        putOver(d, color, opaque);
     else
         d = Argb::blend(d, color, blendMode) | opaque;
 }
