@@ -99,6 +99,7 @@ template <size_t BYTES> struct Lanes {
     // narrower than a vector takes half vectors, and below four pixels op.one.
     template <class Op> PIXEL_INLINE void each(const PixelRows::Block b, const Op& op) {
         const size_t width = b.width, height = b.height;
+        if (width == 0) return;
         if (Op::SOLID_COPIES && solid(b)) {
             for (size_t y = 0; y < height; ++y)
                 std::memcpy(b.dst + y * b.dstStride, b.src + y * b.srcStride, width * 4);
