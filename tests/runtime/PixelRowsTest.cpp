@@ -60,7 +60,7 @@ class PixelSource {
     std::mt19937 rng_;
 };
 
-// A random block with gaps between rows, laid by `lay` on one copy of the destination.
+// A random block with gaps between rows.
 struct BlockCase {
     size_t width, height, dstStride, srcStride;
     std::vector<uint32_t> dst, src;
@@ -77,6 +77,14 @@ BlockCase randomBlock(PixelSource& r) {
     c.srcStride = c.width + r.pick(5);
     c.dst = r.pixels(c.dstStride * c.height);
     c.src = r.pixels(c.srcStride * c.height);
+    if (r.pick(4) == 0 && c.width > 0) {
+        // A solid picture, where the kernels copy, or one with a single pixel that is not.
+        for (uint32_t& p : c.src)
+            p |= 0xFF000000u;
+        if (r.pick(2))
+            c.src[r.pick(uint32_t(c.height)) * c.srcStride + r.pick(uint32_t(c.width))] &=
+                0xFEFFFFFFu;
+    }
     return c;
 }
 
