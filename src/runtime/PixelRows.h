@@ -4,8 +4,8 @@
 
 // The row kernels under the bitmap copies and draws. Each has a scalar form, the reference,
 // and vector forms for SSE2 (every x86-64), AVX2 and AVX-512 (BW); all give the same pixels
-// bit for bit.
-// The widest form the processor runs is chosen once at start; use() forces another.
+// bit for bit. The widest form the processor runs is chosen at first use; use() forces
+// another.
 class PixelRows {
   public:
     enum class Path { SCALAR, SSE2, AVX2, AVX512 };
