@@ -20,4 +20,9 @@ class CaptureBitmap : public Bitmap {
     // height. The picture is always cleared to transparent first.
     void capture(const DisplayObject& target, const Matrix* matrix = nullptr, int width = 0,
                  int height = 0);
+
+  private:
+    // A transparent picture of width x height, every pixel clear.
+    void clearPicture(int width, int height);
+    void drawTarget(const DisplayObject& target, const Matrix& matrix);
 };
