@@ -37,8 +37,8 @@ std::string hashGrid(const TileLayerBuilder::TileGrid& g) {
     f.add(static_cast<uint32_t>(g.size()));
     for (auto& row : g) {
         f.add(static_cast<uint32_t>(row.size()));
-        for (int c : row)
-            f.add(static_cast<uint32_t>(c));
+        for (const MapCell& c : row)
+            f.add(static_cast<uint32_t>(c.id()));
     }
     return hex(f.h);
 }

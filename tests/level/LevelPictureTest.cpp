@@ -62,7 +62,7 @@ BitmapData drawBlocks(const TileLayerBuilder::TileGrid& blocks, int zone, uint32
         }
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
-            const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(blocks[r][c])];
+            const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(blocks[r][c].id())];
             if (g.bitmap) drawOver(out, *g.bitmap, c * 16 + g.offsetX, r * 16 + g.offsetY);
         }
     return out;
