@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "engine/MapTileConverter.h"
 #include "engine/Player.h"
+#include "engine/Writing.h"
 #include "level/Content.h"
 #include "level/Room.h"
 
@@ -27,6 +28,7 @@ Map::Plan Map::plan = {
     [](int, int) { return 0; },
     [](int, int) { return 2; },
     [](int, int) { return false; },
+    [](int, int) { return Amf3Value::array(); },
 };
 
 namespace {
@@ -42,11 +44,14 @@ Map::Plan Map::currentPlan() {
             [c](int l) { return c->getLevelZone(l); },
             [c](int l, int t) { return c->getTraps(l, t); },
             [c](int l, int t) { return c->getSecrets(l, t); },
-            [c](int l, int t) { return c->getCleared(l, t); }};
+            [c](int l, int t) { return c->getCleared(l, t); },
+            [c](int l, int t) { return c->getPortals(l, t); }};
 }
 
 Map::Map(int level, int type) : level(level), type(type) {
     const Plan run = currentPlan();
+    // The writings of the last level built go with it, whatever this level is.
+    Writing::writings.clear();
     zone = (type == MAIN_DUNGEON || type == ITEM_DUNGEON) ? run.getLevelZone(level) : DUNGEONS;
     zone = std::clamp(zone, 0, ZONE_TOTAL - 1);
     if (type == MAIN_DUNGEON && level >= 1) {
@@ -72,13 +77,22 @@ void Map::generate(int layoutLevel) {
     MapBitmap::Counters counters{[run, lvl, t] { return run.getTraps(lvl, t); },
                                  [run, lvl, t] { return run.getSecrets(lvl, t); }};
     bitmap = std::make_shared<MapBitmap>(layoutLevel, type, zone, random, counters);
-    width = bitmap->width();
-    height = bitmap->height();
 
     // The order of assembly is part of what a seed means: each step that draws from the
-    // run's generator draws after the steps before it.
-    convertMapBitmap();
-    createAccessPoints();
+    // run's generator draws after the steps before it. A layout with no cell left for an
+    // access point starts again from the rooms, as the layout's own restarts do; the run
+    // is already saved naming this level, so the build must finish.
+    for (;;) {
+        width = bitmap->width();
+        height = bitmap->height();
+        convertMapBitmap();
+        if (createAccessPoints()) break;
+        if (Game::trace)
+            Game::trace("failed to create portal on " + label() + "; the layout starts again");
+        forgetAccessPoints();
+        ++accessPointRestarts;
+        bitmap->restartFromRooms(++bitmap->layoutRestarts >= MapBitmap::layoutRestartLimit);
+    }
     // The later steps read one fresh copy of the pixels, access-point marks included.
     const BitmapData& b = bitmap->bitmapData;
     pixels.assign(b.data(), b.data() + static_cast<size_t>(width) * height);
@@ -112,11 +126,8 @@ void Map::createSecretWall(int, int) {
 }
 
 // Assembly steps whose objects arrive later; each keeps its place in the order.
-void Map::createAccessPoints() {}
-void Map::createGates() {}
 void Map::populate() {}
 void Map::createOtherTraps() {}
-void Map::createWritings() {}
 void Map::createAltars() {}
 void Map::createTorches() {}
 void Map::createDecor() {}
@@ -135,25 +146,6 @@ void Map::buildHall(int areaLevel) {
     TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
 }
 
-void Map::createOverworld() {
-    buildHall(OVERWORLD);
-}
-
-void Map::createUnderworld() {
-    buildHall(UNDERWORLD);
-}
-
-// The editor's bed: the overworld's hall and one portal back to the bed itself, which is
-// where the player enters.
-void Map::createTestBed() {
-    zone = std::clamp(testBedSelection / LEVELS_PER_ZONE, static_cast<int>(DUNGEONS),
-                      static_cast<int>(CHAOS));
-    buildHall(OVERWORLD);
-    const Pixel portal(width / 2, height - 2);
-    portals.push_back(portal);
-    start = portal;
-}
-
 void Map::clearAccessPointMarks() {
     if (!bitmap) return;
     BitmapData& b = bitmap->bitmapData;
@@ -164,6 +156,12 @@ void Map::clearAccessPointMarks() {
     if (stairsUp) clear(*stairsUp);
     for (const Pixel& p : portals)
         clear(p);
+}
+
+std::string Map::label() const {
+    const std::string name =
+        type == MAIN_DUNGEON ? ZONE_NAMES[static_cast<size_t>(zone)] : getName(level, type);
+    return name + " " + std::to_string(level);
 }
 
 std::string Map::getName(int level, int type) {

@@ -10,9 +10,12 @@
 #include "geom/Pixel.h"
 #include "level/MapBitmap.h"
 #include "level/TileLayerBuilder.h"
+#include "runtime/Amf3Value.h"
 #include "util/Rng.h"
 
+class Entity;
 class Game;
+class Portal;
 class Renderer;
 class Room;
 
@@ -47,7 +50,6 @@ class Map {
     // Main-dungeon levels that have story lines for their walls.
     static constexpr int STORY_LEVELS = 11;
 
-
     using TileGrid = TileLayerBuilder::TileGrid;
 
     // What generation reads from the run's content plan: the run's `Content` when the
@@ -58,6 +60,8 @@ class Map {
         std::function<int(int level, int type)> getTraps;
         std::function<int(int level, int type)> getSecrets;
         std::function<bool(int level, int type)> getCleared;
+        // The stored portal records of a level (a list); none when unset.
+        std::function<Amf3Value(int level, int type)> getPortals;
     };
     static Plan plan;
     static Plan currentPlan();
@@ -105,7 +109,7 @@ class Map {
 
     // The layout and the steps of assembly, in their fixed order.
     void convertMapBitmap();
-    void createAccessPoints();
+    bool createAccessPoints();
     void createGates();
     void populate();
     void createOtherTraps();
@@ -125,8 +129,40 @@ class Map {
     // The working copy of the layout's pixels read after the access points are placed.
     std::vector<uint32_t> pixels;
 
+    // Access points, the two areas, gates and the key, and wall writings.
+    using RoomOrder = int (*)(const Room&, const Room&);
+    // Chooses a cell and places one access point there; false when no room has one.
+    bool createAccessPoint(int type, RoomOrder comparison = nullptr,
+                           const Amf3Value* record = nullptr);
+    bool goodPortalPosition(int x, int y, bool ledgeAllowed = true) const;
+    void setStairsUp(int x, int y);
+    void setStairsDown(int x, int y);
+    void setPortal(int x, int y, const Amf3Value& record);
+    // What the underworld's water does to what touches it.
+    static void underworldWaterCallback(Entity& colliderEntity);
+    // Puts a thing into a cell of the entity layer beside what the cell holds.
+    void addToEntityLayer(const MapCell::Thing& thing, int x, int y);
+    const MapCell& entityCell(int x, int y) const;
+    // The layout restarts after an access point found no cell.
+    int accessPointRestarts = 0;
+
   private:
+    std::vector<std::shared_ptr<Portal>> placedPortals;
+
+    // The level's name and number for trace lines.
+    std::string label() const;
     void generate(int layoutLevel);
     void buildHall(int areaLevel);
     void clearAccessPointMarks();
+    void forgetAccessPoints();
+    void chooseFallbackStart();
+    void markStartRoom(int x, int y);
+    void markAccessPoint(int x, int y);
+    std::vector<Amf3Value> storedPortals();
+    void placeAreaPortal(int x, int y);
+    void createWater();
+    void createDeath();
+    void placeGate(const Pixel& site, int kind);
+    void placeLockGateAndKey(const std::vector<Pixel>& chokePoints);
+    void placeExtraGates();
 };

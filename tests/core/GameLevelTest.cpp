@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "engine/MapTileConverter.h"
 #include "level/Map.h"
+#include "level/assembly/LevelText.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
 
@@ -45,9 +46,9 @@ TEST_F(LevelEntry, PlayBuildsTheLevelAndItsCollisionWorld) {
 }
 
 TEST_F(LevelEntry, OneSeedGivesOneLevelAndDeepestLevelFollows) {
-    auto before = game->map->layers;
+    const std::string before = leveltext::layers(*game->map);
     game->setLevel(1, Map::MAIN_DUNGEON);
-    EXPECT_EQ(game->map->layers, before);
+    EXPECT_EQ(leveltext::layers(*game->map), before);
     game->setLevel(4, Map::MAIN_DUNGEON);
     EXPECT_EQ(game->deepestLevelReached, 4);
     game->setLevel(2, Map::MAIN_DUNGEON);

@@ -2,6 +2,7 @@
 // seed and leave the run's generator to run on from whatever state it had.
 #include <gtest/gtest.h>
 
+#include "LevelText.h"
 #include "MapFixture.h"
 #include "engine/MapTileConverter.h"
 
@@ -45,7 +46,7 @@ TEST_F(MapFixedLevels, AreasAreTheSameOnEveryBuild) {
         EXPECT_EQ(first.bitmap->width(), r.width) << what;
         EXPECT_EQ(first.bitmap->height(), r.height) << what;
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), pixelsOf(second.bitmap->bitmapData)) << what;
-        EXPECT_EQ(first.layers, second.layers) << what;
+        EXPECT_EQ(leveltext::layers(first), leveltext::layers(second)) << what;
         EXPECT_EQ(first.zone, Map::DUNGEONS) << what;
         EXPECT_EQ(first.level, r.level);
         EXPECT_EQ(first.type, Map::AREA);
@@ -122,7 +123,7 @@ TEST_F(MapFixedLevels, TestBedIsAnOpenRingWithAPortalBack) {
 
         Map::random.r = 32u;
         Map again(level, Map::MAIN_DUNGEON);
-        EXPECT_EQ(again.layers, m.layers) << what;
+        EXPECT_EQ(leveltext::layers(again), leveltext::layers(m)) << what;
         EXPECT_NE(Map::random.r, afterFirst) << what << " was re-seeded";
     }
 }

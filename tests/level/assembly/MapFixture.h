@@ -19,6 +19,8 @@ struct RecordingPlan {
     int secrets = 0;
     bool cleared = false;
     std::function<int(int)> zoneOf = [](int) { return Map::DUNGEONS; };
+    // The stored portal records every level is given (a list).
+    Amf3Value portals = Amf3Value::array();
     std::vector<std::string> log;
     // The state of Map::random when the traps counter was asked.
     std::vector<uint32_t> stateAtTraps;
@@ -44,6 +46,10 @@ struct RecordingPlan {
                 [this](int l, int t) {
                     log.push_back("cleared " + std::to_string(l) + " " + std::to_string(t));
                     return cleared;
+                },
+                [this](int l, int t) {
+                    log.push_back("portals " + std::to_string(l) + " " + std::to_string(t));
+                    return portals;
                 }};
     }
     bool asked(const std::string& prefix) const {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "LevelText.h"
 #include "MapFixture.h"
 #include "ScratchDataDir.h"
 #include "UserData.h"
@@ -96,7 +97,7 @@ TEST_F(MapRunContent, LevelsComeFromTheirStoredSeeds) {
         Map again(level, Map::MAIN_DUNGEON);
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), expected) << level;
         EXPECT_EQ(pixelsOf(again.bitmap->bitmapData), expected) << level;
-        EXPECT_EQ(again.layers, first.layers) << level;
+        EXPECT_EQ(leveltext::layers(again), leveltext::layers(first)) << level;
         EXPECT_EQ(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
                                              countCode(first.bitmap->bitmapData, MapBitmap::SECRET))
             << level;

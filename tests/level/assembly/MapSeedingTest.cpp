@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "LevelText.h"
 #include "MapFixture.h"
 #include "engine/MapTileConverter.h"
 
@@ -101,7 +102,7 @@ TEST_F(MapSeeding, SameSeedSameLevelWhateverTheGeneratorHeld) {
 
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), pixelsOf(second.bitmap->bitmapData))
             << nameOf(c);
-        EXPECT_EQ(first.layers, second.layers) << nameOf(c);
+        EXPECT_EQ(leveltext::layers(first), leveltext::layers(second)) << nameOf(c);
         EXPECT_EQ(first.pixels, second.pixels) << nameOf(c);
         EXPECT_EQ(first.completionCount, second.completionCount) << nameOf(c);
         EXPECT_EQ(first.completionTotal, second.completionTotal) << nameOf(c);
@@ -150,12 +151,18 @@ TEST_F(MapSeeding, PlanIsAskedInAssemblyOrder) {
         std::vector<std::string> questions;
     };
     const Row rows[] = {
-        {5, Map::MAIN_DUNGEON, {"zone 5", "seed 5 0", "traps 5 0", "secrets 5 0", "cleared 5 0"}},
-        {1, Map::MAIN_DUNGEON, {"zone 1", "seed 1 0", "traps 1 0", "secrets 1 0", "cleared 1 0"}},
+        {5,
+         Map::MAIN_DUNGEON,
+         {"zone 5", "seed 5 0", "traps 5 0", "secrets 5 0", "portals 5 0", "cleared 5 0"}},
+        {1,
+         Map::MAIN_DUNGEON,
+         {"zone 1", "seed 1 0", "traps 1 0", "secrets 1 0", "portals 1 0", "cleared 1 0"}},
         {10,
          Map::ITEM_DUNGEON,
-         {"zone 10", "seed 10 1", "traps 10 1", "secrets 10 1", "cleared 10 1"}},
-        {0, Map::ITEM_DUNGEON, {"zone 0", "seed 0 1", "traps 0 1", "secrets 0 1", "cleared 0 1"}},
+         {"zone 10", "seed 10 1", "traps 10 1", "secrets 10 1", "portals 10 1", "cleared 10 1"}},
+        {0,
+         Map::ITEM_DUNGEON,
+         {"zone 0", "seed 0 1", "traps 0 1", "secrets 0 1", "portals 0 1", "cleared 0 1"}},
     };
     for (const Row& r : rows) {
         RecordingPlan p;
@@ -245,7 +252,7 @@ TEST_F(MapSeeding, ClearedLevelStartsWithNoCounts) {
         EXPECT_EQ(cleared.completionTotal, 0) << nameOf(c);
         EXPECT_EQ(pixelsOf(cleared.bitmap->bitmapData), pixelsOf(open.bitmap->bitmapData))
             << nameOf(c);
-        EXPECT_EQ(cleared.layers, open.layers) << nameOf(c);
+        EXPECT_EQ(leveltext::layers(cleared), leveltext::layers(open)) << nameOf(c);
         EXPECT_EQ(Map::random.r, after) << nameOf(c);
         EXPECT_FALSE(open.cleared);
     }
