@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geom/Pixel.h"
@@ -148,6 +149,8 @@ class Map {
 
   private:
     std::vector<std::shared_ptr<Portal>> placedPortals;
+    // Each access point's cell with the room whose surface it took.
+    std::vector<std::pair<Pixel, std::weak_ptr<Room>>> accessRooms;
 
     // The level's name and number for trace lines.
     std::string label() const;

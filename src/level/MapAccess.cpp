@@ -66,6 +66,7 @@ bool Map::createAccessPoint(int kind, RoomOrder comparison, const Amf3Value* rec
         const std::shared_ptr<Surface> cell = candidates[static_cast<size_t>(
             random.rangeInt(static_cast<double>(candidates.size())))];
         const int x = cell->x, y = cell->y;
+        accessRooms.emplace_back(Pixel(x, y), room);
         if (kind == Portal::STAIRS && comparison == sortRoomsTopWards)
             setStairsUp(x, y);
         else if (kind == Portal::STAIRS && comparison == sortRoomsBottomWards)
@@ -130,13 +131,12 @@ void Map::markAccessPoint(int x, int y) {
     if (b.getPixel32(x, y) == MapBitmap::EMPTY) b.setPixel32(x, y, MapBitmap::GATE);
 }
 
+// The room is the one whose surface the access point took.
 void Map::markStartRoom(int x, int y) {
     start = Pixel(x, y);
-    if (y < 0 || y >= static_cast<int>(Surface::map.size()) || x < 0 ||
-        x >= static_cast<int>(Surface::map[y].size()))
-        return;
-    if (const std::shared_ptr<Surface>& s = Surface::map[y][x])
-        if (auto room = s->room.lock()) room->start = true;
+    for (const auto& [cell, room] : accessRooms)
+        if (cell == Pixel(x, y))
+            if (auto r = room.lock()) r->start = true;
 }
 
 // No access point matched the way the player left her last level (a stored run edited by
@@ -166,6 +166,7 @@ void Map::forgetAccessPoints() {
         }
     }
     placedPortals.clear();
+    accessRooms.clear();
     stairsUp.reset();
     stairsDown.reset();
     start.reset();

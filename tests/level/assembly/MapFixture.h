@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Game.h"
 #include "level/Map.h"
 #include "level/MapBitmap.h"
 #include "util/Rng.h"
@@ -79,6 +80,8 @@ class MapTest : public ::testing::Test {
         savedRandom = Map::random;
         savedGame = Map::game;
         savedSelection = Map::testBedSelection;
+        savedTrace = Game::trace;
+        Game::trace = [this](const std::string& line) { traces.push_back(line); };
         Map::game = nullptr;
         Map::random = Rng(99);
     }
@@ -87,14 +90,19 @@ class MapTest : public ::testing::Test {
         Map::random = savedRandom;
         Map::game = savedGame;
         Map::testBedSelection = savedSelection;
+        Game::trace = savedTrace;
     }
 
     // Installs the recording plan as the stand-in.
     void use(RecordingPlan& p) { Map::plan = p.plan(); }
+
+    // The developer trace lines written so far.
+    std::vector<std::string> traces;
 
   private:
     Map::Plan savedPlan;
     Rng savedRandom{1};
     Game* savedGame = nullptr;
     int savedSelection = 0;
+    std::function<void(const std::string&)> savedTrace;
 };
