@@ -48,7 +48,4 @@ class Writing : public Entity {
     static std::shared_ptr<Writing> create(int mapX, int mapY, std::string text, int level,
                                            int index);
     Writing(int mapX, int mapY, std::string text, int level, int index);
-
-  private:
-    bool read = false;
 };

@@ -131,4 +131,17 @@ TEST_F(MapGates, WritingsPassOverHeldCells) {
     EXPECT_EQ(drawsBetween(atDeep, Map::random), 0) << "no story below level 11";
 }
 
+// Every build starts the level's writings afresh, the areas and the test bed included.
+TEST_F(MapGates, EveryBuildResetsTheWritings) {
+    for (auto build :
+         {+[] { Map(Map::OVERWORLD, Map::AREA); }, +[] { Map(Map::UNDERWORLD, Map::AREA); },
+          +[] { Map(-1, Map::MAIN_DUNGEON); }, +[] { Map(14, Map::MAIN_DUNGEON); }}) {
+        auto m = fixtureMap(SHELF, 1);
+        m->createWritings();
+        ASSERT_EQ(Writing::writings.size(), 1u);
+        build();
+        EXPECT_TRUE(Writing::writings.empty());
+    }
+}
+
 } // namespace
