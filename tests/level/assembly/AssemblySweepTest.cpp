@@ -367,6 +367,15 @@ void checkStairsRooms(const SweepCase& c, const Map& m, MapBitmap& fresh) {
     check(*m.stairsDown, "stairs down");
 }
 
+// Gates stand only on the layout's gate sites.
+void checkGateSites(const SweepCase& c, const Map& m, const std::vector<Pixel>& sites) {
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (std::dynamic_pointer_cast<Gate>(m.layers[Map::ENTITIES][y][x].object()))
+                EXPECT_NE(std::find(sites.begin(), sites.end(), Pixel(x, y)), sites.end())
+                    << c.name() << " gate off the sites at " << x << "," << y;
+}
+
 constexpr int SLICES = 8;
 
 TEST_P(AssemblySweep, EveryLevelIsFurnishedByTheRules) {
@@ -403,6 +412,7 @@ TEST_P(AssemblySweep, EveryLevelIsFurnishedByTheRules) {
                             {[&] { return content->getTraps(lv, t); },
                              [&] { return content->getSecrets(lv, t); }});
             checkStairsRooms(c, m, fresh);
+            if (!m.accessPointRestarts) checkGateSites(c, m, fresh.gates);
         }
         // A rebuild gives the same level and leaves the generator where the first did.
         Built again = build(c);

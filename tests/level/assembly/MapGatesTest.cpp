@@ -58,6 +58,21 @@ TEST_F(MapGates, LockGateOnTheChokeAndItsKeyOnTheEntranceSide) {
         EXPECT_EQ(s->nearEntrance, s->x < 9) << s->x << "," << s->y;
 }
 
+// A site something already holds is dropped: no lock gate, no key, and no draw at all.
+TEST_F(MapGates, TakenSitesDrawNothing) {
+    const std::string room = "#.....#######................#";
+    auto m = fixtureMap({std::string(30, '#'), room, room, room, "#" + std::string(28, '.') + "#",
+                         std::string(30, '#')});
+    m->start = Pixel(2, 4);
+    m->addToEntityLayer(MapTileConverter::SKULL, 9, 4);
+    const Rng before = Map::random;
+    m->createGates();
+    EXPECT_EQ(drawsBetween(before, Map::random), 0);
+    EXPECT_TRUE(m->bitmap->gates.empty());
+    EXPECT_FALSE(Surface::fragmentationMap);
+    EXPECT_EQ(m->layers[Map::ENTITIES][4][9], MapCell(MapTileConverter::SKULL));
+}
+
 // Two corridors side by side: neither cuts the level, so no lock gate and no key; the
 // extra gates are raise gates, or in the chaos zone raise or chaos gates by a coin flip.
 TEST_F(MapGates, ExtraGatesByZone) {
