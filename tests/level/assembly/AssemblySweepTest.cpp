@@ -75,6 +75,13 @@ Amf3Value portalRecord(int i, int level) {
     }
 }
 
+// The way back that a portal record names.
+Exited leadsTo(const Amf3Value& record) {
+    const pugi::xml_node x = record.xml();
+    return {x.attribute("type").as_int(), x.attribute("targetLevel").as_int(),
+            x.attribute("targetType").as_int()};
+}
+
 Exited exitFor(const SweepCase& c, int portal) {
     const int L = c.level;
     switch (c.exit) {
@@ -82,11 +89,8 @@ Exited exitFor(const SweepCase& c, int portal) {
         return {Portal::STAIRS, L - 1, L == 1 ? Map::AREA : Map::MAIN_DUNGEON};
     case FROM_BELOW:
         return {Portal::STAIRS, L + 1, Map::MAIN_DUNGEON};
-    case THROUGH_PORTAL: {
-        const pugi::xml_node x = portalRecord(portal, L).xml();
-        return {x.attribute("type").as_int(), x.attribute("targetLevel").as_int(),
-                x.attribute("targetType").as_int()};
-    }
+    case THROUGH_PORTAL:
+        return leadsTo(portalRecord(portal, L));
     default:
         return {Portal::PORTAL, 999, Map::MAIN_DUNGEON};
     }
@@ -222,10 +226,7 @@ void checkStart(const SweepCase& c, const Map& m) {
     if (m.stairsUp && same({Portal::STAIRS, L - 1, L == 1 ? Map::AREA : Map::MAIN_DUNGEON}))
         expected = m.stairsUp;
     for (size_t i = 0; i < m.portals.size(); ++i) {
-        const pugi::xml_node x = portalRecord(static_cast<int>(i), L).xml();
-        if (same({x.attribute("type").as_int(), x.attribute("targetLevel").as_int(),
-                  x.attribute("targetType").as_int()}))
-            expected = m.portals[i];
+        if (same(leadsTo(portalRecord(static_cast<int>(i), L)))) expected = m.portals[i];
     }
     if (m.stairsDown && same({Portal::STAIRS, L + 1, Map::MAIN_DUNGEON})) expected = m.stairsDown;
     if (!expected) expected = m.stairsUp;
