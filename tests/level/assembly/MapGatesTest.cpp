@@ -104,6 +104,33 @@ TEST_F(MapGates, ExtraGatesByZone) {
     EXPECT_GT(placed, 30);
 }
 
+// A count of two tries that draws the same site twice loses the second try.
+TEST_F(MapGates, ASecondTryOnTheSameSiteIsLost) {
+    const std::string room = "#.....#######................#",
+                      open = "#" + std::string(28, '.') + "#";
+    const std::vector<std::string> rows = {std::string(30, '#'), room, open, room, open,
+                                           std::string(30, '#')};
+    bool seen[2] = {false, false};
+    for (uint32_t state = 1; state < 400 && !(seen[0] && seen[1]); ++state) {
+        // The count and the two site draws, in the order the step makes them.
+        Rng probe(1);
+        probe.r = state * 48271u;
+        if (probe.rangeInt(4) - 1 != 2) continue;
+        const bool same = probe.rangeInt(2) == probe.rangeInt(2);
+        auto m = fixtureMap(rows);
+        m->start = Pixel(2, 4);
+        Map::random.r = state * 48271u;
+        m->createGates();
+        int gates = 0;
+        for (const Pixel& site : {Pixel(9, 2), Pixel(9, 4)})
+            gates += std::dynamic_pointer_cast<Gate>(
+                         m->layers[Map::ENTITIES][site.y][site.x].object()) != nullptr;
+        EXPECT_EQ(gates, same ? 1 : 2) << state;
+        seen[same] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
 const std::vector<std::string> SHELF = {"#######", "#.....#", "#.....#", "#######"};
 
 // A stretch five cells wide has three candidates, each beside the others, so one writing.
