@@ -149,6 +149,7 @@ class Map {
 
   private:
     std::vector<std::shared_ptr<Portal>> placedPortals;
+    std::optional<std::vector<Amf3Value>> storedPortalRecords;
     // Each access point's cell with the room whose surface it took.
     std::vector<std::pair<Pixel, std::weak_ptr<Room>>> accessRooms;
 
@@ -161,7 +162,7 @@ class Map {
     void chooseFallbackStart();
     void markStartRoom(int x, int y);
     void markAccessPoint(int x, int y);
-    std::vector<Amf3Value> storedPortals();
+    const std::vector<Amf3Value>& storedPortals();
     void placeAreaPortal(int x, int y);
     void createWater();
     void createDeath();

@@ -21,20 +21,22 @@ bool adjacentOrSame(const Pixel& a, int x, int y) {
 
 } // namespace
 
-std::vector<Amf3Value> Map::storedPortals() {
-    std::vector<Amf3Value> kept;
+// Read once per build, so a layout that starts again traces a bad record only once.
+const std::vector<Amf3Value>& Map::storedPortals() {
+    if (storedPortalRecords) return *storedPortalRecords;
+    storedPortalRecords.emplace();
     const Plan run = currentPlan();
-    if (!run.getPortals) return kept;
+    if (!run.getPortals) return *storedPortalRecords;
     const Amf3Value list = run.getPortals(level, type);
     for (size_t i = 0; i < list.size(); ++i)
-        if (Content::portalRecordOk(list[i], level, type)) kept.push_back(list[i]);
-    return kept;
+        if (Content::portalRecordOk(list[i], level, type)) storedPortalRecords->push_back(list[i]);
+    return *storedPortalRecords;
 }
 
 // In the plain hall an access point that finds no cell is left out, since no restart is
 // left; elsewhere the layout starts again.
 bool Map::createAccessPoints() {
-    const std::vector<Amf3Value> stored = storedPortals();
+    const std::vector<Amf3Value>& stored = storedPortals();
     auto place = [this](int kind, RoomOrder order, const Amf3Value* record) {
         if (createAccessPoint(kind, order, record)) return true;
         if (!bitmap->hall) return false;

@@ -49,7 +49,7 @@ void Map::createUnderworld() {
 
 // An area keeps one portal at most; the first record that can be built is it.
 void Map::placeAreaPortal(int x, int y) {
-    const std::vector<Amf3Value> stored = storedPortals();
+    const std::vector<Amf3Value>& stored = storedPortals();
     if (!stored.empty()) setPortal(x, y, stored.front());
 }
 

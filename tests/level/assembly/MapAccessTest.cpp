@@ -207,12 +207,15 @@ TEST_F(MapAccess, TooManyPortalsEndInThePlainHall) {
     RecordingPlan plan;
     for (int i = 0; i < 60; ++i)
         plan.portals.push(Content::portalXML(Portal::PORTAL, 100 + i, Map::MAIN_DUNGEON));
+    plan.portals.push(Content::portalXML(Portal::PORTAL, 7, 9));
     use(plan);
     MapBitmap::layoutRestartLimit = 2;
     Map m(1, Map::MAIN_DUNGEON);
     EXPECT_TRUE(m.bitmap->hall);
     EXPECT_GE(m.accessPointRestarts, 1);
     EXPECT_GE(tracesStartingWith("failed to create portal on dungeons 1"), 1);
+    EXPECT_EQ(tracesStartingWith("skipped a portal record on dungeons 1: "), 1)
+        << "a bad record is traced once, however often the layout starts again";
     EXPECT_GE(tracesStartingWith("no cell for an access point on dungeons 1 in the hall"), 1);
     ASSERT_TRUE(m.stairsUp);
     EXPECT_FALSE(m.portals.empty());
