@@ -72,71 +72,108 @@ std::function<void(const std::string&)> Game::trace = [](const std::string& s) {
     HostServices::trace(s);
 };
 
+// Start-up: each step relies on the ones before it.
 Game::Game() {
     root = std::make_shared<Sprite>();
-    // 1. the static references
     setStaticReferences(this);
-    UserData::print = [this](const std::string& line) {
-        if (console) console->print(line);
-    };
-
-    // 2.
     actualFrameCount = 1;
-    // 3. A native build has no hosting page, so there is no script bridge to probe.
+    probeScriptBridge();
+    random = Rng(0); // seeded from the clock
+    decodeStatTables();
+    loadStore();
+    applyProfileSettings();
+    chooseFirstState();
+    createLibraryAndRenderer();
+    setParticleMasks();
+    banRandomEnchantments();
+    buildLookupTables();
+    createSceneServices();
+    startMeterAndSound();
+    takeLivesFromProfile();
+    trackEvent("load complete");
+    setUpWhenOnStage();
+}
+
+// A native build has no hosting page, so there is no script bridge to probe.
+void Game::probeScriptBridge() {
     allowScriptAccess = false;
-    // 4.
-    random = Rng(0);
-    // 5.
+}
+
+void Game::decodeStatTables() {
     Character::decodeStats();
     Item::decodeStats();
-    // 6, 7. The stored profile and run; a dead run never continues.
+}
+
+// The stored profile and run; a dead run never continues.
+void Game::loadStore() {
     GameStore::load(CLEAR_SAVE);
-    // 8.
+}
+
+void Game::applyProfileSettings() {
     seams::setMapSeed(GameStore::profileSeed());
     Menu::moveDelay = GameStore::profileInt("menuMoveSpeed", 4);
     dogmaticMode = GameStore::profileBool("dogmaticMode", false);
     multiplayer = GameStore::profileBool("multiplayer", false);
     endGameEvent = false;
     firstInstructions = ONLINE;
-    // 9.
+}
+
+void Game::chooseFirstState() {
     if (!ONLINE || GameStore::profileBool("playerConsumed", false) || TEST_BED_INIT)
         state = GAME;
     else
         state = TITLE;
-    // 10.
+}
+
+void Game::createLibraryAndRenderer() {
     library = std::make_shared<Library>();
     renderer = std::make_shared<Renderer>(this);
     renderer->init(GameStore::profileBool("screenshakeOff", false));
-    // 11. what particles pass through
+}
+
+// What particles pass through.
+void Game::setParticleMasks() {
     DebrisFX::IGNORE_PROPERTIES = Collider::CHARACTER | Collider::LEDGE | Collider::LADDER |
                                   Collider::HEAD | Collider::CORPSE;
     DripFX::IGNORE_PROPERTIES =
         Collider::CHARACTER | Collider::LADDER | Collider::HEAD | Collider::CORPSE;
-    // 12.
+}
+
+void Game::banRandomEnchantments() {
     Effect::BANNED_RANDOM_ENCHANTMENTS = {Effect::PORTAL, Effect::NULL_RUNE,
                                           Effect::CHAOS,  Effect::IDENTIFY,
                                           Effect::HOLY,   Effect::FEMALE_POLYMORPH};
-    // 13. glyphs, tile tables, glow table
+}
+
+// Glyphs, tile tables and the glow table: every text box and bar is made after this.
+void Game::buildLookupTables() {
     TextBox::init(*library->assets);
     seams::initTileTables(*library);
     ProgressBar::initGlowTable();
-    // 14.
+}
+
+void Game::createSceneServices() {
     sleep = std::make_shared<Sleep>(this, renderer.get());
     transition = std::make_shared<Transition>();
     lightning = std::make_shared<Lightning>();
     editor = std::make_shared<Editor>(this, renderer.get());
-    // 15. The meter counts on a frame listener of its own, in the runtime's real time.
+}
+
+// The meter counts on a frame listener of its own, in the runtime's real time.
+void Game::startMeterAndSound() {
     FPS::clock = [] { return RuntimeClock::now(); };
     FPS::start();
     root->addEventListener(Event::ENTER_FRAME, [](Event&) { FPS::frame(); });
     SoundManager::init(GameStore::profileBool("sfx", true), GameStore::profileBool("music", true));
     soundQueue = std::make_shared<SoundQueue>();
-    // 16.
+}
+
+void Game::takeLivesFromProfile() {
     lives = 0;
     livesAvailable = GameStore::profileInt("livesAvailable", 3);
-    // 17.
-    trackEvent("load complete");
-    // 18.
+}
+
+void Game::setUpWhenOnStage() {
     if (stage())
         addedToStage();
     else
@@ -147,6 +184,12 @@ Game::Game() {
 // The root and the classes that reach it through a static field.
 void Game::setStaticReferences(Game* g) {
     game = g;
+    if (g)
+        UserData::print = [g](const std::string& line) {
+            if (g->console) g->console->print(line);
+        };
+    else
+        UserData::print = nullptr;
     Entity::game = g;
     LightMap::game = g;
     Effect::game = g;
@@ -175,7 +218,6 @@ Game::~Game() {
     if (game == this) {
         renderer.reset();
         setStaticReferences(nullptr);
-        UserData::print = nullptr;
     }
 }
 
@@ -229,38 +271,40 @@ std::string Game::levelName() const {
     return seams::levelName(*this);
 }
 
+// Builds the screen for the current state and, in play, the run and the level.
 void Game::init() {
-    // 1.
     seams::seedRunGenerator(GameStore::runSeed());
     const bool play = state == GAME || state == MENU;
-    // 2, 3.
     if (play)
         buildPlayScreen();
     else if (state == TITLE)
         buildTitleScreen();
-    // 4.
     root->addChild(transition);
-    // 5.
     buildMenus();
-    // 6.
     if (MOBILE) buildTouchButtons();
-    // 7.
-    if (firstInit) {
-        createFocusPrompt();
-        // focus listeners: the host glue routes activation to onFocus, deactivation to
-        // onFocusLost for the life of the app
-    }
-    // 8.
+    // The focus listeners: the host glue routes activation to onFocus and deactivation to
+    // onFocusLost for the life of the app.
+    if (firstInit) createFocusPrompt();
     if (play) initPlay();
-    // 9.
-    if (state == TITLE) {
-        menuCarousel->setCurrentMenu(titleMenu);
-        if (titlePressMenuText) titlePressMenuText->visible = !menuCarousel->active;
-        if (MOBILE && menuButton) menuButton->alert();
-    }
-    // 10.
+    if (state == TITLE) showTitleMenu();
     addListeners();
-    // 11.
+    startOpening(play);
+    if (forceFocus)
+        waitForFocus();
+    else
+        changeMusic();
+    firstInit = false;
+}
+
+void Game::showTitleMenu() {
+    menuCarousel->setCurrentMenu(titleMenu);
+    if (titlePressMenuText) titlePressMenuText->visible = !menuCarousel->active;
+    if (MOBILE && menuButton) menuButton->alert();
+}
+
+// The test bed, or the fade from black into play: through the instructions after start-up,
+// else with the entered level's name as its caption.
+void Game::startOpening(bool play) {
     if (TEST_BED_INIT) {
         initTestBed();
     } else if (ONLINE && !GameStore::profileBool("playerConsumed", false) && play) {
@@ -269,14 +313,12 @@ void Game::init() {
         else
             transition->init([] {}, nullptr, levelName(), true);
     }
-    // 12.
-    if (forceFocus) {
-        onFocusLost();
-        forceFocus = false;
-    } else {
-        changeMusic();
-    }
-    firstInit = false;
+}
+
+// The first init waits behind the focus prompt until the app is activated.
+void Game::waitForFocus() {
+    onFocusLost();
+    forceFocus = false;
 }
 
 void Game::initPlay() {
@@ -308,9 +350,9 @@ void Game::initPlay() {
 void Game::buildMenus() {
     if (!menuCarousel) {
         menuCarousel = std::make_shared<MenuCarousel>();
-        gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y, this);
-        deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y, this);
-        playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y, this);
+        gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y);
+        deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y);
+        playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y);
         titleMenu = std::make_shared<TitleMenu>(gameMenu);
         menuCarousel->addMenu(gameMenu);
         menuCarousel->addMenu(deathMenu);
@@ -362,10 +404,21 @@ void Game::buildTouchButtons() {
     transition->buttons = {menuButton, disarmButton, searchButton, missileButton};
 }
 
+// Tears the screen and the level down and runs init again in the state the caller set.
 void Game::reset(bool newGame) {
-    // 1.
     removeListeners();
-    // 2.
+    destroyTouchButtons();
+    root->removeChildren();
+    dropLevel();
+    returnLivesToPool();
+    if (newGame) GameStore::newRun();
+    SoundManager::musicTimes.clear();
+    seams::clearConsole(*this);
+    editor->deactivate();
+    init();
+}
+
+void Game::destroyTouchButtons() {
     for (TouchButton* b : std::initializer_list<TouchButton*>{
              menuButton.get(), missileButton.get(), searchButton.get(), disarmButton.get()})
         if (b) b->destroy();
@@ -373,9 +426,11 @@ void Game::reset(bool newGame) {
     missileButton.reset();
     searchButton.reset();
     disarmButton.reset();
-    // 3.
-    root->removeChildren();
-    // 4.
+}
+
+// The rogue, her minion, the boss and the level go; the minimap, the console, the menus and
+// the services made at start-up stay.
+void Game::dropLevel() {
     player.reset();
     minion.reset();
     balrog.reset();
@@ -383,19 +438,11 @@ void Game::reset(bool newGame) {
     map.reset();
     world.reset();
     lightMap.reset();
-    // 5.
+}
+
+void Game::returnLivesToPool() {
     livesAvailable += lives;
     lives = 0;
-    // 6.
-    if (newGame) GameStore::newRun();
-    // 7.
-    SoundManager::musicTimes.clear();
-    // 8.
-    seams::clearConsole(*this);
-    // 9.
-    editor->deactivate();
-    // 10.
-    init();
 }
 
 void Game::initTestBed() {
@@ -406,4 +453,3 @@ void Game::launchTestBed() {
     GameStore::disable();
     setLevel(-1, 0);
 }
-

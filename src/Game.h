@@ -64,8 +64,6 @@ class Game {
     static double VERSION_NUM;
 
     // --- constants ---
-    static constexpr int SCALE = 16;
-    static constexpr double INV_SCALE = 1.0 / 16;
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
     static constexpr int CONSOLE_HEIGHT = 35; // the console's own height
@@ -98,12 +96,6 @@ class Game {
     static constexpr int LEFT_KEY = 2;
     static constexpr int RIGHT_KEY = 3;
     static constexpr int MENU_KEY = 4;
-
-    // direction bits of a swipe, the colliders' own
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
 
     // --- statics ---
     static Game* game;
@@ -247,8 +239,7 @@ class Game {
     // The debug trace; standard error unless a test puts its own.
     static std::function<void(const std::string&)> trace;
 
-    // ===== BEGIN run events and screens (defined by the ui helper in GameEvents.cpp /
-    // GameScreens.cpp; declare them here) =====
+    // --- run events and screens ---
     // A sound made at a tile, quieter with distance; with names, name keys a group of which
     // one member plays.
     void createDistSound(int mx, int my, const std::string& name,
@@ -271,11 +262,44 @@ class Game {
     bool carriesAmulet() const;
     // The screens' display objects (the instructions while shown).
     std::shared_ptr<Sprite> instructions;
-    // ===== END run events and screens =====
 
   private:
-    void init();
+    // Which music suits the moment, in the order the rules are tried.
+    enum class MusicRule { CHOSEN_TRACK, SILENCE, TITLE_THEME, SLEEP, OVERWORLD, UNDERWORLD, ZONE };
+    MusicRule musicRule() const;
+
+    // start-up
     static void setStaticReferences(Game* game);
+    void probeScriptBridge();
+    void decodeStatTables();
+    void loadStore();
+    void applyProfileSettings();
+    void chooseFirstState();
+    void createLibraryAndRenderer();
+    void setParticleMasks();
+    void banRandomEnchantments();
+    void buildLookupTables();
+    void createSceneServices();
+    void startMeterAndSound();
+    void takeLivesFromProfile();
+    void setUpWhenOnStage();
+
+    // init and reset
+    void init();
+    void showTitleMenu();
+    void startOpening(bool play);
+    void waitForFocus();
+    void destroyTouchButtons();
+    void dropLevel();
+    void returnLivesToPool();
+
+    // the frame
+    bool runStateFrame();
+    void countDownPointerHide();
+    bool stepRogue();
+    void stepLevelObjects();
+    void countDownVoices();
+    void checkCheatCode();
     void addListeners();
     void removeListeners();
     bool worldAdvances() const;

@@ -55,54 +55,51 @@ void Game::createDistSound(int mx, int my, const std::string& name,
         soundQueue->add(name, v);
 }
 
-void Game::changeMusic() {
-    const bool overworld = map && map->type == Map::AREA && map->level == Map::OVERWORLD;
-    const bool underworld = map && map->type == Map::AREA && map->level == Map::UNDERWORLD;
-    int rule = 7;
-    if (!playerSelectedMusic.empty())
-        rule = 1;
-    else if (state == UNFOCUSED || state == INSTRUCTIONS || state == EPILOGUE)
-        rule = 2;
-    else if (state == TITLE)
-        rule = 3;
-    else if (player && player->asleep)
-        rule = 4;
-    else if (overworld)
-        rule = 5;
-    else if (underworld)
-        rule = 6;
+// The first rule that applies decides.
+Game::MusicRule Game::musicRule() const {
+    const bool area = map && map->type == Map::AREA;
+    if (!playerSelectedMusic.empty()) return MusicRule::CHOSEN_TRACK;
+    if (state == UNFOCUSED || state == INSTRUCTIONS || state == EPILOGUE) return MusicRule::SILENCE;
+    if (state == TITLE) return MusicRule::TITLE_THEME;
+    if (player && player->asleep) return MusicRule::SLEEP;
+    if (area && map->level == Map::OVERWORLD) return MusicRule::OVERWORLD;
+    if (area && map->level == Map::UNDERWORLD) return MusicRule::UNDERWORLD;
+    return MusicRule::ZONE;
+}
 
-    if (rule != 6 && SoundManager::soundLoops.count(UNDERWORLD_LAYER))
+void Game::changeMusic() {
+    const MusicRule rule = musicRule();
+    if (rule != MusicRule::UNDERWORLD && SoundManager::soundLoops.count(UNDERWORLD_LAYER))
         SoundManager::fadeLoopSound(UNDERWORLD_LAYER, -SoundManager::DEFAULT_FADE_STEP);
 
     const double step = SoundManager::DEFAULT_FADE_STEP;
     switch (rule) {
-    case 1:
+    case MusicRule::CHOSEN_TRACK:
         if (SoundManager::music) fadeIn(playerSelectedMusic, step);
         break;
-    case 2:
+    case MusicRule::SILENCE:
         if (!SoundManager::currentMusic.empty())
             SoundManager::fadeMusic(SoundManager::currentMusic, -step);
         break;
-    case 3:
+    case MusicRule::TITLE_THEME:
         if (SoundManager::music) fadeIn("introMusic", step, 0, true);
         break;
-    case 4:
+    case MusicRule::SLEEP:
         fadeIn("sleepMusic", 1.0 / 60, remembered("sleepMusic"));
         break;
-    case 5:
+    case MusicRule::OVERWORLD:
         fadeIn("overworldMusic", step, remembered("overworldMusic"));
         break;
-    case 6: {
+    case MusicRule::UNDERWORLD: {
+        // The first layer always starts from the middle; the second joins it.
         auto len = SoundManager::sounds.find("underworldMusic1");
         double half = len == SoundManager::sounds.end() ? 0 : len->second / 2;
         fadeIn("underworldMusic1", step, half);
         if (SoundManager::music) SoundManager::fadeLoopSound(UNDERWORLD_LAYER, step);
         break;
     }
-    default:
-        if (!map) break;
-        {
+    case MusicRule::ZONE:
+        if (map) {
             const std::string name = Map::ZONE_NAMES[size_t(map->zone)] + "Music";
             fadeIn(name, step, remembered(name));
         }

@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "engine/MapTileConverter.h"
+#include "geom/Tile.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -29,7 +30,7 @@ void Game::setLevel(int level, int type) {
     map = std::make_shared<Map>(level, type);
 
     const auto& blocks = map->layers[Map::BLOCKS];
-    world = std::make_shared<CollisionWorld>(map->width, map->height, SCALE);
+    world = std::make_shared<CollisionWorld>(map->width, map->height, Tile::SCALE);
     world->map = createPropertyMap(blocks);
 
     trackEvent("set level", levelLabel());

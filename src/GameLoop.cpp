@@ -15,6 +15,7 @@
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "engine/Sleep.h"
+#include "geom/Tile.h"
 #include "gfx/Renderer.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -113,16 +114,22 @@ bool Game::worldAdvances() const {
 
 void Game::main() {
     if (!listening) return;
-    // 1.
     if (fpsText && fpsText->visible) fpsText->setText("fps:" + std::to_string(FPS::value));
-    // 2.
+    if (!runStateFrame()) return;
+    if (menuCarousel && menuCarousel->currentMenu) menuCarousel->currentMenu->main();
+    ++actualFrameCount;
+    countDownPointerHide();
+}
+
+// The state's work for one frame; false when a world step ended the frame early.
+bool Game::runStateFrame() {
     switch (state) {
     case GAME: {
         const bool advance = worldAdvances();
         if (transition->active) {
             transition->main();
         } else if (advance) {
-            if (!worldStep()) return;
+            if (!worldStep()) return false;
         }
         if (player && player->brain && player->brain->confusedCount != 0)
             player->brain->renderConfusion();
@@ -142,10 +149,10 @@ void Game::main() {
     default: // DIALOG, UNFOCUSED
         break;
     }
-    // 3.
-    if (menuCarousel && menuCarousel->currentMenu) menuCarousel->currentMenu->main();
-    // 4.
-    ++actualFrameCount;
+    return true;
+}
+
+void Game::countDownPointerHide() {
     if (hideMouseFrames < HIDE_MOUSE_FRAMES) {
         ++hideMouseFrames;
         if (hideMouseFrames == HIDE_MOUSE_FRAMES) {
@@ -163,8 +170,8 @@ void Game::refreshCharacterTiles() {
         auto owner = std::static_pointer_cast<Entity>(c->userData.lock());
         auto* character = dynamic_cast<Character*>(owner.get());
         if (!character) continue;
-        character->mapX = static_cast<int>((c->x + c->width * 0.5) * INV_SCALE);
-        character->mapY = static_cast<int>((c->y + c->height * 0.5) * INV_SCALE);
+        character->mapX = static_cast<int>((c->x + c->width * 0.5) * Tile::INV_SCALE);
+        character->mapY = static_cast<int>((c->y + c->height * 0.5) * Tile::INV_SCALE);
         const int row = character->mapY, col = character->mapX;
         character->mapProperties =
             row >= 0 && row < static_cast<int>(grid.size()) && col >= 0 &&
@@ -175,15 +182,29 @@ void Game::refreshCharacterTiles() {
 }
 
 bool Game::worldStep() {
-    // 1.
     if (renderer) renderer->clearLightning();
-    // 2.
     if (world) world->main();
-    // 3.
     walk(chaosWalls, [](ChaosWall&) { return true; });
-    // 4.
     if (world) refreshCharacterTiles();
-    // 5.
+    if (!stepRogue()) return false;
+    if (balrog && balrog->active) balrog->main();
+    stepLevelObjects();
+    soundQueue->play();
+    if (player && player->active) seams::drawMiniMap(*this);
+    if (editor->active) editor->main();
+    if (renderer) renderer->main();
+    ++frameCount;
+    countDownVoices();
+    ProgressBar::glowCount = ProgressBar::glowTable.empty()
+                                 ? 0
+                                 : frameCount % static_cast<int>(ProgressBar::glowTable.size());
+    checkCheatCode();
+    return true;
+}
+
+// The rogue's step, and the sleep scene while she sleeps; false when her step started a
+// transition.
+bool Game::stepRogue() {
     if (player && player->active) {
         player->main();
         if (player->asleep) {
@@ -192,37 +213,27 @@ bool Game::worldStep() {
         }
         if (transition->active) return false;
     }
-    // 6.
-    if (balrog && balrog->active) balrog->main();
-    // 7-11.
+    return true;
+}
+
+void Game::stepLevelObjects() {
     walk(items, [](Item& m) { return m.callMain; });
     walk(entities, [](Entity& m) { return m.callMain; });
     walk(explosions, [](Explosion&) { return true; });
     walk(effects, [](Effect&) { return true; });
     walk(portals, [](Portal& m) { return m.callMain; });
-    // 12.
-    soundQueue->play();
-    // 13.
-    if (player && player->active) seams::drawMiniMap(*this);
-    // 14.
-    if (editor->active) editor->main();
-    // 15.
-    if (renderer) renderer->main();
-    // 16.
-    ++frameCount;
-    // 17.
+}
+
+void Game::countDownVoices() {
     if (Brain::voiceCount != 0) --Brain::voiceCount;
     if (HorrorBrain::horrorVoiceCount != 0) --HorrorBrain::horrorVoiceCount;
-    // 18.
-    ProgressBar::glowCount = ProgressBar::glowTable.empty()
-                                 ? 0
-                                 : frameCount % static_cast<int>(ProgressBar::glowTable.size());
-    // 19.
+}
+
+void Game::checkCheatCode() {
     if (Key::matchLog(Key::CHEAT_CODE)) {
         addLife();
         Key::keyLogString.clear();
     }
-    return true;
 }
 
 void Game::pauseGame() {
@@ -255,15 +266,12 @@ void Game::menuToggle() {
 }
 
 void Game::keyPressed(int, bool isRepeat) {
-    // 1.
     mouseSwipeSent = 0;
-    // 2.
     if (Key::lockOut) return;
-    // 3. Whether the menu key is down, not which key came; the system's auto-repeat of a
-    // held key does not toggle, or a held key would flicker the menu.
+    // Whether the menu key is down, not which key came; the system's auto-repeat of a held
+    // key does not toggle, or a held key would flicker the menu.
     if (!isRepeat && Key::customDown(MENU_KEY) && !dialog) menuToggle();
-    // 4.
-    if (Key::isDown(8)) {
+    if (Key::isDown(Key::BACKSPACE)) {
         if (gameMenu) gameMenu->addDebugOption();
         if (fpsText) fpsText->visible = true;
     }

@@ -3,6 +3,7 @@
 
 #include "Game.h"
 #include "GameSeams.h"
+#include "phys/Collider.h"
 #include "runtime/HostServices.h"
 #include "ui/ProgressBar.h"
 #include "ui/TextBox.h"
@@ -41,27 +42,27 @@ int Game::getMouseSwipe(bool diagonals) {
     int result;
     if (!diagonals) {
         if (std::fabs(vy) > std::fabs(vx))
-            result = vy > 0 ? DOWN : UP;
+            result = vy > 0 ? Collider::DOWN : Collider::UP;
         else
-            result = vx > 0 ? RIGHT : LEFT;
+            result = vx > 0 ? Collider::RIGHT : Collider::LEFT;
     } else {
         const int n = static_cast<int>((std::atan2(vy, vx) + M_PI) * MOUSE_SWIPE_SEGMENT);
         if (n >= 29 || n <= 2)
-            result = LEFT;
+            result = Collider::LEFT;
         else if (n <= 4)
-            result = UP | LEFT;
+            result = Collider::UP | Collider::LEFT;
         else if (n <= 10)
-            result = UP;
+            result = Collider::UP;
         else if (n <= 12)
-            result = RIGHT | UP;
+            result = Collider::RIGHT | Collider::UP;
         else if (n <= 18)
-            result = RIGHT;
+            result = Collider::RIGHT;
         else if (n <= 20)
-            result = DOWN | RIGHT;
+            result = Collider::DOWN | Collider::RIGHT;
         else if (n <= 26)
-            result = DOWN;
+            result = Collider::DOWN;
         else
-            result = LEFT | DOWN;
+            result = Collider::LEFT | Collider::DOWN;
     }
     mouseSwipeSent = result;
     return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "Game.h"
 #include "UserDataSchema.h"
@@ -213,43 +214,83 @@ void UserData::load(bool clearSave) {
     if (clearSave || run["dead"].toBool()) initGameState();
 }
 
-bool UserData::decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord, Amf3Value& out,
-                            std::string& why) {
+size_t UserData::bytesLimit(bool settingsRecord) {
+    return settingsRecord ? SETTINGS_BYTES_LIMIT : GAME_STATE_BYTES_LIMIT;
+}
+
+UserData::Decoded UserData::decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord,
+                                         Amf3Value& out, std::string& why) {
+    if (bytes.size() > bytesLimit(settingsRecord)) {
+        why = "too large";
+        return Decoded::NONE;
+    }
     Amf3Value decoded;
-    if (!Amf3Decoder::decode(bytes, decoded, &why)) return false;
+    if (!Amf3Decoder::decode(bytes, decoded, &why)) return Decoded::NONE;
     std::vector<std::string> rejected;
     bool ok = settingsRecord ? UserDataSchema::cleanSettings(decoded, out, rejected)
                              : UserDataSchema::cleanGameState(decoded, out, rejected);
     if (!ok) {
         why = "not a record";
-        return false;
+        return Decoded::NONE;
     }
     lastRejected.insert(lastRejected.end(), rejected.begin(), rejected.end());
     if (!rejected.empty()) why = "bad keys";
-    return true;
+    // Anything the checks dropped or reset, however deep, makes the record differ.
+    if (out.equals(decoded)) return Decoded::WHOLE;
+    if (why.empty()) why = "bad values reset";
+    return Decoded::PART;
 }
 
 void UserData::pull() {
     if (disabled) return;
     lastRejected.clear();
     LocalStore store(STORE_NAME);
-    for (bool settingsRecord : {true, false}) {
-        const std::string& key = settingsRecord ? SETTINGS_KEY : GAME_STATE_KEY;
-        std::vector<uint8_t> bytes;
-        std::string why;
-        int got = store.read(key, bytes, &why);
-        if (got == LocalStore::MISSING) continue;
+    pullEntry(store, true);
+    pullEntry(store, false);
+}
+
+void UserData::pullEntry(const LocalStore& store, bool settingsRecord) {
+    const std::string& key = settingsRecord ? SETTINGS_KEY : GAME_STATE_KEY;
+    Amf3Value& record = settingsRecord ? settings : gameState;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    int got = LocalStore::UNREADABLE;
+    Decoded decoded = Decoded::NONE;
+    bool merging = false;
+    // Nothing a stored entry holds may end the process, not even running out of memory:
+    // the record keeps its defaults instead.
+    try {
+        got = store.read(key, bytes, &why, bytesLimit(settingsRecord));
+        if (got == LocalStore::MISSING) return;
         Amf3Value clean;
-        bool decoded = got == LocalStore::OK && decodeRecord(bytes, settingsRecord, clean, why);
-        if (decoded) overwrite(settingsRecord ? settings : gameState, clean);
-        if (!decoded || !why.empty()) {
-            // Keep what could not be used, so the next save destroys nothing.
-            std::string kept =
-                got == LocalStore::OK ? store.keepBad(key, bytes) : store.moveAside(key);
-            std::fprintf(stderr, "stored %s damaged (%s)%s%s\n", key.c_str(), why.c_str(),
-                         kept.empty() ? "" : ", kept as ", kept.c_str());
-        }
+        if (got == LocalStore::OK) decoded = decodeRecord(bytes, settingsRecord, clean, why);
+        merging = decoded != Decoded::NONE;
+        if (merging) overwrite(record, clean);
+        merging = false;
+    } catch (const std::exception& e) {
+        why = e.what();
+        decoded = Decoded::NONE;
+    } catch (...) {
+        why = "unknown failure";
+        decoded = Decoded::NONE;
     }
+    if (decoded == Decoded::WHOLE) return;
+    if (merging && settingsRecord) initSettings(); // half merged: start over
+    if (merging && !settingsRecord) initGameState();
+    keepOriginal(store, key, got == LocalStore::OK ? &bytes : nullptr, why);
+}
+
+void UserData::keepOriginal(const LocalStore& store, const std::string& key,
+                            const std::vector<uint8_t>* bytes, const std::string& why) {
+    // A copy when the bytes are at hand, else the entry itself moves out of the way.
+    std::string kept;
+    try {
+        if (bytes) kept = store.keepBad(key, *bytes);
+        if (kept.empty()) kept = store.moveAside(key);
+    } catch (...) {
+    }
+    std::fprintf(stderr, "stored %s damaged (%s)%s%s\n", key.c_str(), why.c_str(),
+                 kept.empty() ? "" : ", kept as ", kept.c_str());
 }
 
 bool UserData::push(bool settingsOnly) {
@@ -401,22 +442,33 @@ void UserData::saveSettingsFile() {
 void UserData::loadSettingsFile(std::function<void()> callback) {
     importCallback = std::move(callback);
     FileManager::load([] { loadSettingsFileComplete(); }, nullptr, {FileManager::DAT_FILTER},
-                      nullptr);
+                      nullptr, SETTINGS_BYTES_LIMIT);
 }
 
 void UserData::loadSettingsFileComplete() {
     lastRejected.clear();
-    Amf3Value clean;
     std::string why;
-    if (!FileManager::data || !decodeRecord(*FileManager::data, true, clean, why) ||
-        !clean.isObject()) {
-        // The profile stays as it was.
+    bool read = false;
+    // A hostile file must not end the process either; the profile then stays as it was.
+    try {
+        Amf3Value clean;
+        Decoded decoded =
+            FileManager::data ? decodeRecord(*FileManager::data, true, clean, why) : Decoded::NONE;
+        read = decoded != Decoded::NONE && clean.isObject();
+        if (read) overwrite(settings, clean);
+        if (decoded == Decoded::PART) say("some settings in the file were damaged and skipped");
+    } catch (const std::exception& e) {
+        why = e.what();
+        read = false;
+    } catch (...) {
+        why = "unknown failure";
+        read = false;
+    }
+    if (!read) {
         say("the settings file could not be read");
         std::fprintf(stderr, "settings file refused: %s\n", why.c_str());
         return;
     }
-    if (!lastRejected.empty()) say("some settings in the file were damaged and skipped");
-    overwrite(settings, clean);
     if (importCallback) {
         auto cb = std::move(importCallback);
         importCallback = nullptr;

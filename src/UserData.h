@@ -7,13 +7,16 @@
 #include "runtime/Amf3Value.h"
 
 class Game;
+class LocalStore;
 class Renderer;
 class Rng;
 
 // The two records that outlive the process: the profile (settings), which survives every
 // run, and the stored run (gameState). Both live in the local store "vessamine"; a record
-// is always written and read whole, as one AMF3 value. Loading is defensive: a damaged
-// entry leaves its record at the defaults and its bytes beside the store as a ".bad" copy.
+// is always written and read whole, as one AMF3 value. Loading is defensive: an entry that
+// does not read leaves its record at the defaults, and one that reads only in part (a key
+// dropped, a value reset) loads what passes; either way its bytes stay beside the store as
+// a ".bad" copy, once, so the next save destroys nothing.
 class UserData {
   public:
     static Game* game;
@@ -31,6 +34,11 @@ class UserData {
     static constexpr int LIVES_MAX = 3;
     static constexpr int HOT_KEY_TOTAL = 10;
     static constexpr int BALROG_NOT_PLANNED = 2147483647;
+    // Largest stored entry or settings file read: 64 times a real one (a profile is about
+    // 1.4 KB, a planned run about 58 KB), so growth in play is far inside and a hostile file
+    // is refused before it is decoded.
+    static constexpr size_t SETTINGS_BYTES_LIMIT = 128u << 10;
+    static constexpr size_t GAME_STATE_BYTES_LIMIT = 4u << 20;
 
     // Where the game reaches out; the root object sets these at start-up. Without them
     // lines go to the trace. random overrides the root's general generator (tests).
@@ -105,8 +113,16 @@ class UserData {
     static Rng& generalRandom();
 
   private:
-    static bool decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord, Amf3Value& out,
-                             std::string& why);
+    // How much of a stored record came through: all of it, part (what failed its checks was
+    // dropped or reset), or none.
+    enum class Decoded { WHOLE, PART, NONE };
+    static Decoded decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord,
+                                Amf3Value& out, std::string& why);
+    static void pullEntry(const LocalStore& store, bool settingsRecord);
+    static size_t bytesLimit(bool settingsRecord);
+    // Keeps the original bytes of an entry that did not load whole beside the store.
+    static void keepOriginal(const LocalStore& store, const std::string& key,
+                             const std::vector<uint8_t>* bytes, const std::string& why);
     static void loadSettingsFileComplete();
     static void say(const std::string& line);
     static std::function<void()> importCallback;

@@ -5,7 +5,8 @@
 class Game;
 class Character;
 
-// A character's behaviour: picks targets from the side lists and steers.
+// A character's behaviour: picks targets from the side lists and steers. Not built yet: only
+// the side lists and the voice delay.
 class Brain {
   public:
     static Game* game;

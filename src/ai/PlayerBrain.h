@@ -1,11 +1,10 @@
 #pragma once
 #include "ai/Brain.h"
 
-// The rogue's brain: reads the keys and swipes; holds her confusion.
+// The rogue's brain: reads the keys and swipes; holds her confusion. Not built yet: only the
+// confusion count; the overlay draws nothing.
 class PlayerBrain : public Brain {
   public:
     int confusedCount = 0;
-    // Frames on which the confusion overlay was drawn.
-    int confusionRenders = 0;
-    void renderConfusion() { ++confusionRenders; }
+    void renderConfusion() {}
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Character.h"
 
-// The demon boss, carrier of the amulet.
+// The demon boss, carrier of the amulet. Not built yet: only its race, rank and level state.
 class Balrog : public Character {
   public:
     static constexpr int STAIRS_DOWN_TAUNT = 0;

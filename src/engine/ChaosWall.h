@@ -4,7 +4,7 @@
 
 #include "engine/ColliderEntity.h"
 
-// A hidden, hovering block of the chaos zone.
+// A hidden, hovering block of the chaos zone. Not built yet: only its tile and the level grid.
 class ChaosWall : public ColliderEntity {
   public:
     // The grid of non-invading chaos walls by tile, [row][column].

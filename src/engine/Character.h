@@ -11,7 +11,8 @@ class Effect;
 class Item;
 class Portal;
 
-// A fighting creature (and the map blocks that take hits), driven by the race table.
+// A fighting creature (and the map blocks that take hits), driven by the race table. Its
+// equipment and effects are built; its body, movement and combat are not yet.
 class Character : public ColliderEntity {
   public:
     // types (bit flags)
@@ -66,12 +67,6 @@ class Character : public ColliderEntity {
     static constexpr int NORMAL = 0;
     static constexpr int CHAMPION = 1;
     static constexpr int ELITE = 2;
-
-    // direction bits, the colliders' own
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
 
     // hit bits
     static constexpr int MISS = 0;

@@ -6,12 +6,12 @@
 
 class Item;
 
-// A chest standing at a pixel, holding items; an opened chest holds none.
+// A chest holding items; an opened chest holds none. Not built yet: only its contents.
 class Chest : public Entity {
   public:
     std::vector<std::shared_ptr<Item>> contents;
     bool opened = false;
-    Chest(std::shared_ptr<DisplayObject> gfx, double, double,
-          std::vector<std::shared_ptr<Item>> items, bool opened = false)
+    Chest(std::shared_ptr<DisplayObject> gfx, std::vector<std::shared_ptr<Item>> items,
+          bool opened = false)
         : Entity(std::move(gfx), false, false), contents(std::move(items)), opened(opened) {}
 };

@@ -5,7 +5,8 @@
 #include "engine/Entity.h"
 #include "runtime/Rectangle.h"
 
-// An invisible trigger rectangle: each frame it calls back with whatever overlaps it.
+// An invisible trigger rectangle that calls back with whatever overlaps it. Not built yet:
+// it keeps its rectangle and callback but never calls back.
 class ColliderEntitySensor : public Entity {
   public:
     Rectangle rect;

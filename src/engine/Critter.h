@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/ColliderEntity.h"
 
-// Rats, spiders and bats (and their clockwork kind) that wander the level.
+// Rats, spiders and bats (and their clockwork kind) that wander the level. Not built yet:
+// only its kind.
 class Critter : public ColliderEntity {
   public:
     static constexpr int SPIDER = 1;
@@ -9,8 +10,7 @@ class Critter : public ColliderEntity {
     static constexpr int BAT = 4;
     static constexpr int COG = 8;
 
-    Critter(std::shared_ptr<DisplayObject> gfx, double, double, int kind)
-        : ColliderEntity(std::move(gfx), true) {
+    Critter(std::shared_ptr<DisplayObject> gfx, int kind) : ColliderEntity(std::move(gfx), true) {
         name = kind;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Character.h"
 #include "geom/Pixel.h"
+#include "geom/Tile.h"
 #include "phys/Collider.h"
 
 Game* Effect::game = nullptr;
@@ -14,6 +15,6 @@ void Effect::teleportCharacter(Character& target, const Pixel& dest) {
     if (!target.collider) return;
     Collider& c = *target.collider;
     c.divorce();
-    c.x = (dest.x + 0.5) * Character::SCALE - c.width * 0.5;
-    c.y = (dest.y + 1) * Character::SCALE - c.height;
+    c.x = (dest.x + 0.5) * Tile::SCALE - c.width * 0.5;
+    c.y = (dest.y + 1) * Tile::SCALE - c.height;
 }

@@ -8,7 +8,8 @@ class Game;
 class Pixel;
 class Renderer;
 
-// One rune effect acting on a character: enchantments, racial powers and spells.
+// One rune effect acting on a character: enchantments, racial powers and spells. Not built
+// yet: only its rune, level and source; nothing acts over time.
 class Effect : public RuneId {
   public:
     static Game* game;

@@ -6,14 +6,13 @@ class Game;
 class Renderer;
 class DisplayObject;
 
-// The base of every world object: live flag, tile position and parking in its cell.
+// The base of every world object: live flag, tile position and parking in its cell. Parking
+// and drawing are not built yet: a removed object only stops being live.
 class Entity : public std::enable_shared_from_this<Entity> {
   public:
     static Game* game;
     static Renderer* renderer;
     static int entityCount;
-    static constexpr double SCALE = 16;
-    static constexpr double INV_SCALE = 1.0 / 16;
 
     std::shared_ptr<DisplayObject> gfx;
     bool active = true;

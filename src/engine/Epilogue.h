@@ -3,7 +3,7 @@
 class Game;
 class Renderer;
 
-// An ending of the run.
+// An ending of the run. Not built yet: only its kind.
 class Epilogue {
   public:
     static constexpr int YENDOR = 0;
@@ -11,7 +11,6 @@ class Epilogue {
     static constexpr int HUSBAND = 2;
     static constexpr int EMPTY_HANDED = 3;
     int type;
-    int steps = 0;
-    Epilogue(int type, Game*, Renderer*) : type(type) {}
-    void main() { ++steps; }
+    explicit Epilogue(int type) : type(type) {}
+    void main() {}
 };

@@ -3,7 +3,7 @@
 
 #include "engine/Entity.h"
 
-// An explosion spreading tile by tile.
+// An explosion spreading tile by tile. Not built yet: only the level's grid.
 class Explosion : public Entity {
   public:
     // The explosions' grid of the level, [row][column].

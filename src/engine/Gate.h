@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/Character.h"
 
-// A one-tile gate whose cell's top-left corner is at pixel (x, y); starts closed.
+// A one-tile gate whose cell's top-left corner is at pixel (x, y); starts closed. Not built
+// yet: only its kind; the position is for its body, which is not built either.
 class Gate : public Character {
   public:
     static constexpr int RAISE = 0;

@@ -8,7 +8,7 @@
 #include "engine/RuneId.h"
 
 // Everything that can be picked up: weapons, armour, runes, hearts, quest gems and keys,
-// driven by the item table.
+// driven by the item table. Not built yet: only its id, kind, level, place and holder.
 class Item : public Entity, public RuneId {
   public:
     // types

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "level/CellBits.h"
+#include "geom/Tile.h"
+#include "phys/Collider.h"
 
 std::vector<MapTileConverter::Graphic> MapTileConverter::ID_TO_GRAPHIC;
 bool MapTileConverter::preProcessed = false;
@@ -101,7 +102,7 @@ void MapTileConverter::init(const GraphicSource& source) {
     if (preProcessed) return;
     ID_TO_GRAPHIC.assign(ID_TOTAL, Graphic());
     Graphic& wall = ID_TO_GRAPHIC[WALL];
-    wall.bitmap = std::make_shared<BitmapData>(16, 16, true, 0xFF000000);
+    wall.bitmap = std::make_shared<BitmapData>(Tile::SCALE, Tile::SCALE, true, 0xFF000000);
 
     auto load = [&](int id, const std::string& name, int frame) {
         Graphic g;
@@ -126,9 +127,9 @@ void MapTileConverter::init(const GraphicSource& source) {
     for (int id = LEDGE; id <= LADDER_TOP_LEDGE_START_RIGHT_END; ++id) {
         Graphic& g = ID_TO_GRAPHIC[id];
         if (!g.bitmap) continue;
-        auto cut = std::make_shared<BitmapData>(16, 16, true, 0);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
+        auto cut = std::make_shared<BitmapData>(Tile::SCALE, Tile::SCALE, true, 0);
+        for (int y = 0; y < Tile::SCALE; ++y)
+            for (int x = 0; x < Tile::SCALE; ++x)
                 cut->setPixel32(x, y, g.bitmap->getPixel32(x, y));
         dropShadow(*cut);
         g.bitmap = cut;
@@ -157,14 +158,14 @@ void MapTileConverter::init(const GraphicSource& source) {
 }
 
 int MapTileConverter::getMapProperties(int n) {
-    if (n == LADDER) return CellBits::LADDER;
+    if (n == LADDER) return Collider::LADDER;
     if (n == LADDER_TOP) return 0;
-    if (n >= LEDGE && n <= LEDGE_START_RIGHT_END) return CellBits::UP | CellBits::LEDGE;
+    if (n >= LEDGE && n <= LEDGE_START_RIGHT_END) return Collider::UP | Collider::LEDGE;
     if (n >= LADDER_TOP_LEDGE && n <= LADDER_TOP_LEDGE_START_RIGHT_END)
-        return CellBits::UP | CellBits::LEDGE;
+        return Collider::UP | Collider::LEDGE;
     if (n >= LADDER_LEDGE && n <= LADDER_LEDGE_START_RIGHT_END)
-        return CellBits::LADDER | CellBits::LEDGE | CellBits::UP;
-    if (n > 0) return CellBits::SOLID | CellBits::WALL;
+        return Collider::LADDER | Collider::LEDGE | Collider::UP;
+    if (n > 0) return Collider::SOLID | Collider::WALL;
     return 0;
 }
 
@@ -191,27 +192,27 @@ int MapTileConverter::getMapProperties(const std::string& text) {
 
 int MapTileConverter::getPipeTileIndex(int dirs, Rng& general) {
     switch (dirs) {
-    case UP | RIGHT:
+    case Collider::UP | Collider::RIGHT:
         return PIPE_CORNER_UP_RIGHT;
-    case UP | LEFT:
+    case Collider::UP | Collider::LEFT:
         return PIPE_CORNER_LEFT_UP;
-    case DOWN | LEFT:
+    case Collider::DOWN | Collider::LEFT:
         return PIPE_CORNER_LEFT_DOWN;
-    case DOWN | RIGHT:
+    case Collider::DOWN | Collider::RIGHT:
         return PIPE_CORNER_RIGHT_DOWN;
-    case UP | RIGHT | LEFT:
+    case Collider::UP | Collider::RIGHT | Collider::LEFT:
         return PIPE_T_RIGHT_UP_LEFT;
-    case DOWN | RIGHT | LEFT:
+    case Collider::DOWN | Collider::RIGHT | Collider::LEFT:
         return PIPE_T_LEFT_DOWN_RIGHT;
-    case UP | RIGHT | DOWN:
+    case Collider::UP | Collider::RIGHT | Collider::DOWN:
         return PIPE_T_UP_RIGHT_DOWN;
-    case UP | DOWN | LEFT:
+    case Collider::UP | Collider::DOWN | Collider::LEFT:
         return PIPE_T_LEFT_UP_DOWN;
-    case UP | DOWN:
+    case Collider::UP | Collider::DOWN:
         return general.coinFlip() ? PIPE_VERT1 : PIPE_VERT2;
-    case LEFT | RIGHT:
+    case Collider::LEFT | Collider::RIGHT:
         return general.coinFlip() ? PIPE_HORIZ1 : PIPE_HORIZ2;
-    case UP | RIGHT | DOWN | LEFT:
+    case Collider::UP | Collider::RIGHT | Collider::DOWN | Collider::LEFT:
         return PIPE_CROSS;
     default:
         return 0;

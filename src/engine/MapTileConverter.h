@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "level/CellBits.h"
+#include "phys/Collider.h"
 #include "runtime/BitmapData.h"
 #include "util/Rng.h"
 
@@ -114,11 +114,6 @@ class MapTileConverter {
     static constexpr int STAIRS_UP_GFX = 105;
     static constexpr int STAIRS_DOWN_GFX = 106;
     static constexpr int ID_TOTAL = 107;
-
-    static constexpr int UP = CellBits::UP;
-    static constexpr int RIGHT = CellBits::RIGHT;
-    static constexpr int DOWN = CellBits::DOWN;
-    static constexpr int LEFT = CellBits::LEFT;
 
     // One picture of the table, drawn with its top-left at the cell plus the offset, or
     // a kind of clip every live object of the id gets a fresh instance of.

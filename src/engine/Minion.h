@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Character.h"
 
-// The rogue's undead skeleton minion.
+// The rogue's undead skeleton minion. Not built yet: only its race.
 class Minion : public Character {
   public:
     Minion() {

@@ -1,6 +1,6 @@
 #include "engine/Monster.h"
 
-Monster::Monster(std::shared_ptr<DisplayObject> gfx, double, double, int name, int level,
+Monster::Monster(std::shared_ptr<DisplayObject> gfx, int name, int level,
                  std::vector<std::shared_ptr<Item>> items, int rank) {
     this->gfx = std::move(gfx);
     this->name = name;

@@ -12,8 +12,3 @@ Player::Player() : brain(std::make_shared<PlayerBrain>()) {
     addToEntities = false;
     free = true;
 }
-
-void Player::main() {
-    ++steps;
-    if (onStep) onStep();
-}

@@ -1,12 +1,11 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include "engine/Character.h"
 
 class PlayerBrain;
 
-// The rogue.
+// The rogue. Not built yet: she keeps her fields but her step does nothing.
 class Player : public Character {
   public:
     static int previousLevel;
@@ -17,12 +16,6 @@ class Player : public Character {
     int searchRadius = -1;
     bool keyItem = false;
     double xp = 0;
-    // Frames she has stepped.
-    int steps = 0;
-    // Runs inside her step (tests use it to start a transition from within her step).
-    std::function<void()> onStep;
-
     Player();
-    void main() override;
     void setAsleep(bool value) { asleep = value; }
 };

@@ -4,7 +4,7 @@
 #include "engine/Entity.h"
 #include "runtime/Rectangle.h"
 
-// A passage between levels: stairs and portals.
+// A passage between levels: stairs and portals. Not built yet: only its kind, target and key.
 class Portal : public Entity {
   public:
     // types

@@ -4,15 +4,14 @@
 class Game;
 class Renderer;
 
-// The sleep scene with its dreams, shown while the rogue sleeps.
+// The sleep scene with its dreams, shown while the rogue sleeps. Not built yet: a hidden,
+// empty display object.
 class Sleep : public Sprite {
   public:
     Game* game;
     Renderer* renderer;
-    int steps = 0;
-    bool dreamsReady = false;
     // Hidden until the rogue sleeps.
     Sleep(Game* game, Renderer* renderer) : game(game), renderer(renderer) { visible = false; }
-    void main() { ++steps; }
-    void initDreams() { dreamsReady = true; }
+    void main() {}
+    void initDreams() {}
 };

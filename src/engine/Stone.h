@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/Character.h"
 
-// A one-tile block that takes hits: secret walls, healing and grinding stones, Death.
+// A one-tile block that takes hits: secret walls, healing and grinding stones, Death. Not built
+// yet: only its kind and side; the position is for its body, which is not built either.
 class Stone : public Character {
   public:
     static constexpr int SECRET_WALL = 0;

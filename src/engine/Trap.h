@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/Entity.h"
 
-// A trap at a tile: pits, darts, mushrooms and monster portals.
+// A trap at a tile: pits, darts, mushrooms and monster portals. Not built yet: only its tile
+// and kind.
 class Trap : public Entity {
   public:
     static constexpr int PIT = 0;

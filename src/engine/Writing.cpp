@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "geom/Tile.h"
 #include "runtime/Sprite.h"
 #include "util/Rng.h"
 
@@ -55,7 +56,8 @@ std::shared_ptr<Writing> Writing::create(int mapX, int mapY, std::string text, i
 // The glyphs are drawn into the level's background, not by the writing.
 Writing::Writing(int mapX, int mapY, std::string text, int level, int index)
     : Entity(std::make_shared<Sprite>(), false, true), text(std::move(text)), level(level),
-      index(index), rect((mapX - 1) * SCALE, mapY * SCALE, 3 * SCALE, SCALE) {
+      index(index),
+      rect((mapX - 1) * Tile::SCALE, mapY * Tile::SCALE, 3 * Tile::SCALE, Tile::SCALE) {
     this->mapX = mapX;
     this->mapY = mapY;
     if (this->text == "elbereth") name = ELBERETH;

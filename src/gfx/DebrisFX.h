@@ -1,6 +1,7 @@
 #pragma once
 
-// A particle that falls and settles; the property mask says which tiles it passes through.
+// A particle of debris that falls and settles. Not built yet: only the mask of what it passes
+// through.
 class DebrisFX {
   public:
     static int IGNORE_PROPERTIES;

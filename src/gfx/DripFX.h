@@ -1,6 +1,6 @@
 #pragma once
 
-// A particle that falls and settles; the property mask says which tiles it passes through.
+// A drip that falls and settles. Not built yet: only the mask of what it passes through.
 class DripFX {
   public:
     static int IGNORE_PROPERTIES;

@@ -6,7 +6,8 @@ class Renderer;
 class Library;
 
 // The clip of a worn or dropped item that has no editor clip of its own; it follows the
-// wearer's animation. The registry makes it with the item's id and type.
+// wearer's animation. The registry makes it with the item's id and type. Not built yet: it
+// shows the placeholder picture and follows nothing.
 class ItemClip : public Sprite {
   public:
     static Game* game;

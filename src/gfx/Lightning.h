@@ -2,7 +2,7 @@
 
 class Game;
 
-// Draws lightning bolts into the renderer's lightning layer.
+// Draws lightning bolts into the renderer's lightning layer. Not built yet.
 class Lightning {
   public:
     static Game* game;

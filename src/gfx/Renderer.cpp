@@ -5,6 +5,7 @@
 #include "UserData.h"
 #include "engine/Effect.h"
 #include "engine/Entity.h"
+#include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
 #include "gfx/ItemClip.h"
@@ -57,8 +58,8 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     lightningShape = std::make_shared<Shape>();
     canvas->addChild(lightningShape);
     lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(
-        Game::WIDTH / Game::SCALE + 1, Game::HEIGHT / Game::SCALE + 1, true, 0));
-    lightBitmap->scaleX = lightBitmap->scaleY = Game::SCALE;
+        Game::WIDTH / Tile::SCALE + 1, Game::HEIGHT / Tile::SCALE + 1, true, 0));
+    lightBitmap->scaleX = lightBitmap->scaleY = Tile::SCALE;
     lightBitmap->visible = false; // switched on by level entry
     canvas->addChild(lightBitmap);
     if (game && game->library) {
@@ -77,7 +78,5 @@ void Renderer::clearLightning() {
     if (lightningShape) lightningShape->graphics.clear();
 }
 
-void Renderer::main() {
-    // Until the level drawing stands, a frame of play is the black screen.
-    ++framesDrawn;
-}
+// Until the level drawing stands, a frame of play is the black screen.
+void Renderer::main() {}

@@ -11,7 +11,8 @@ class CanvasCamera;
 class FX;
 class SceneManager;
 
-// Draws each frame of play into the 320 x 240 screen bitmap; the one renderer.
+// Draws each frame of play into the 320 x 240 screen bitmap; the one renderer. Its layers are
+// built; drawing the level is not yet, so a frame of play is the black screen.
 class Renderer {
   public:
     Game* game;
@@ -32,8 +33,6 @@ class Renderer {
     std::vector<std::shared_ptr<FX>> fx;
     bool screenshakeOff = false;
     bool initialized = false;
-    // Frames drawn, for tests and the benchmark.
-    int framesDrawn = 0;
 
     explicit Renderer(Game* game);
     ~Renderer();

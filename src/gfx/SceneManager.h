@@ -4,7 +4,8 @@
 class Game;
 class Renderer;
 
-// The scenery of the special levels; none exists for ordinary ones.
+// The scenery of the special levels; none exists for ordinary ones. Not built yet: no level
+// has any.
 class SceneManager {
   public:
     static Game* game;

@@ -8,6 +8,7 @@
 #include "engine/Face.h"
 #include "engine/Item.h"
 #include "engine/Portal.h"
+#include "geom/Tile.h"
 #include "level/Content.h"
 #include "level/Map.h"
 
@@ -57,7 +58,7 @@ std::shared_ptr<Entity> makePortal(int x, int y, const pugi::xml_node& xml) {
     portal->targetLevel = intOr(xml, "targetLevel", 0);
     portal->targetType = intOr(xml, "targetType", 0);
     portal->state = Portal::OPEN;
-    portal->rect = Rectangle(x * Entity::SCALE, y * Entity::SCALE, Entity::SCALE, Entity::SCALE);
+    portal->rect = Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE);
     portal->mapX = x;
     portal->mapY = y;
     // It joins the game's portals when the live window reaches it.

@@ -9,6 +9,7 @@
 #include "engine/MapTileConverter.h"
 #include "engine/Portal.h"
 #include "engine/Stone.h"
+#include "geom/Tile.h"
 #include "level/Content.h"
 #include "level/Map.h"
 
@@ -56,7 +57,7 @@ void Map::placeAreaPortal(int x, int y) {
 // The lowest 3 pixels of the row above the bottom row, inside the outer columns. The
 // sensor is stepped with the level's entities.
 void Map::createWater() {
-    const double s = Entity::SCALE;
+    const double s = Tile::SCALE;
     const Rectangle rect(s, s * (height - 1) - 3, s * (width - 2), 3);
     auto water = std::make_shared<ColliderEntitySensor>(
         rect, [](Entity& touched) { underworldWaterCallback(touched); });
@@ -64,7 +65,7 @@ void Map::createWater() {
 }
 
 void Map::createDeath() {
-    const double s = Entity::SCALE;
+    const double s = Tile::SCALE;
     auto death =
         std::make_shared<Stone>(s * (UNDERWORLD_PORTAL_X - 3), s * (height - 2), Stone::DEATH);
     death->mapX = 10;

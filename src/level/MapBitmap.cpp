@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geom/Tile.h"
+#include "phys/Collider.h"
 #include "util/randomiseArray.h"
 
 std::function<void(const std::string&)> MapBitmap::trace;
@@ -78,7 +80,7 @@ void MapBitmap::createHall() {
 BitmapData MapBitmap::createArea(int w, int h) {
     BitmapData b(w, h, true, WALL);
     b.fillRect(Rectangle(1, 1, w - 2, h - 2), EMPTY);
-    adjustedMapRect = Rectangle(0, 0, w * SCALE, h * SCALE);
+    adjustedMapRect = Rectangle(0, 0, w * Tile::SCALE, h * Tile::SCALE);
     return b;
 }
 
@@ -96,11 +98,11 @@ bool MapBitmap::drawDoor(Room& room, int grow, int scratchW, int scratchH, Pixel
     for (int tries = 0; tries < MAX_DOOR_TRIES; ++tries) {
         int side = 1 << random.rangeInt(4);
         Pixel p;
-        if (side == UP)
+        if (side == Collider::UP)
             p = Pixel(room.x + random.rangeInt(room.width), room.y - grow);
-        else if (side == RIGHT)
+        else if (side == Collider::RIGHT)
             p = Pixel(room.x + room.width - 1 + grow, room.y + random.rangeInt(room.height));
-        else if (side == DOWN)
+        else if (side == Collider::DOWN)
             p = Pixel(room.x + random.rangeInt(room.width), room.y + room.height - 1 + grow);
         else
             p = Pixel(room.x - grow, room.y + random.rangeInt(room.height));

@@ -48,11 +48,6 @@ class MapBitmap {
     static constexpr double LEDGINESS = 0.4;
     static constexpr double LADDERINESS = 0.1;
     static constexpr double SECRET_FREQ = 0.5;
-    static constexpr int UP = 1;
-    static constexpr int RIGHT = 2;
-    static constexpr int DOWN = 4;
-    static constexpr int LEFT = 8;
-    static constexpr int SCALE = 16;
 
     static constexpr int MAIN_DUNGEON = 0;
     static constexpr int ITEM_DUNGEON = 1;
@@ -147,4 +142,19 @@ class MapBitmap {
     bool drawDoor(Room& room, int grow, int scratchW, int scratchH, Pixel& out);
     void dig(BitmapData& scratch, const Pixel& exit, const Pixel& entrance);
     void addSecretRoom(bool left, std::vector<int>& candidates);
+
+    // The steps of createRoutes, in order.
+    struct RoutePlan;
+    void markFloorsAndCliffs(RoutePlan& plan);
+    void markDrops(RoutePlan& plan);
+    void buildRouteGraph(RoutePlan& plan);
+    void growSpanningTree(RoutePlan& plan);
+    void clearRouteMarks(RoutePlan& plan);
+    void placeTreeLadders(RoutePlan& plan);
+    void addLadderStubs(RoutePlan& plan);
+    void shiftLadderTops(RoutePlan& plan);
+    void extendLaddersDown(RoutePlan& plan);
+    void raiseLadderTrees(RoutePlan& plan);
+    void addSideLedges(RoutePlan& plan);
+    bool allStandingJoined(const RoutePlan& plan) const;
 };

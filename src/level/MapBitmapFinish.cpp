@@ -2,9 +2,10 @@
 // pool of standable surfaces.
 #include <algorithm>
 
-#include "level/CellBits.h"
+#include "geom/Tile.h"
 #include "level/MapBitmap.h"
 #include "level/Surface.h"
+#include "phys/Collider.h"
 
 void MapBitmap::createPits() {
     pitTraps = 0;
@@ -81,7 +82,7 @@ void MapBitmap::addSecretRoom(bool left, std::vector<int>& candidates) {
     }
     bitmapData = std::move(wider);
 
-    double areaWidth = added * SCALE;
+    double areaWidth = added * Tile::SCALE;
     if (left) {
         leftSecretRoom = room;
         leftSecretWidth = areaWidth;
@@ -96,7 +97,7 @@ void MapBitmap::addSecretRoom(bool left, std::vector<int>& candidates) {
 
 void MapBitmap::createSecrets() {
     int toMake = counters.secrets ? counters.secrets() : 0;
-    adjustedMapRect = Rectangle(0, 0, width() * SCALE, height() * SCALE);
+    adjustedMapRect = Rectangle(0, 0, width() * Tile::SCALE, height() * Tile::SCALE);
     if (toMake <= 0) return;
     auto rowsAt = [&](int col) {
         std::vector<int> rows;
@@ -121,8 +122,8 @@ void MapBitmap::createGates() {
     gates.clear();
     if (level == 1) return;
     const int w = width(), h = height();
-    const double minX = 2 + adjustedMapRect.x / SCALE;
-    const double maxX = (adjustedMapRect.x + adjustedMapRect.width) / SCALE - 2;
+    const double minX = 2 + adjustedMapRect.x / Tile::SCALE;
+    const double maxX = (adjustedMapRect.x + adjustedMapRect.width) / Tile::SCALE - 2;
     const BitmapData& b = bitmapData;
     auto passage = [&](int x, int y) {
         if (!(x > minX && x < maxX)) return false;
@@ -153,12 +154,12 @@ int propertiesAt(const BitmapData& b, int x, int y) {
     uint32_t c = b.getPixel32(x, y), below = b.getPixel32(x, y + 1);
     int p = 0;
     if (below == MapBitmap::LEDGE)
-        p = CellBits::UP | CellBits::LEDGE;
+        p = Collider::UP | Collider::LEDGE;
     else if (below == MapBitmap::LADDER_LEDGE)
-        p = CellBits::UP | CellBits::LEDGE | CellBits::LADDER;
+        p = Collider::UP | Collider::LEDGE | Collider::LADDER;
     else if (below == MapBitmap::WALL)
-        p = CellBits::SOLID | CellBits::WALL;
-    if (c == MapBitmap::LADDER || c == MapBitmap::LADDER_LEDGE) p |= CellBits::LADDER;
+        p = Collider::SOLID | Collider::WALL;
+    if (c == MapBitmap::LADDER || c == MapBitmap::LADDER_LEDGE) p |= Collider::LADDER;
     return p;
 }
 

@@ -39,14 +39,53 @@ void fillList(std::vector<uint32_t>& p, int w, int start, uint32_t color) {
 
 } // namespace
 
+// The planner's working state: a copy of the layout, one code a cell, and its route graph.
+struct MapBitmap::RoutePlan {
+    std::vector<uint32_t> p;
+    int w = 0, h = 0, n = 0;
+    // The cells below the top row and above the bottom row.
+    int first = 0, last = 0;
+    std::vector<int> cliffs;
+    std::vector<RouteNode> nodes;
+    // The layout with the route marks undone, kept when the plan fails.
+    std::vector<uint32_t> cleared;
+};
+
 bool MapBitmap::createRoutes() {
     ++routeAttempts;
-    const int w = width(), h = height(), n = w * h;
-    std::vector<uint32_t> p(bitmapData.data(), bitmapData.data() + n);
-    const int first = w, last = n - w;
+    RoutePlan plan;
+    plan.w = width();
+    plan.h = height();
+    plan.n = plan.w * plan.h;
+    plan.p.assign(bitmapData.data(), bitmapData.data() + plan.n);
+    plan.first = plan.w;
+    plan.last = plan.n - plan.w;
 
-    // 1. Floors and cliffs.
-    std::vector<int> cliffs;
+    markFloorsAndCliffs(plan);
+    markDrops(plan);
+    buildRouteGraph(plan);
+    growSpanningTree(plan);
+    clearRouteMarks(plan);
+    placeTreeLadders(plan);
+    addLadderStubs(plan);
+    shiftLadderTops(plan);
+    extendLaddersDown(plan);
+    raiseLadderTrees(plan);
+    addSideLedges(plan);
+    if (!allStandingJoined(plan)) {
+        if (trace) trace("failed route planning");
+        std::copy(plan.cleared.begin(), plan.cleared.end(), bitmapData.data());
+        return false;
+    }
+    std::copy(plan.p.begin(), plan.p.end(), bitmapData.data());
+    return true;
+}
+
+// Floors and cliffs: a node above each cliff edge, a path along every floor.
+void MapBitmap::markFloorsAndCliffs(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, first = plan.first, last = plan.last;
+    std::vector<int>& cliffs = plan.cliffs;
     for (int i = first; i < last; ++i) {
         int c = i % w;
         if (c == 0 || c == w - 1) continue;
@@ -59,15 +98,24 @@ bool MapBitmap::createRoutes() {
         }
         if (p[i] == EMPTY && p[i + w] == WALL) p[i] = PATH;
     }
+}
 
-    // 2. Drops.
+// Drops: from each cliff edge straight down to a node on the landing.
+void MapBitmap::markDrops(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, n = plan.n;
+    std::vector<int>& cliffs = plan.cliffs;
     for (int c : cliffs) {
         for (int j = c + w; j < n && p[j] != NODE && p[j] != WALL; j += w)
             p[j] = (j + w < n && p[j + w] == WALL) ? NODE : PATH;
     }
+}
 
-    // 3. The route graph.
-    std::vector<RouteNode> nodes;
+// The route graph: nodes linked along floors and drops.
+void MapBitmap::buildRouteGraph(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, n = plan.n;
+    std::vector<RouteNode>& nodes = plan.nodes;
     std::vector<int> grid(n, -1);
     for (int i = 0; i < n; ++i) {
         if (p[i] == NODE) {
@@ -92,9 +140,14 @@ bool MapBitmap::createRoutes() {
             if (steps[d] == w) nodes[a].drop = true;
         }
     }
+}
 
-    // 4. The spanning tree, breadth first from a drawn root. With no node there is no
-    // tree to grow and no root is drawn.
+// The spanning tree, breadth first from a drawn root. With no node there is no tree to grow and no
+// root is drawn.
+void MapBitmap::growSpanningTree(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w;
+    std::vector<RouteNode>& nodes = plan.nodes;
     if (!nodes.empty()) {
         int root = random.rangeInt(static_cast<double>(nodes.size()));
         std::vector<int> visitedList{root};
@@ -125,15 +178,25 @@ bool MapBitmap::createRoutes() {
             visitedList.push_back(pi);
         }
     }
+}
 
-    // 5. Undo the marks. Marks the fill cannot reach (a graph in pieces) are undone too,
-    // so the layout never keeps a working code.
+// Undo the marks. Marks the fill cannot reach (a graph in pieces) are undone too, so the layout
+// never keeps a working code.
+void MapBitmap::clearRouteMarks(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w;
+    std::vector<RouteNode>& nodes = plan.nodes;
     if (!nodes.empty()) fillList(p, w, nodes[0].x + nodes[0].y * w, EMPTY);
     for (uint32_t& c : p)
         if (c == PATH || c == NODE) c = EMPTY;
-    const std::vector<uint32_t> cleared = p;
+    plan.cleared = p;
+}
 
-    // 6. Ladders of the tree and ledges over drops.
+// Ladders of the tree and ledges over drops.
+void MapBitmap::placeTreeLadders(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w;
+    std::vector<RouteNode>& nodes = plan.nodes;
     for (size_t a = 0; a < nodes.size(); ++a) {
         RouteNode& node = nodes[a];
         for (size_t e = 0; e < node.connections.size(); ++e) {
@@ -153,8 +216,12 @@ bool MapBitmap::createRoutes() {
         int below = node.x + (node.y + 1) * w;
         if (node.drop && p[below] == EMPTY) p[below] = LEDGE;
     }
+}
 
-    // 7. Ladder stubs beside walls.
+// Ladder stubs beside walls.
+void MapBitmap::addLadderStubs(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, first = plan.first, last = plan.last;
     for (int i = first; i < last; ++i) {
         if (p[i] != EMPTY || p[i - w] != EMPTY) continue;
         if (p[i - 1] == WALL && p[i + 1] == EMPTY) {
@@ -163,8 +230,12 @@ bool MapBitmap::createRoutes() {
             if (random.value() < LADDERINESS) p[i] = LADDER_LEDGE;
         }
     }
+}
 
-    // 8. Ladder tops shift sideways, leaving ledges.
+// Ladder tops shift sideways, leaving ledges.
+void MapBitmap::shiftLadderTops(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, first = plan.first, last = plan.last;
     for (int i = first; i < last; ++i) {
         if (p[i] != LADDER_LEDGE) continue;
         if (p[i - 1] == EMPTY) {
@@ -198,15 +269,23 @@ bool MapBitmap::createRoutes() {
             i = top;
         }
     }
+}
 
-    // 9. Ladders down from every top.
+// Ladders down from every top.
+void MapBitmap::extendLaddersDown(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, n = plan.n, first = plan.first, last = plan.last;
     for (int i = first; i < last; ++i) {
         if (p[i] != LADDER_LEDGE) continue;
         for (int j = i + w; j < n && p[j] == EMPTY; j += w)
             p[j] = LADDER;
     }
+}
 
-    // 10. Ladder trees raised from floors.
+// Ladder trees raised from floors.
+void MapBitmap::raiseLadderTrees(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, first = plan.first, last = plan.last;
     for (int i = first; i < last; ++i) {
         if (!(p[i] == EMPTY && p[i + w] == WALL && p[i - w] == EMPTY)) continue;
         if (random.value() >= LADDERINESS) continue;
@@ -223,8 +302,12 @@ bool MapBitmap::createRoutes() {
         if (p[top + 1] == EMPTY && p[top + 1 - w] != WALL) cands[count++] = top + 1;
         if (count > 0) p[cands[random.rangeInt(count)]] = LEDGE;
     }
+}
 
-    // 11. Side ledges off ladders.
+// Side ledges off ladders.
+void MapBitmap::addSideLedges(RoutePlan& plan) {
+    std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, first = plan.first, last = plan.last;
     for (int i = first; i < last; ++i) {
         if (p[i] != LADDER) continue;
         if (random.value() >= LEDGINESS) continue;
@@ -242,9 +325,13 @@ bool MapBitmap::createRoutes() {
         if (p[i - 1] == EMPTY) run(-1, static_cast<int>(random.range(LEDGE_LENGTH)));
         if (p[i + 1] == EMPTY) run(1, static_cast<int>(random.value() * 4));
     }
+}
 
-    // 12. The connectivity test at twice the resolution: standable cells join along
-    // their lower half, ladders along their left half.
+// The connectivity test at twice the resolution: standable cells join along their lower
+// half, ladders along their left half, and every one of them must be reached.
+bool MapBitmap::allStandingJoined(const RoutePlan& plan) const {
+    const std::vector<uint32_t>& p = plan.p;
+    const int w = plan.w, h = plan.h, n = plan.n;
     const int tw = w * 2, th = h * 2;
     std::vector<uint8_t> test(static_cast<size_t>(tw) * th, 0);
     int seed = -1;
@@ -288,13 +375,7 @@ bool MapBitmap::createRoutes() {
             }
         }
     }
-    for (uint8_t t : test) {
-        if (t == 1) {
-            if (trace) trace("failed route planning");
-            std::copy(cleared.begin(), cleared.end(), bitmapData.data());
-            return false;
-        }
-    }
-    std::copy(p.begin(), p.end(), bitmapData.data());
+    for (uint8_t t : test)
+        if (t == 1) return false;
     return true;
 }

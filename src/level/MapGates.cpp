@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "engine/Gate.h"
 #include "engine/Item.h"
+#include "geom/Tile.h"
 #include "level/Content.h"
 #include "level/Map.h"
 #include "level/Surface.h"
@@ -82,7 +83,7 @@ void Map::placeLockGateAndKey(const std::vector<Pixel>& chokePoints) {
     const uint32_t entranceCol = coloured->getPixel32(start->x, start->y);
     const Rectangle& playable = bitmap->adjustedMapRect;
     auto keyCell = [&](const Surface& s) {
-        const double cx = (s.x + 0.5) * Entity::SCALE, cy = (s.y + 0.5) * Entity::SCALE;
+        const double cx = (s.x + 0.5) * Tile::SCALE, cy = (s.y + 0.5) * Tile::SCALE;
         return s.nearEntrance && entityCell(s.x, s.y).empty() && playable.contains(cx, cy);
     };
     bool possible = false;
@@ -126,7 +127,7 @@ void Map::placeExtraGates() {
 }
 
 void Map::placeGate(const Pixel& site, int kind) {
-    auto gate = std::make_shared<Gate>(site.x * Entity::SCALE, site.y * Entity::SCALE, kind);
+    auto gate = std::make_shared<Gate>(site.x * Tile::SCALE, site.y * Tile::SCALE, kind);
     gate->mapX = site.x;
     gate->mapY = site.y;
     gate->mapZ = ENTITIES;

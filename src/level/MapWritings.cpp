@@ -1,8 +1,8 @@
 // Wall writings: story lines on stretches of floor three cells wide with rock beneath.
 #include "engine/Writing.h"
-#include "level/CellBits.h"
 #include "level/Map.h"
 #include "level/Surface.h"
+#include "phys/Collider.h"
 #include "util/randomiseArray.h"
 
 namespace {
@@ -26,7 +26,7 @@ void Map::createWritings() {
     std::vector<std::shared_ptr<Surface>> candidates;
     for (const std::shared_ptr<Surface>& s : Surface::surfaces) {
         const int index = s->x + s->y * width;
-        if (s->properties != (CellBits::SOLID | CellBits::WALL)) continue;
+        if (s->properties != (Collider::SOLID | Collider::WALL)) continue;
         if (index <= width + 1 || index >= (height - 1) * width - 1) continue;
         if (!standsOn(at(s->x - 1, s->y + 1)) || !standsOn(at(s->x, s->y + 1)) ||
             !standsOn(at(s->x + 1, s->y + 1)))

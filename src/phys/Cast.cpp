@@ -13,11 +13,43 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // Enough for any level; a ray that wanders further has found nothing.
 constexpr int RAY_STEP_LIMIT = 1002;
 
+// The collider of a cell hit. Casts run every frame, so the one made last time is used again
+// once no caller holds it any more, set back to what a new one would be.
 std::shared_ptr<Collider> cellCollider(const CollisionWorld& world, int column, int row,
                                        int32_t bits) {
+    thread_local std::shared_ptr<Collider> spare;
     const double s = world.scale;
-    return std::make_shared<Collider>(column * s, row * s, s, s, s, bits, 0,
-                                      Collider::MAP_COLLIDER);
+    if (!spare || spare.use_count() != 1) {
+        spare = std::make_shared<Collider>(column * s, row * s, s, s, s, bits, 0,
+                                           Collider::MAP_COLLIDER);
+        return spare;
+    }
+    Collider& c = *spare;
+    c.divorce();
+    c.x = column * s;
+    c.y = row * s;
+    c.width = s;
+    c.height = s;
+    c.userData.reset();
+    c.stackCallback = nullptr;
+    c.stompCallback = nullptr;
+    c.crushCallback = nullptr;
+    for (auto* contact : {&c.upContact, &c.rightContact, &c.downContact, &c.leftContact})
+        contact->reset();
+    c.state = Collider::MAP_COLLIDER;
+    c.properties = bits;
+    c.ignoreProperties = 0;
+    c.stompProperties = 0;
+    c.vx = 0;
+    c.vy = 0;
+    c.gravity = Collider::DEFAULT_GRAVITY;
+    c.dampingX = Collider::DEFAULT_DAMPING_X;
+    c.dampingY = Collider::DEFAULT_DAMPING_Y;
+    c.pushDamping = Collider::DEFAULT_PUSH_DAMPING;
+    c.pressure = 0;
+    c.awake = Collider::AWAKE_DELAY;
+    c.stackable = true;
+    return spare;
 }
 
 bool inside(const CollisionWorld& world, int column, int row) {

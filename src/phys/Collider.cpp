@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "phys/CollisionWorld.h"
+#include "phys/InsertionOrder.h"
+#include "phys/PhysicsScope.h"
 
 Collider::Collider(double x, double y, double width, double height, double scale,
                    int32_t properties, int32_t ignoreProperties, int32_t state)
-    : Rect(x, y, width, height), state(state), properties(properties),
+    : Rectangle(x, y, width, height), state(state), properties(properties),
       ignoreProperties(ignoreProperties) {
     if (state != MAP_COLLIDER) {
         mapCollider = std::make_shared<Collider>(0, 0, scale, scale, scale, SOLID, 0, MAP_COLLIDER);
@@ -47,7 +49,7 @@ void Collider::main() {
             state = STACK;
             if (stackCallback) {
                 auto callback = stackCallback; // the callback may replace itself
-                callback();
+                PhysicsScope::callOwner(callback);
             }
         } else if (!parent && state != FALL) {
             state = FALL;
@@ -89,8 +91,8 @@ void Collider::addChild(Collider* collider) {
         }
     } else {
         children.push_back(collider);
-        std::stable_sort(children.begin(), children.end(),
-                         [](Collider* a, Collider* b) { return sortLeftWards(*a, *b) < 0; });
+        insertionOrder(children,
+                       [](Collider* a, Collider* b) { return sortLeftWards(*a, *b) < 0; });
     }
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "phys/Rect.h"
+#include "runtime/Rectangle.h"
 
 class CollisionWorld;
 
@@ -13,7 +13,7 @@ class CollisionWorld;
 // world step. Colliders live in std::shared_ptr (the world's list holds them); the links
 // between them (parent, children, world) are plain non-owning pointers that the collider and
 // the world keep consistent, so no link can outlive its target.
-class Collider : public Rect, public std::enable_shared_from_this<Collider> {
+class Collider : public Rectangle, public std::enable_shared_from_this<Collider> {
   public:
     // Property bits: one vocabulary for map cells and colliders. The four faces double as
     // the direction bits of the whole game.
@@ -122,9 +122,19 @@ class Collider : public Rect, public std::enable_shared_from_this<Collider> {
     double sweepY(double d, Collider* source, const SweepRules& rules);
 
   private:
+    friend class ColliderGrid;
+    // Our entry in the grid of the world we are in; -1 outside a world.
+    int gridEntry = -1;
+
     static int32_t readCell(int32_t bits, const SweepRules& rules);
     bool wouldLoop(const Collider* child) const;
     void detachAll();
+    double sweepCellsX(const CollisionWorld& w, double d, bool forward, const SweepRules& rules);
+    double sweepCellsY(const CollisionWorld& w, double d, bool forward, const SweepRules& rules);
+    double clampToBoundsX(const Rectangle& bounds, double d, bool forward);
+    double clampToBoundsY(const Rectangle& bounds, double d, bool forward);
+    void followMoveX(double d);
+    void followMoveY(double d, const Collider* source);
     double pushRight(CollisionWorld& w, double d, const SweepRules& rules);
     double pushLeft(CollisionWorld& w, double d, const SweepRules& rules);
     double pushDown(CollisionWorld& w, double d, const SweepRules& rules);

@@ -5,6 +5,8 @@
 
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
+#include "phys/InsertionOrder.h"
+#include "phys/PhysicsScope.h"
 
 namespace {
 
@@ -35,19 +37,34 @@ void order(Obstacles& list, int (*cmp)(const Collider&, const Collider&)) {
     if (list.size() == 2) {
         if (cmp(*list[0], *list[1]) > 0) std::swap(list[0], list[1]);
     } else if (list.size() > 2) {
-        std::stable_sort(list.begin(), list.end(),
-                         [cmp](const auto& a, const auto& b) { return cmp(*a, *b) < 0; });
+        insertionOrder(list, [cmp](const auto& a, const auto& b) { return cmp(*a, *b) < 0; });
     }
 }
 
+// One list of obstacles or riders per level of the recursion, kept between moves so that a
+// move allocates nothing once the lists have grown. A move uses its level's list for its
+// obstacles and then for its riders, never both at once; deeper moves use deeper lists.
+class ListAtDepth {
+  public:
+    ListAtDepth() : list(lists()[static_cast<size_t>(depth)]) {}
+    ~ListAtDepth() { list.clear(); } // lets go of the colliders as a local list would
+    ListAtDepth(const ListAtDepth&) = delete;
+    ListAtDepth& operator=(const ListAtDepth&) = delete;
+
+    Obstacles& list;
+
+  private:
+    static std::vector<Obstacles>& lists() {
+        thread_local std::vector<Obstacles> all(MAX_DEPTH + 1);
+        return all;
+    }
+};
+
 // Riders held alive for the walk: a callback further down may drop one from the world.
-Obstacles snapshot(const std::vector<Collider*>& children) {
-    Obstacles out;
-    out.reserve(children.size());
+void snapshot(const std::vector<Collider*>& children, Obstacles& out) {
     for (Collider* c : children) {
         if (auto sp = c->weak_from_this().lock()) out.push_back(std::move(sp));
     }
-    return out;
 }
 
 } // namespace
@@ -65,143 +82,163 @@ double Collider::moveY(double d, Collider* source) {
     return sweepY(d, source, SweepRules{});
 }
 
+// A move's phases: the map's cells, the colliders in the way, the world's bounds, the move
+// itself, then what it means for the parent and the riders.
 double Collider::sweepX(double d, Collider* /*source*/, const SweepRules& rules) {
     if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
-    DepthGuard guard;
+    const PhysicsScope scope;
+    const DepthGuard guard;
     CollisionWorld& w = *world;
-    const double s = w.scale;
-    const int cols = w.width;
-    const int rows = w.height;
     const bool forward = d > 0;
-
-    if (cols > 0 && rows > 0) {
-        const int r0 = cellIndex(std::floor((rules.filter ? y : y + EPS) / s), 0, rows - 1);
-        const int r1 = cellIndex(std::floor((y + height - EPS) / s), 0, rows - 1);
-        bool blocked = false;
-        if (forward) {
-            const int c0 = cellIndex(std::ceil((x + width - EPS) / s), 0, cols - 1);
-            const int c1 = cellIndex(std::ceil((x + width + d - EPS) / s), 0, cols - 1);
-            for (int c = c0; c <= c1 && !blocked; ++c) {
-                if (!(c * s < x + width + d - EPS)) break;
-                for (int r = r0; r <= r1; ++r) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & LEFT) && !(bits & ignoreProperties)) {
-                        d = c * s - (x + width);
-                        if (rules.filter || vx > 0) vx = 0;
-                        pressure |= RIGHT;
-                        blocked = true;
-                        break;
-                    }
-                }
-            }
-        } else {
-            // Like the other directions, an edge within the tolerance of a cell boundary
-            // counts as lying on it, so rounding noise cannot carry it past a wall.
-            const int c0 = cellIndex(std::floor((x + EPS) / s) - 1, 0, cols - 1);
-            const int c1 = cellIndex(std::floor((x + d) / s) - 1, 0, cols - 1);
-            for (int c = c0; c >= c1 && !blocked; --c) {
-                if (!((c + 1) * s - EPS > x + d)) break;
-                for (int r = r0; r <= r1; ++r) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & RIGHT) && !(bits & ignoreProperties)) {
-                        d = (c + 1) * s - x;
-                        if (rules.filter || vx < 0) vx = 0;
-                        pressure |= LEFT;
-                        blocked = true;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-
+    d = sweepCellsX(w, d, forward, rules);
     if (std::abs(d) > MU) d = forward ? pushRight(w, d, rules) : pushLeft(w, d, rules);
-
-    const Rect& b = w.bounds;
-    if (forward) {
-        if (x + width + d > b.x + b.width) {
-            d = b.x + b.width - (x + width);
-            vx = 0;
-        }
-    } else if (x + d < b.x) {
-        d = b.x - x;
-        vx = 0;
-    }
-
+    d = clampToBoundsX(w.bounds, d, forward);
     x += d;
-
-    if (parent && (x + width <= parent->x || x >= parent->x + parent->width)) {
-        parent->removeChild(this);
-    }
-    if (d != 0) carryX(d);
+    if (world) world->moved(*this);
+    followMoveX(d);
     awake = AWAKE_DELAY;
     return d;
 }
 
 double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
     if (std::abs(d) < MU || !world || depth >= MAX_DEPTH) return 0;
-    DepthGuard guard;
+    const PhysicsScope scope;
+    const DepthGuard guard;
     CollisionWorld& w = *world;
+    const bool forward = d > 0;
+    d = sweepCellsY(w, d, forward, rules);
+    if (std::abs(d) > MU) d = forward ? pushDown(w, d, rules) : pushUp(w, d, rules);
+    d = clampToBoundsY(w.bounds, d, forward);
+    y += d;
+    if (world) world->moved(*this);
+    followMoveY(d, source);
+    awake = AWAKE_DELAY;
+    return d;
+}
+
+// Stops at the first cell face in the way: nearest column first, top row first.
+double Collider::sweepCellsX(const CollisionWorld& w, double d, bool forward,
+                             const SweepRules& rules) {
     const double s = w.scale;
     const int cols = w.width;
     const int rows = w.height;
-    const bool forward = d > 0;
-
-    if (cols > 0 && rows > 0) {
-        const int c0 = cellIndex(std::floor((rules.filter ? x : x + EPS) / s), 0, cols - 1);
-        const int c1 = cellIndex(std::floor((x + width - EPS) / s), 0, cols - 1);
-        bool blocked = false;
-        if (forward) {
-            const int r0 = cellIndex(std::ceil((y + height - EPS) / s), 0, rows - 1);
-            const int r1 = cellIndex(std::ceil((y + height + d - EPS) / s), 0, rows - 1);
-            for (int r = r0; r <= r1 && !blocked; ++r) {
-                if (!(r * s < y + height + d)) break;
-                for (int c = c0; c <= c1; ++c) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & UP) && !(bits & ignoreProperties)) {
-                        d = r * s - (y + height);
-                        if (rules.filter || vy > 0) vy = 0;
-                        pressure |= DOWN;
-                        landOnCell(w, r, c, bits);
-                        blocked = true;
-                        break;
-                    }
-                }
-            }
-        } else {
-            const int r0 = cellIndex(std::floor((y + EPS) / s) - 1, 0, rows - 1);
-            const int r1 = cellIndex(std::floor((y + d) / s) - 1, 0, rows - 1);
-            for (int r = r0; r >= r1 && !blocked; --r) {
-                if (!((r + 1) * s > y + d)) break;
-                for (int c = c0; c <= c1; ++c) {
-                    const int32_t bits = readCell(w.map[r][c], rules);
-                    if ((bits & DOWN) && !(bits & ignoreProperties)) {
-                        d = (r + 1) * s - y;
-                        if (rules.filter || vy < 0) vy = 0;
-                        pressure |= UP;
-                        blocked = true;
-                        break;
-                    }
+    if (cols <= 0 || rows <= 0) return d;
+    const int r0 = cellIndex(std::floor((rules.filter ? y : y + EPS) / s), 0, rows - 1);
+    const int r1 = cellIndex(std::floor((y + height - EPS) / s), 0, rows - 1);
+    if (forward) {
+        const int c0 = cellIndex(std::ceil((x + width - EPS) / s), 0, cols - 1);
+        const int c1 = cellIndex(std::ceil((x + width + d - EPS) / s), 0, cols - 1);
+        for (int c = c0; c <= c1; ++c) {
+            if (!(c * s < x + width + d - EPS)) break;
+            for (int r = r0; r <= r1; ++r) {
+                const int32_t bits = readCell(w.map[r][c], rules);
+                if ((bits & LEFT) && !(bits & ignoreProperties)) {
+                    if (rules.filter || vx > 0) vx = 0;
+                    pressure |= RIGHT;
+                    return c * s - (x + width);
                 }
             }
         }
+        return d;
     }
+    // Like the other directions, an edge within the tolerance of a cell boundary counts as
+    // lying on it, so rounding noise cannot carry it past a wall.
+    const int c0 = cellIndex(std::floor((x + EPS) / s) - 1, 0, cols - 1);
+    const int c1 = cellIndex(std::floor((x + d) / s) - 1, 0, cols - 1);
+    for (int c = c0; c >= c1; --c) {
+        if (!((c + 1) * s - EPS > x + d)) break;
+        for (int r = r0; r <= r1; ++r) {
+            const int32_t bits = readCell(w.map[r][c], rules);
+            if ((bits & RIGHT) && !(bits & ignoreProperties)) {
+                if (rules.filter || vx < 0) vx = 0;
+                pressure |= LEFT;
+                return (c + 1) * s - x;
+            }
+        }
+    }
+    return d;
+}
 
-    if (std::abs(d) > MU) d = forward ? pushDown(w, d, rules) : pushUp(w, d, rules);
+// Stops at the first cell face in the way, nearest row first, left column first; landing on
+// the face below makes that cell our floor.
+double Collider::sweepCellsY(const CollisionWorld& w, double d, bool forward,
+                             const SweepRules& rules) {
+    const double s = w.scale;
+    const int cols = w.width;
+    const int rows = w.height;
+    if (cols <= 0 || rows <= 0) return d;
+    const int c0 = cellIndex(std::floor((rules.filter ? x : x + EPS) / s), 0, cols - 1);
+    const int c1 = cellIndex(std::floor((x + width - EPS) / s), 0, cols - 1);
+    if (forward) {
+        const int r0 = cellIndex(std::ceil((y + height - EPS) / s), 0, rows - 1);
+        const int r1 = cellIndex(std::ceil((y + height + d - EPS) / s), 0, rows - 1);
+        for (int r = r0; r <= r1; ++r) {
+            if (!(r * s < y + height + d)) break;
+            for (int c = c0; c <= c1; ++c) {
+                const int32_t bits = readCell(w.map[r][c], rules);
+                if ((bits & UP) && !(bits & ignoreProperties)) {
+                    if (rules.filter || vy > 0) vy = 0;
+                    pressure |= DOWN;
+                    const double stop = r * s - (y + height);
+                    landOnCell(w, r, c, bits);
+                    return stop;
+                }
+            }
+        }
+        return d;
+    }
+    const int r0 = cellIndex(std::floor((y + EPS) / s) - 1, 0, rows - 1);
+    const int r1 = cellIndex(std::floor((y + d) / s) - 1, 0, rows - 1);
+    for (int r = r0; r >= r1; --r) {
+        if (!((r + 1) * s > y + d)) break;
+        for (int c = c0; c <= c1; ++c) {
+            const int32_t bits = readCell(w.map[r][c], rules);
+            if ((bits & DOWN) && !(bits & ignoreProperties)) {
+                if (rules.filter || vy < 0) vy = 0;
+                pressure |= UP;
+                return (r + 1) * s - y;
+            }
+        }
+    }
+    return d;
+}
 
-    const Rect& b = w.bounds;
+// The bounds stop a move without pressure, whatever the velocity's sign.
+double Collider::clampToBoundsX(const Rectangle& b, double d, bool forward) {
+    if (forward) {
+        if (x + width + d > b.x + b.width) {
+            vx = 0;
+            return b.x + b.width - (x + width);
+        }
+    } else if (x + d < b.x) {
+        vx = 0;
+        return b.x - x;
+    }
+    return d;
+}
+
+double Collider::clampToBoundsY(const Rectangle& b, double d, bool forward) {
     if (forward) {
         if (y + height + d > b.y + b.height) {
-            d = b.y + b.height - (y + height);
             vy = 0;
+            return b.y + b.height - (y + height);
         }
     } else if (y + d < b.y) {
-        d = b.y - y;
         vy = 0;
+        return b.y - y;
     }
+    return d;
+}
 
-    y += d;
+// Walking off the parent leaves it; the riders come along.
+void Collider::followMoveX(double d) {
+    if (parent && (x + width <= parent->x || x >= parent->x + parent->width)) {
+        parent->removeChild(this);
+    }
+    if (d != 0) carryX(d);
+}
 
+void Collider::followMoveY(double d, const Collider* source) {
     if (d > 0) {
         carryY(d, false, source);
     } else if (d < 0) {
@@ -209,8 +246,6 @@ double Collider::sweepY(double d, Collider* source, const SweepRules& rules) {
         if (parent && parent != source && parent->y > y + height + EPS) parent->removeChild(this);
         carryY(d, true, source);
     }
-    awake = AWAKE_DELAY;
-    return d;
 }
 
 void Collider::landOnCell(const CollisionWorld& w, int row, int column, int32_t bits) {
@@ -223,8 +258,9 @@ void Collider::landOnCell(const CollisionWorld& w, int row, int column, int32_t 
 }
 
 double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
-    w.collectIn(Rect(x + width, y, d, height), this, LEFT, ignoreProperties, list);
+    const ListAtDepth held;
+    Obstacles& list = held.list;
+    w.collectIn(Rectangle(x + width, y, d, height), this, LEFT, ignoreProperties, list);
     order(list, sortLeftWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -245,8 +281,9 @@ double Collider::pushRight(CollisionWorld& w, double d, const SweepRules& rules)
 }
 
 double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
-    w.collectIn(Rect(x + d, y, -d, height), this, RIGHT, ignoreProperties, list);
+    const ListAtDepth held;
+    Obstacles& list = held.list;
+    w.collectIn(Rectangle(x + d, y, -d, height), this, RIGHT, ignoreProperties, list);
     order(list, sortRightWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -267,8 +304,9 @@ double Collider::pushLeft(CollisionWorld& w, double d, const SweepRules& rules) 
 }
 
 double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
-    w.collectIn(Rect(x, y + height, width, d), this, UP, ignoreProperties, list);
+    const ListAtDepth held;
+    Obstacles& list = held.list;
+    w.collectIn(Rectangle(x, y + height, width, d), this, UP, ignoreProperties, list);
     order(list, sortTopWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -297,8 +335,9 @@ double Collider::pushDown(CollisionWorld& w, double d, const SweepRules& rules) 
 }
 
 double Collider::pushUp(CollisionWorld& w, double d, const SweepRules& rules) {
-    Obstacles list;
-    w.collectIn(Rect(x, y + d, width, -d), this, DOWN, ignoreProperties, list);
+    const ListAtDepth held;
+    Obstacles& list = held.list;
+    w.collectIn(Rectangle(x, y + d, width, -d), this, DOWN, ignoreProperties, list);
     order(list, sortBottomWards);
     const std::weak_ptr<Collider> self = weak_from_this();
     for (const auto& o : list) {
@@ -335,13 +374,15 @@ void Collider::stomp(Collider& o, double overlap) {
         o.state = FALL;
     }
     auto callback = o.stompCallback; // the callback may replace itself
-    if (callback) callback(this);
+    if (callback) PhysicsScope::callOwner([&] { callback(this); });
     divorce();
 }
 
 void Collider::carryX(double d) {
     if (children.empty()) return;
-    Obstacles riders = snapshot(children);
+    const ListAtDepth held;
+    Obstacles& riders = held.list;
+    snapshot(children, riders);
     // The rider on the leading side moves first so that it never blocks the others.
     if (d > 0) {
         for (auto it = riders.rbegin(); it != riders.rend(); ++it) {
@@ -358,7 +399,9 @@ void Collider::carryX(double d) {
 // would move it twice and sink it into us.
 void Collider::carryY(double d, bool hoverOnly, const Collider* pusher) {
     if (children.empty()) return;
-    Obstacles riders = snapshot(children);
+    const ListAtDepth held;
+    Obstacles& riders = held.list;
+    snapshot(children, riders);
     for (const auto& r : riders) {
         if (r->parent == this && r.get() != pusher && (!hoverOnly || r->state == HOVER)) {
             r->moveY(d);

@@ -2,22 +2,32 @@
 
 #include <algorithm>
 
+#include "phys/PhysicsScope.h"
+
 CollisionWorld::CollisionWorld(int width, int height, double scale)
     : scale(scale), invScale(1 / scale), bounds(0, 0, width * scale, height * scale),
       map(height > 0 ? height : 0, std::vector<int32_t>(width > 0 ? width : 0, 0)), width(width),
-      height(height) {}
+      height(height), grid(width, height, scale) {}
 
 // Colliders can outlive their level (the rogue's does): they forget this world and every
 // link into it, so nothing they keep points at a collider that is about to go.
 CollisionWorld::~CollisionWorld() {
     for (const auto& c : colliders) {
         if (c->world != this) continue;
+        grid.erase(*c);
         c->world = nullptr;
         c->divorce();
     }
 }
 
 void CollisionWorld::main() {
+    const PhysicsScope scope;
+    applyForces();
+    clearMarks();
+    stepAwakeColliders();
+}
+
+void CollisionWorld::applyForces() {
     for (int i = static_cast<int>(forces.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int>(forces.size())) continue;
         std::shared_ptr<Force> f = forces[i];
@@ -27,6 +37,9 @@ void CollisionWorld::main() {
             forces.erase(forces.begin() + i);
         }
     }
+}
+
+void CollisionWorld::clearMarks() {
     for (const auto& c : colliders) {
         c->pressure = 0;
         c->upContact.reset();
@@ -34,12 +47,45 @@ void CollisionWorld::main() {
         c->downContact.reset();
         c->leftContact.reset();
     }
-    // A copy, so that callbacks may add or remove colliders during the walk.
-    stepping = colliders;
-    for (const auto& c : stepping) {
+}
+
+// Callbacks may add or remove colliders during the walk: those joining wait for the next step,
+// those leaving are skipped (and kept alive until the walk ends), and one that leaves and
+// joins again is stepped in its old place.
+void CollisionWorld::stepAwakeColliders() {
+    ++walking;
+    const size_t count = walk.size();
+    for (size_t i = 0; i < count; ++i) {
+        Collider* c = walk[i].get();
         if (c->world == this && c->awake != 0) c->main();
     }
-    stepping.clear();
+    if (--walking == 0 && walkChanged) dropLeaversFromWalk();
+}
+
+void CollisionWorld::dropFromWalk(const Collider* collider) {
+    for (size_t i = 0; i < walk.size(); ++i) {
+        if (walk[i].get() != collider || walkLeft[i]) continue;
+        if (walking > 0) {
+            walkLeft[i] = true;
+            walkChanged = true;
+        } else {
+            walk.erase(walk.begin() + static_cast<std::ptrdiff_t>(i));
+            walkLeft.erase(walkLeft.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+void CollisionWorld::dropLeaversFromWalk() {
+    size_t kept = 0;
+    for (size_t i = 0; i < walk.size(); ++i) {
+        if (walkLeft[i]) continue;
+        if (kept != i) walk[kept] = std::move(walk[i]);
+        ++kept;
+    }
+    walk.resize(kept);
+    walkLeft.assign(kept, false);
+    walkChanged = false;
 }
 
 void CollisionWorld::restoreCollider(const std::shared_ptr<Collider>& collider) {
@@ -47,7 +93,10 @@ void CollisionWorld::restoreCollider(const std::shared_ptr<Collider>& collider) 
     // A collider belongs to one world: joining this one takes it out of any other.
     if (collider->world) collider->world->removeCollider(collider.get());
     colliders.push_back(collider);
+    walk.push_back(collider);
+    walkLeft.push_back(false);
     collider->world = this;
+    grid.insert(*collider);
 }
 
 void CollisionWorld::removeCollider(Collider* collider) {
@@ -55,33 +104,46 @@ void CollisionWorld::removeCollider(Collider* collider) {
     collider->divorce();
     auto it = std::find_if(colliders.begin(), colliders.end(),
                            [collider](const auto& c) { return c.get() == collider; });
-    if (it != colliders.end()) colliders.erase(it);
+    if (it != colliders.end()) {
+        colliders.erase(it);
+        grid.erase(*collider);
+        dropFromWalk(collider);
+    }
     if (collider->world == this) collider->world = nullptr;
 }
 
 std::vector<std::shared_ptr<Collider>>
-CollisionWorld::getCollidersIn(const Rect& area, const Collider* ignore, int32_t properties,
+CollisionWorld::getCollidersIn(const Rectangle& area, const Collider* ignore, int32_t properties,
                                int32_t ignoreProperties) const {
     std::vector<std::shared_ptr<Collider>> out;
     collectIn(area, ignore, properties, ignoreProperties, out);
     return out;
 }
 
-void CollisionWorld::collectIn(const Rect& area, const Collider* ignore, int32_t properties,
+// Hand placements made since owner code last ran are filed before the grid answers.
+void CollisionWorld::catchUpWithOwners() const {
+    if (gridTurn == PhysicsScope::ownerTurn()) return;
+    grid.updateAll();
+    gridTurn = PhysicsScope::ownerTurn();
+}
+
+void CollisionWorld::collectIn(const Rectangle& area, const Collider* ignore, int32_t properties,
                                int32_t ignoreProperties,
                                std::vector<std::shared_ptr<Collider>>& out) const {
+    const PhysicsScope scope;
+    catchUpWithOwners();
     const double eps = INTERVAL_TOLERANCE;
     const double ax = area.x;
     const double ay = area.y;
     const double ar = area.x + area.width - eps;
     const double ab = area.y + area.height - eps;
-    for (const auto& c : colliders) {
+    for (Collider* c : grid.candidates(area)) {
         const Collider& k = *c;
         if (&k == ignore || !(k.properties & properties) || (k.properties & ignoreProperties)) {
             continue;
         }
         if (k.x + k.width - eps > ax && ar > k.x && k.y + k.height - eps > ay && ab > k.y) {
-            out.push_back(c);
+            out.push_back(c->shared_from_this());
         }
     }
 }

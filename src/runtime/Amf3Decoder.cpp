@@ -1,11 +1,34 @@
 #include "runtime/Amf3Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/Amf3Encoder.h"
 
+namespace {
+
+// What values cost once read, from the sizes of what holds them and what the standard
+// library and pugixml allocate behind them (measured, with room to spare): a value's
+// slot and its entry in the reader's tables; a list's two queues each take a map and a
+// block even when empty; a record's member queue and index; a member's key, stored twice;
+// an XML value's document, which takes a 32 KiB page for its first element, and per byte
+// of text a copy of it and the nodes it makes.
+constexpr size_t VALUE_COST = 2 * sizeof(Amf3Value);
+constexpr size_t LIST_COST = sizeof(Amf3Array) + 1280;
+constexpr size_t RECORD_COST = sizeof(Amf3Object) + 768;
+constexpr size_t MEMBER_COST = sizeof(std::pair<std::string, Amf3Value>) + 64;
+constexpr size_t XML_COST = sizeof(pugi::xml_document) + (33u << 10);
+constexpr size_t XML_COST_PER_BYTE = 16;
+
+} // namespace
+
+size_t Amf3Decoder::memoryBudget(size_t inputBytes) {
+    size_t cap = (MEMORY_LIMIT - MEMORY_FLOOR) / MEMORY_PER_BYTE;
+    return MEMORY_FLOOR + std::min(inputBytes, cap) * MEMORY_PER_BYTE;
+}
+
 Amf3Decoder::Amf3Decoder(const uint8_t* data, size_t size)
-    : data_(data), size_(size), budget_(size * 64 + (1u << 20)) {}
+    : data_(data), size_(size), budget_(memoryBudget(size)) {}
 
 bool Amf3Decoder::decode(const uint8_t* data, size_t size, Amf3Value& out, std::string* error) {
     Amf3Decoder d(data, size);
@@ -26,10 +49,15 @@ bool Amf3Decoder::fail(const char* why) {
 }
 
 bool Amf3Decoder::charge(size_t bytes) {
-    // Each reference copies text again; a small input must not grow into a huge record.
+    // A small input must not grow into a huge record, in memory or once copied.
     if (bytes + 1 > budget_) return fail("input expands too far");
     budget_ -= bytes + 1;
     return true;
+}
+
+bool Amf3Decoder::countValue() {
+    if (++values_ > MAX_VALUES) return fail("too many values");
+    return charge(VALUE_COST);
 }
 
 bool Amf3Decoder::readU29(uint32_t& n) {
@@ -68,7 +96,8 @@ bool Amf3Decoder::readString(std::string& s) {
     }
     size_t length = header >> 1;
     if (length > size_ - pos_) return fail("string longer than the input");
-    if (!charge(length)) return false;
+    // The text, and its copy in the table of strings that later ones refer to.
+    if (!charge(2 * length + sizeof(std::string))) return false;
     s.assign(reinterpret_cast<const char*>(data_ + pos_), length);
     pos_ += length;
     if (length > 0) strings_.push_back(s);
@@ -90,13 +119,14 @@ bool Amf3Decoder::readXml(Amf3Value& out) {
     if (!(header & 1)) return objectReference(header, out);
     size_t length = header >> 1;
     if (length > size_ - pos_) return fail("xml longer than the input");
-    if (!charge(length)) return false;
+    size_t cost = XML_COST + length * XML_COST_PER_BYTE;
+    if (!charge(cost)) return false;
     std::string text(reinterpret_cast<const char*>(data_ + pos_), length);
     pos_ += length;
     bool ok = true;
     Amf3Value v = length == 0 ? Amf3Value::parseXml("") : Amf3Value::parseXml(text, &ok);
     if (!ok) return fail("xml does not parse");
-    objects_.push_back({v, true, length});
+    objects_.push_back({v, true, cost});
     out = v;
     return true;
 }
@@ -119,9 +149,10 @@ bool Amf3Decoder::readArray(Amf3Value& out, int depth) {
     size_t count = header >> 1;
     // Every element takes at least one byte.
     if (count > size_ - pos_) return fail("array longer than the input");
+    size_t before = budget_;
+    if (!charge(LIST_COST)) return false;
     Amf3Value v = Amf3Value::array();
     size_t slot = objects_.size();
-    size_t before = budget_;
     objects_.push_back({v, false, 0});
     auto a = v.arrayPtr();
     for (;;) {
@@ -130,7 +161,7 @@ bool Amf3Decoder::readArray(Amf3Value& out, int depth) {
         if (key.empty()) break;
         Amf3Value member;
         if (!readValue(member, depth + 1)) return false;
-        if (!charge(16)) return false;
+        if (!charge(MEMBER_COST + key.size())) return false;
         bool replaced = false;
         for (auto& kv : a->assoc)
             if (kv.first == key) {
@@ -145,7 +176,6 @@ bool Amf3Decoder::readArray(Amf3Value& out, int depth) {
     for (size_t i = 0; i < count; ++i) {
         Amf3Value e;
         if (!readValue(e, depth + 1)) return false;
-        if (!charge(16)) return false;
         a->dense.push_back(std::move(e));
     }
     objects_[slot].complete = true;
@@ -182,9 +212,10 @@ bool Amf3Decoder::readObject(Amf3Value& out, int depth) {
         traits_.push_back(traits);
     }
     if (traits.sealed.size() > size_ - pos_) return fail("more sealed members than input");
+    size_t before = budget_;
+    if (!charge(RECORD_COST)) return false;
     Amf3Value v = Amf3Value::object();
     size_t slot = objects_.size();
-    size_t before = budget_;
     objects_.push_back({v, false, 0});
     auto o = v.objectPtr();
     o->className = traits.className;
@@ -192,7 +223,7 @@ bool Amf3Decoder::readObject(Amf3Value& out, int depth) {
     for (const auto& name : traits.sealed) {
         Amf3Value member;
         if (!readValue(member, depth + 1)) return false;
-        if (!charge(16)) return false;
+        if (!charge(MEMBER_COST + 2 * name.size())) return false;
         o->set(name, std::move(member));
     }
     o->sealedCount = o->size();
@@ -203,7 +234,7 @@ bool Amf3Decoder::readObject(Amf3Value& out, int depth) {
             if (key.empty()) break;
             Amf3Value member;
             if (!readValue(member, depth + 1)) return false;
-            if (!charge(16)) return false;
+            if (!charge(MEMBER_COST + 2 * key.size())) return false;
             o->set(key, std::move(member));
         }
     }
@@ -216,6 +247,7 @@ bool Amf3Decoder::readObject(Amf3Value& out, int depth) {
 bool Amf3Decoder::readValue(Amf3Value& out, int depth) {
     if (depth > MAX_DEPTH) return fail("nested too deeply");
     if (pos_ >= size_) return fail("truncated value");
+    if (!countValue()) return false;
     uint8_t marker = data_[pos_++];
     switch (marker) {
     case Amf3Encoder::UNDEFINED_MARKER:

@@ -8,12 +8,21 @@
 
 // Reads one AMF3 value from bytes that may be damaged or hostile: every length, count and
 // reference is checked against what the input holds, nesting is bounded, references to a
-// value still being read are refused (so no cycles come out), and what the result holds
-// when walked as a tree (references unfolded) is capped at a multiple of the input. A failure
-// returns false with a reason, never more.
+// value still being read are refused (so no cycles come out), and the number of values and
+// the memory the result takes, charged at what each value really costs and counted again
+// for every reference (so a deep copy of the result costs no more either), are capped. A
+// failure returns false with a reason, never more.
 class Amf3Decoder {
   public:
     static constexpr int MAX_DEPTH = 64;
+    // A real stored run holds about 1,000 values; 64 times that, rounded up.
+    static constexpr size_t MAX_VALUES = 1u << 16;
+    // Memory the result may take: up to 4 KiB per input byte (a real run takes about 350,
+    // a record of nothing but small elements about 800), never more than 256 MiB.
+    static constexpr size_t MEMORY_PER_BYTE = 4096;
+    static constexpr size_t MEMORY_FLOOR = 1u << 20;
+    static constexpr size_t MEMORY_LIMIT = 256u << 20;
+    static size_t memoryBudget(size_t inputBytes);
 
     // The whole input must be one value, with nothing after it.
     static bool decode(const uint8_t* data, size_t size, Amf3Value& out,
@@ -36,6 +45,7 @@ class Amf3Decoder {
     bool readObject(Amf3Value& out, int depth);
     bool objectReference(uint32_t header, Amf3Value& out);
     bool charge(size_t bytes);
+    bool countValue();
     bool fail(const char* why);
 
     struct Traits {
@@ -44,7 +54,7 @@ class Amf3Decoder {
         std::vector<std::string> sealed;
     };
     // A readable value, and what it cost to read: a reference to it charges that again,
-    // so whoever walks the result as a tree walks no more than the budget.
+    // so whoever copies the result as a tree takes no more than the budget.
     struct Entry {
         Amf3Value value;
         bool complete = false;
@@ -54,7 +64,8 @@ class Amf3Decoder {
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
-    size_t budget_; // bytes of text and members the reader may still produce
+    size_t budget_; // bytes of memory the result may still take
+    size_t values_ = 0;
     std::vector<std::string> strings_;
     std::vector<Entry> objects_;
     std::vector<Traits> traits_;

@@ -8,20 +8,21 @@
 
 namespace fs = std::filesystem;
 
-#ifndef VESSAMINE_ASSET_DIR
-#define VESSAMINE_ASSET_DIR "assets"
-#endif
-
 std::string AssetLibrary::findAssetDir() {
     const char* env = std::getenv("VESSAMINE_ASSET_DIR");
-    if (env && *env) return env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec)) return beside.string();
-    }
-    return VESSAMINE_ASSET_DIR;
+    return findAssetDir(env ? env : "", exe.string());
+}
+
+std::string AssetLibrary::findAssetDir(const std::string& override, const std::string& exePath) {
+    if (!override.empty()) return override;
+    const fs::path bin = fs::path(exePath).parent_path();
+    const fs::path beside = bin / "assets";
+    const fs::path installed = (bin / ".." / "share" / "vessamine" / "assets").lexically_normal();
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) return beside.string();
+    return installed.string();
 }
 
 bool AssetLibrary::loadFolder(const std::string& dir) {

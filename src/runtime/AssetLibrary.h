@@ -15,9 +15,13 @@
 // on the placeholder sheet stand in until a real sheet defines them.
 class AssetLibrary {
   public:
-    // The asset folder: $VESSAMINE_ASSET_DIR when set, else "assets" beside the executable,
-    // else the folder compiled in at build time.
+    // The asset folder, found from the running program (see the overload).
     static std::string findAssetDir();
+    // The asset folder for a program at `exePath`: `override` when not empty (the
+    // development setting $VESSAMINE_ASSET_DIR), else "assets" beside the program, else
+    // "../share/vessamine/assets" from the program's folder (the installed tree, which the
+    // build tree mirrors). When neither exists, the installed place, so errors name it.
+    static std::string findAssetDir(const std::string& override, const std::string& exePath);
 
     // Loads every *.json sheet of the folder (in name order). False when anything failed;
     // errors() then names each bad file.

@@ -16,4 +16,8 @@ class Bitmap : public DisplayObject {
     void renderContent(const RenderState& state) const override;
     bool accumulateBounds(const Matrix& m, bool strokes, double& x0, double& y0, double& x1,
                           double& y1) const override;
+
+  private:
+    // Whether drawing under state comes to a plain copy of the pixels (the fastest way).
+    bool drawsAsCopy(const RenderState& state) const;
 };

@@ -2,7 +2,13 @@
 #include <algorithm>
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
-    : w_(std::max(0, width)), h_(std::max(0, height)), transparent_(transparent) {
+    : w_(0), h_(0), transparent_(transparent) {
+    reset(width, height, fillColor);
+}
+
+void BitmapData::reset(int width, int height, uint32_t fillColor) {
+    w_ = std::max(0, width);
+    h_ = std::max(0, height);
     px_.assign(size_t(w_) * h_, fix(fillColor));
 }
 

@@ -54,6 +54,9 @@ class BitmapData {
     BitmapData clone() const { return *this; }
     // Frees the pixels; the bitmap is 0 x 0 afterwards.
     void dispose();
+    // Becomes width x height, every pixel fillColor, keeping its pixel storage when that is
+    // large enough: a kept buffer grows only when a bigger picture needs it.
+    void reset(int width, int height, uint32_t fillColor);
 
     // Pixel vectors, row by row over the rectangle (truncated and clipped like a fill).
     std::vector<uint32_t> getVector(const Rectangle& r) const;

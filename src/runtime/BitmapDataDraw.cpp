@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,18 +29,26 @@ struct ColorLut {
     }
 };
 
-// A colour transform for a draw: tables pay off only over many pixels.
+// A colour transform for a draw: tables pay off only over many pixels. The tables live on
+// the stack: a draw allocates nothing.
 class PixelTransform {
   public:
     PixelTransform(const ColorTransform& ct, long pixels) : ct_(ct) {
-        if (pixels >= 1024) lut_ = std::make_unique<ColorLut>(ct);
+        if (pixels >= 1024) lut_.emplace(ct);
     }
     uint32_t operator()(uint32_t p) const { return lut_ ? (*lut_)(p) : ct_.apply(p); }
 
   private:
     const ColorTransform& ct_;
-    std::unique_ptr<ColorLut> lut_;
+    std::optional<ColorLut> lut_;
 };
+
+// The source column of each destination column of a scaled draw, kept between draws (one is
+// made every frame). Never destroyed: bitmaps in statics may draw at exit.
+std::vector<int>& columnTable() {
+    static auto* cols = new std::vector<int>();
+    return *cols;
+}
 
 inline void putOver(uint32_t& d, uint32_t p, uint32_t opaque) {
     uint32_t a = p >> 24;
@@ -129,7 +138,8 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
     if (m.b == 0 && m.c == 0) {
         // Scaled or mirrored along the axes (a character facing left): the source column of
         // each destination column is worked out once.
-        std::vector<int> cols(size_t(x1 - x0));
+        std::vector<int>& cols = columnTable();
+        cols.resize(size_t(x1 - x0));
         for (long x = x0; x < x1; ++x) {
             double fu = std::floor(inv.a * (x + 0.5) + inv.tx);
             cols[size_t(x - x0)] = (fu < 0 || fu >= src.w_) ? -1 : int(fu);

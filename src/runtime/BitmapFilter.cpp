@@ -7,12 +7,24 @@
 
 namespace {
 
+// The alpha plane of a glow and one line of a box pass, kept between filterings (a filtered
+// object is filtered every frame). Never destroyed: bitmaps in statics may filter at exit.
+struct GlowScratch {
+    std::vector<float> alpha;
+    std::vector<float> line;
+};
+GlowScratch& glowScratch() {
+    static auto* s = new GlowScratch();
+    return *s;
+}
+
 // One box pass along rows (step 1) or columns (step w); values beyond the edge are `edge`.
 void boxPass(std::vector<float>& v, int w, int h, int r, bool rows, float edge) {
     if (r <= 0) return;
     int len = rows ? w : h, lines = rows ? h : w;
     size_t step = rows ? 1 : size_t(w);
-    std::vector<float> line(static_cast<size_t>(len));
+    std::vector<float>& line = glowScratch().line;
+    line.resize(static_cast<size_t>(len));
     float inv = 1.0f / float(2 * r + 1);
     for (int l = 0; l < lines; ++l) {
         size_t base = rows ? size_t(l) * w : size_t(l);
@@ -54,7 +66,8 @@ void BitmapFilter::glow(const BitmapData& src, const Rectangle& srcRect, BitmapD
     if (sw <= 0 || sh <= 0) return;
     int w = int(sw), h = int(sh);
 
-    std::vector<float> a(size_t(w) * h);
+    std::vector<float>& a = glowScratch().alpha;
+    a.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float v = float(src.getPixel32(int(sx) + x, int(sy) + y) >> 24) / 255.0f;

@@ -8,7 +8,7 @@ Broadcast::Lists& Broadcast::lists() {
     return *l;
 }
 
-int Broadcast::kindOf(const std::string& type) {
+int Broadcast::kindOf(std::string_view type) {
     if (type == Event::ENTER_FRAME) return ENTER_FRAME;
     if (type == Event::ACTIVATE) return ACTIVATE;
     if (type == Event::DEACTIVATE) return DEACTIVATE;

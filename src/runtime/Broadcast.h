@@ -1,6 +1,6 @@
 #pragma once
 #include <functional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 class DisplayObject;
@@ -17,7 +17,7 @@ class Broadcast {
     static constexpr int CLIPS = 3;
 
     // The kind of an event type, -1 when it is not broadcast.
-    static int kindOf(const std::string& type);
+    static int kindOf(std::string_view type);
     static void add(int kind, DisplayObject* o);
     static void remove(int kind, DisplayObject* o);
     // Calls fn for each object registered when the walk starts, in order, skipping those that

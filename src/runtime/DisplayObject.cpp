@@ -3,10 +3,20 @@
 #include "runtime/BitmapFilter.h"
 #include "runtime/Broadcast.h"
 #include "runtime/DisplayObjectContainer.h"
+#include "runtime/HeldObjects.h"
 #include "runtime/Stage.h"
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+struct DisplayObject::Layers {
+    BitmapData picture{0, 0, true, 0};
+    BitmapData cover{0, 0, true, 0};
+    // Each filter writes here, then this and the picture change places.
+    BitmapData spare{0, 0, true, 0};
+};
+
+DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
     for (int k = 0; k < 4; ++k)
@@ -119,21 +129,19 @@ bool DisplayObject::hitTestObject(const DisplayObject& other) const {
 
 void DisplayObject::dispatchEvent(Event& event) {
     if (!event.target) event.target = this;
-    // Hold the whole path: listeners may detach or drop any of these objects.
-    std::vector<DisplayObject*> path;
-    std::vector<std::shared_ptr<DisplayObject>> keep;
+    // The whole path is fixed and held first: listeners may detach or drop any of it.
+    HeldObjects path;
     for (DisplayObject* a = this; a; a = a->parent_) {
-        path.push_back(a);
-        keep.push_back(a->weak_from_this().lock());
+        path.push(*a);
         if (!event.bubbles) break;
     }
-    for (DisplayObject* a : path) {
-        a->callListeners(event);
+    for (size_t i = 0, n = path.size(); i < n; ++i) {
+        path[i].callListeners(event);
         if (event.propagationStopped) break;
     }
 }
 
-void DisplayObject::listenersChanged(const std::string& type, bool any) {
+void DisplayObject::listenersChanged(std::string_view type, bool any) {
     int kind = Broadcast::kindOf(type);
     if (kind < 0) return;
     if (any)
@@ -151,9 +159,8 @@ void DisplayObject::renderTree(const RenderState& parentState) const {
     s.matrix.concat(parentState.matrix);
     ColorTransform own = colorTransform;
     own.alphaMultiplier *= alpha;
-    bool container = dynamic_cast<const DisplayObjectContainer*>(this) != nullptr;
     if (!filters.empty() || mask ||
-        (container && blendMode != BlendMode::NORMAL && blendMode != BlendMode::LAYER)) {
+        (asContainer() && blendMode != BlendMode::NORMAL && blendMode != BlendMode::LAYER)) {
         // Drawn apart, then laid on the target as one picture.
         renderLayered(parentState, own);
         return;
@@ -164,12 +171,10 @@ void DisplayObject::renderTree(const RenderState& parentState) const {
     renderContent(s);
 }
 
-void DisplayObject::renderLayered(const RenderState& parentState, const ColorTransform& own) const {
-    Matrix m = localMatrix();
-    m.concat(parentState.matrix);
+bool DisplayObject::layerBox(const Matrix& m, const RenderState& parentState, LayerBox& box) const {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
-    if (!accumulateBounds(m, true, x0, y0, x1, y1)) return;
+    if (!accumulateBounds(m, true, x0, y0, x1, y1)) return false;
     int padL = 0, padT = 0, padR = 0, padB = 0;
     for (const auto& f : filters) {
         if (!f) continue;
@@ -188,42 +193,59 @@ void DisplayObject::renderLayered(const RenderState& parentState, const ColorTra
     by0 = std::max(by0, long(parentState.clipY0) - pad);
     bx1 = std::min(bx1, long(parentState.clipX1) + pad);
     by1 = std::min(by1, long(parentState.clipY1) + pad);
-    if (bx1 <= bx0 || by1 <= by0) return;
-    int w = int(bx1 - bx0), h = int(by1 - by0);
+    if (bx1 <= bx0 || by1 <= by0) return false;
+    box = {bx0, by0, int(bx1 - bx0), int(by1 - by0)};
+    return true;
+}
 
-    BitmapData layer(w, h, true, 0);
-    RenderState ls;
-    ls.target = &layer;
-    ls.matrix = m;
-    ls.matrix.translate(-double(bx0), -double(by0));
-    ls.clipX1 = w;
-    ls.clipY1 = h;
-    renderContent(ls);
+void DisplayObject::applyMask(Layers& l, const RenderState& layerState,
+                              const RenderState& parentState, const LayerBox& box) const {
+    l.cover.reset(box.w, box.h, 0);
+    RenderState ms = layerState;
+    ms.target = &l.cover;
+    ms.matrix = mask->localMatrix();
+    ms.matrix.concat(parentState.matrix);
+    ms.matrix.translate(-double(box.x), -double(box.y));
+    mask->renderContent(ms);
+    uint32_t* p = l.picture.data();
+    const uint32_t* q = l.cover.data();
+    for (size_t i = 0, n = size_t(box.w) * box.h; i < n; ++i)
+        p[i] =
+            (uint32_t((uint64_t(p[i] >> 24) * (q[i] >> 24) + 127) / 255) << 24) | (p[i] & 0xFFFFFF);
+}
 
-    if (mask) {
-        BitmapData cover(w, h, true, 0);
-        RenderState ms = ls;
-        ms.target = &cover;
-        ms.matrix = mask->localMatrix();
-        ms.matrix.concat(parentState.matrix);
-        ms.matrix.translate(-double(bx0), -double(by0));
-        mask->renderContent(ms);
-        uint32_t* p = layer.data();
-        const uint32_t* q = cover.data();
-        for (size_t i = 0, n = size_t(w) * h; i < n; ++i)
-            p[i] = (uint32_t((uint64_t(p[i] >> 24) * (q[i] >> 24) + 127) / 255) << 24) |
-                   (p[i] & 0xFFFFFF);
-    }
+void DisplayObject::applyFilters(Layers& l) const {
     for (const auto& f : filters) {
         if (!f) continue;
-        BitmapData out(w, h, true, 0);
-        f->apply(layer, layer.rect(), out, Point(0, 0));
-        layer = std::move(out);
+        l.spare.reset(l.picture.width(), l.picture.height(), 0);
+        f->apply(l.picture, l.picture.rect(), l.spare, Point(0, 0));
+        std::swap(l.picture, l.spare);
     }
+}
+
+void DisplayObject::renderLayered(const RenderState& parentState, const ColorTransform& own) const {
+    Matrix m = localMatrix();
+    m.concat(parentState.matrix);
+    LayerBox box;
+    if (!layerBox(m, parentState, box)) return;
+    if (!layers_) layers_ = std::make_unique<Layers>();
+    Layers& l = *layers_;
+
+    l.picture.reset(box.w, box.h, 0);
+    RenderState ls;
+    ls.target = &l.picture;
+    ls.matrix = m;
+    ls.matrix.translate(-double(box.x), -double(box.y));
+    ls.clipX1 = box.w;
+    ls.clipY1 = box.h;
+    renderContent(ls);
+    if (mask) applyMask(l, ls, parentState, box);
+    applyFilters(l);
+
     RenderState cs = parentState;
-    cs.matrix = Matrix(1, 0, 0, 1, double(bx0), double(by0));
+    cs.matrix = Matrix(1, 0, 0, 1, double(box.x), double(box.y));
     cs.color = parentState.color;
     cs.color.concat(own);
     if (blendMode != BlendMode::NORMAL && blendMode != BlendMode::LAYER) cs.blendMode = blendMode;
-    parentState.target->renderBitmap(layer, cs);
+    parentState.target->renderBitmap(l.picture, cs);
 }

@@ -36,7 +36,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     // Whether pointer and touch events can target this object.
     bool mouseEnabled = true;
 
-    DisplayObject() = default;
+    DisplayObject();
     ~DisplayObject() override;
 
     DisplayObjectContainer* parent() const { return parent_; }
@@ -74,6 +74,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     // Dispatches to this object, then bubbles through its parents when the event bubbles.
     void dispatchEvent(Event& event) override;
 
+    // This object as a container, or null (the display list asks this rather than casting).
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+
     // Draws this object (its visibility, transform, alpha, colour transform, filters, mask and
     // blend mode applied) under the given state, which holds the parent's transform.
     void renderTree(const RenderState& parentState) const;
@@ -85,7 +89,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
                                   double& y1) const;
 
   protected:
-    void listenersChanged(const std::string& type, bool any) override;
+    void listenersChanged(std::string_view type, bool any) override;
     // Bounds with the parent's space when inParent is set.
     Rectangle getBounds(const DisplayObject* targetSpace, bool strokes, bool inParent) const;
     // Grows the box by the rectangle (lx, ly, w, h) under m.
@@ -97,6 +101,21 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     friend class Broadcast;
     DisplayObjectContainer* parent_ = nullptr;
     int broadcastSlot_[4] = {-1, -1, -1, -1};
+    // The pictures of a layered draw, kept from one frame to the next.
+    struct Layers;
+    mutable std::unique_ptr<Layers> layers_;
+    // The target pixels a layered draw covers: its corner and size.
+    struct LayerBox {
+        long x, y;
+        int w, h;
+    };
 
     void renderLayered(const RenderState& state, const ColorTransform& own) const;
+    // The content's box under m grown by the filters' reach and cut to what can reach the
+    // clip; false when nothing is left.
+    bool layerBox(const Matrix& m, const RenderState& parentState, LayerBox& box) const;
+    // Keeps the layer only where the mask, drawn into the cover, has alpha.
+    void applyMask(Layers& l, const RenderState& layerState, const RenderState& parentState,
+                   const LayerBox& box) const;
+    void applyFilters(Layers& l) const;
 };

@@ -1,4 +1,5 @@
 #include "runtime/DisplayObjectContainer.h"
+#include "runtime/HeldObjects.h"
 #include "runtime/Stage.h"
 #include <algorithm>
 
@@ -8,14 +9,16 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 }
 
 // Tells a subtree that it joined or left the stage; the listeners may change the tree, so
-// the children are copied first.
+// the children are held first.
 void DisplayObjectContainer::notifyStage(DisplayObject& o, const char* type) {
     Event e(type);
     o.dispatchEvent(e);
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-        auto kids = c->children_;
-        for (auto& k : kids)
-            notifyStage(*k, type);
+    if (auto* c = o.asContainer()) {
+        HeldObjects kids;
+        for (auto& k : c->children_)
+            kids.push(*k);
+        for (size_t i = 0, n = kids.size(); i < n; ++i)
+            notifyStage(kids[i], type);
     }
 }
 

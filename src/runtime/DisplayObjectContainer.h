@@ -45,6 +45,8 @@ class DisplayObjectContainer : public DisplayObject {
     bool contains(const DisplayObject* o) const;
     bool contains(const std::shared_ptr<DisplayObject>& o) const { return contains(o.get()); }
 
+    DisplayObjectContainer* asContainer() override { return this; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
     void renderContent(const RenderState& state) const override;
     bool accumulateBounds(const Matrix& m, bool strokes, double& x0, double& y0, double& x1,
                           double& y1) const override;

@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <string_view>
 
 class EventDispatcher;
 
@@ -18,14 +18,15 @@ class Event {
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* FULLSCREEN = "fullScreen";
 
-    std::string type;
+    // Points at the caller's text, a type constant or anything else that outlives the
+    // dispatch: sending an event builds no string.
+    std::string_view type;
     bool bubbles = false;
     // The object the event was dispatched on, and the one whose listeners run now.
     EventDispatcher* target = nullptr;
     EventDispatcher* currentTarget = nullptr;
 
-    explicit Event(std::string type, bool bubbles = false)
-        : type(std::move(type)), bubbles(bubbles) {}
+    explicit Event(std::string_view type, bool bubbles = false) : type(type), bubbles(bubbles) {}
     virtual ~Event() = default;
 
     // Stops bubbling after the current object's listeners.

@@ -3,44 +3,67 @@
 
 int EventDispatcher::nextId_ = 0;
 
-int EventDispatcher::addEventListener(const std::string& type, Listener listener) {
+EventDispatcher::~EventDispatcher() {
+    for (Walk* w = walks_; w; w = w->outer)
+        w->destroyed = true;
+}
+
+int EventDispatcher::addEventListener(std::string_view type, Listener listener) {
     bool first = !hasEventListener(type);
-    auto e = std::make_shared<Entry>(Entry{++nextId_, type, std::move(listener)});
+    auto e = std::make_shared<Entry>(Entry{++nextId_, std::string(type), std::move(listener)});
     entries_.push_back(e);
     if (first) listenersChanged(type, true);
     return e->id;
 }
 
-bool EventDispatcher::removeEventListener(const std::string& type, int id) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const auto& e) { return e->id == id && e->type == type; });
+EventDispatcher::Walk::~Walk() {
+    if (destroyed) return;
+    owner->walks_ = outer;
+    if (!outer) owner->compact();
+}
+
+void EventDispatcher::drop(size_t index) {
+    entries_[index]->removed = true;
+    if (walks_)
+        removedDuringWalk_ = true;
+    else
+        entries_.erase(entries_.begin() + long(index));
+}
+
+void EventDispatcher::compact() {
+    if (!removedDuringWalk_) return;
+    removedDuringWalk_ = false;
+    std::erase_if(entries_, [](const auto& e) { return e->removed; });
+}
+
+bool EventDispatcher::removeEventListener(std::string_view type, int id) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return !e->removed && e->id == id && e->type == type;
+    });
     if (it == entries_.end()) return false;
-    (*it)->removed = true;
-    entries_.erase(it);
+    drop(size_t(it - entries_.begin()));
     if (!hasEventListener(type)) listenersChanged(type, false);
     return true;
 }
 
-void EventDispatcher::removeAllEventListeners(const std::string& type) {
+void EventDispatcher::removeAllEventListeners(std::string_view type) {
     bool had = false;
-    for (auto& e : entries_) {
-        if (e->type == type) {
-            e->removed = true;
-            had = true;
-        }
+    for (size_t i = entries_.size(); i-- > 0;) {
+        if (entries_[i]->removed || entries_[i]->type != type) continue;
+        drop(i);
+        had = true;
     }
-    std::erase_if(entries_, [&](const auto& e) { return e->type == type; });
     if (had) listenersChanged(type, false);
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type) const {
+bool EventDispatcher::hasEventListener(std::string_view type) const {
     return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const auto& e) { return e->type == type; });
+                       [&](const auto& e) { return !e->removed && e->type == type; });
 }
 
-int EventDispatcher::listenerCount(const std::string& type) const {
+int EventDispatcher::listenerCount(std::string_view type) const {
     return int(std::count_if(entries_.begin(), entries_.end(),
-                             [&](const auto& e) { return e->type == type; }));
+                             [&](const auto& e) { return !e->removed && e->type == type; }));
 }
 
 void EventDispatcher::dispatchEvent(Event& event) {
@@ -49,16 +72,14 @@ void EventDispatcher::dispatchEvent(Event& event) {
 }
 
 void EventDispatcher::callListeners(Event& event) {
-    // A snapshot keeps the loop valid while listeners add and remove listeners; the entries
-    // are shared so a listener that removes itself (or destroys this object) stays alive
-    // until it returns. Nothing of this object is touched after the first call.
-    std::vector<std::shared_ptr<Entry>> snapshot;
-    for (const auto& e : entries_)
-        if (e->type == event.type) snapshot.push_back(e);
     event.currentTarget = this;
-    for (const auto& e : snapshot) {
-        if (e->removed) continue;
-        e->fn(event);
-        if (event.immediateStopped) break;
+    Walk walk(*this);
+    // Listeners added from here on wait for the next dispatch.
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (entries_[i]->removed || entries_[i]->type != event.type) continue;
+        std::shared_ptr<Entry> running = entries_[i];
+        running->fn(event);
+        if (walk.destroyed || event.immediateStopped) return;
     }
 }

@@ -1,6 +1,7 @@
 #include "runtime/Graphics.h"
 #include "runtime/BitmapData.h"
 #include <algorithm>
+#include <array>
 #include <numbers>
 
 uint32_t Graphics::argbOf(uint32_t rgb, double alpha) {
@@ -9,7 +10,10 @@ uint32_t Graphics::argbOf(uint32_t rgb, double alpha) {
 }
 
 void Graphics::clear() {
-    fills_.clear();
+    // The fills stay for their storage; only the bitmaps they hold are let go.
+    for (size_t i = 0; i < fillCount_; ++i)
+        fills_[i].bitmap.reset();
+    fillCount_ = 0;
     strokes_.clear();
     order_.clear();
     filling_ = false;
@@ -23,25 +27,31 @@ void Graphics::lineStyle(double thickness, uint32_t color, double alpha) {
     lineArgb_ = argbOf(color, alpha);
 }
 
-void Graphics::beginFill(uint32_t color, double alpha) {
+Graphics::Fill& Graphics::newFill() {
     endFill();
-    Fill f;
-    f.argb = argbOf(color, alpha);
-    fills_.push_back(std::move(f));
-    order_.push_back({true, fills_.size() - 1});
+    if (fillCount_ == fills_.size()) fills_.emplace_back();
+    Fill& f = fills_[fillCount_++];
+    f.argb = 0;
+    f.bitmap.reset();
+    f.matrix = Matrix();
+    f.repeat = true;
+    f.points.clear();
+    f.starts.clear();
+    order_.push_back({true, fillCount_ - 1});
     filling_ = true;
+    return f;
+}
+
+void Graphics::beginFill(uint32_t color, double alpha) {
+    newFill().argb = argbOf(color, alpha);
 }
 
 void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix& matrix,
                                bool repeat, bool) {
-    endFill();
-    Fill f;
+    Fill& f = newFill();
     f.bitmap = std::move(bitmap);
     f.matrix = matrix;
     f.repeat = repeat;
-    fills_.push_back(std::move(f));
-    order_.push_back({true, fills_.size() - 1});
-    filling_ = true;
 }
 
 void Graphics::endFill() {
@@ -50,10 +60,10 @@ void Graphics::endFill() {
 
 void Graphics::contourPoint(const Point& p, bool start) {
     if (!filling_) return;
-    auto& cs = fills_.back().contours;
-    if (start || cs.empty()) cs.emplace_back();
-    if (cs.back().empty() && !start) cs.back().push_back(pen_);
-    cs.back().push_back(p);
+    Fill& f = fills_[fillCount_ - 1];
+    if (start || f.starts.empty()) f.starts.push_back(f.points.size());
+    if (f.starts.back() == f.points.size() && !start) f.points.push_back(pen_);
+    f.points.push_back(p);
 }
 
 void Graphics::strokeTo(const Point& p) {
@@ -89,9 +99,13 @@ void Graphics::curveTo(double cx, double cy, double ax, double ay) {
     }
 }
 
-void Graphics::addOutline(const std::vector<Point>& pts) {
+void Graphics::addOutline(std::span<const Point> pts) {
     if (pts.empty()) return;
-    if (filling_) fills_.back().contours.push_back(pts);
+    if (filling_) {
+        Fill& f = fills_[fillCount_ - 1];
+        f.starts.push_back(f.points.size());
+        f.points.insert(f.points.end(), pts.begin(), pts.end());
+    }
     pen_ = pts[0];
     for (size_t i = 1; i <= pts.size(); ++i) {
         const Point& p = pts[i % pts.size()];
@@ -104,18 +118,20 @@ void Graphics::addOutline(const std::vector<Point>& pts) {
 }
 
 void Graphics::drawRect(double x, double y, double w, double h) {
-    addOutline({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+    const Point pts[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    addOutline(pts);
 }
 
 void Graphics::drawEllipse(double x, double y, double w, double h) {
     double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
-    int n = std::clamp(int(std::ceil(std::max(std::abs(rx), std::abs(ry)) * 2)), 12, 256);
-    std::vector<Point> pts;
+    constexpr int MAX_POINTS = 256;
+    int n = std::clamp(int(std::ceil(std::max(std::abs(rx), std::abs(ry)) * 2)), 12, MAX_POINTS);
+    std::array<Point, MAX_POINTS> pts;
     for (int i = 0; i < n; ++i) {
         double t = 2 * std::numbers::pi * i / n;
-        pts.emplace_back(cx + rx * std::cos(t), cy + ry * std::sin(t));
+        pts[size_t(i)] = Point(cx + rx * std::cos(t), cy + ry * std::sin(t));
     }
-    addOutline(pts);
+    addOutline(std::span<const Point>(pts.data(), size_t(n)));
     pen_ = Point(cx + rx, cy);
 }
 
@@ -130,35 +146,45 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
         drawRect(x, y, w, h);
         return;
     }
-    std::vector<Point> pts;
     const double cs[4][3] = {{x + w - rx, y + ry, -90},
                              {x + w - rx, y + h - ry, 0},
                              {x + rx, y + h - ry, 90},
                              {x + rx, y + ry, 180}};
+    constexpr int STEPS = 7; // a quarter turn in 15 degree steps, both ends included
+    std::array<Point, 4 * STEPS> pts;
+    size_t k = 0;
     for (const auto& c : cs)
-        for (int i = 0; i <= 6; ++i) {
+        for (int i = 0; i < STEPS; ++i) {
             double t = (c[2] + 15.0 * i) * std::numbers::pi / 180;
-            pts.emplace_back(c[0] + rx * std::cos(t), c[1] + ry * std::sin(t));
+            pts[k++] = Point(c[0] + rx * std::cos(t), c[1] + ry * std::sin(t));
         }
     addOutline(pts);
 }
 
-void Graphics::fillPolygon(const std::vector<std::vector<Point>>& contours, const RenderState& st,
-                           const Fill* fill, uint32_t color) {
+size_t Graphics::contourEnd(std::span<const size_t> starts, size_t c, size_t points) {
+    return c + 1 < starts.size() ? starts[c + 1] : points;
+}
+
+void Graphics::fillPolygon(std::span<const Point> points, std::span<const size_t> starts,
+                           const RenderState& st, const Fill* fill, uint32_t color) const {
     BitmapData& dst = *st.target;
-    std::vector<std::vector<Point>> tc;
+    std::vector<Point>& tp = scratch_.points;
+    std::vector<size_t>& ts = scratch_.starts;
+    tp.clear();
+    ts.clear();
     double ymin = 1e300, ymax = -1e300;
-    for (const auto& c : contours) {
-        if (c.size() < 3) continue;
-        tc.emplace_back();
-        for (const auto& p : c) {
-            Point q = st.matrix.transformPoint(p);
+    for (size_t c = 0; c < starts.size(); ++c) {
+        size_t b = starts[c], e = contourEnd(starts, c, points.size());
+        if (e - b < 3) continue;
+        ts.push_back(tp.size());
+        for (size_t i = b; i < e; ++i) {
+            Point q = st.matrix.transformPoint(points[i]);
             ymin = std::min(ymin, q.y);
             ymax = std::max(ymax, q.y);
-            tc.back().push_back(q);
+            tp.push_back(q);
         }
     }
-    if (tc.empty()) return;
+    if (ts.empty()) return;
     int cy0 = std::max({st.clipY0, 0, int(std::max(-1e9, std::floor(ymin)))});
     int cy1 = std::min({st.clipY1, dst.height(), int(std::min(1e9, std::ceil(ymax)))});
     int cx0 = std::max(st.clipX0, 0), cx1 = std::min(st.clipX1, dst.width());
@@ -168,17 +194,19 @@ void Graphics::fillPolygon(const std::vector<std::vector<Point>>& contours, cons
         inv.concat(st.matrix);
         inv.invert();
     }
-    std::vector<double> xs;
+    std::vector<double>& xs = scratch_.xs;
     for (int y = cy0; y < cy1; ++y) {
         double yc = y + 0.5;
         xs.clear();
-        for (const auto& c : tc)
-            for (size_t i = 0; i < c.size(); ++i) {
-                const Point& p = c[i];
-                const Point& q = c[(i + 1) % c.size()];
+        for (size_t c = 0; c < ts.size(); ++c) {
+            size_t b = ts[c], e = contourEnd(ts, c, tp.size());
+            for (size_t i = b; i < e; ++i) {
+                const Point& p = tp[i];
+                const Point& q = tp[i + 1 < e ? i + 1 : b];
                 if ((p.y <= yc && yc < q.y) || (q.y <= yc && yc < p.y))
                     xs.push_back(p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y));
             }
+        }
         std::sort(xs.begin(), xs.end());
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
             int x0 = int(std::max(double(cx0), std::ceil(xs[k] - 0.5)));
@@ -209,13 +237,12 @@ void Graphics::fillPolygon(const std::vector<std::vector<Point>>& contours, cons
 }
 
 void Graphics::render(const RenderState& st) const {
-    BitmapData& dst = *st.target;
     const bool ctId = st.color.isIdentity();
     const double scale = std::sqrt(std::abs(st.matrix.a * st.matrix.d - st.matrix.b * st.matrix.c));
     for (const Item& it : order_) {
         if (it.fill) {
             const Fill& f = fills_[it.index];
-            fillPolygon(f.contours, st, &f, ctId ? f.argb : st.color.apply(f.argb));
+            fillPolygon(f.points, f.starts, st, &f, ctId ? f.argb : st.color.apply(f.argb));
             continue;
         }
         const Stroke& s = strokes_[it.index];
@@ -223,27 +250,7 @@ void Graphics::render(const RenderState& st) const {
         Point a = st.matrix.transformPoint(s.a), b = st.matrix.transformPoint(s.b);
         double t = s.thickness * scale;
         if (t <= 1.5) {
-            // A one-pixel line through the pixels holding its ends.
-            long x0 = long(std::floor(a.x)), y0 = long(std::floor(a.y));
-            long x1 = long(std::floor(b.x)), y1 = long(std::floor(b.y));
-            long dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-            long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-            for (;;) {
-                bool last = x0 == x1 && y0 == y1;
-                if ((!last || s.drawEnd) && x0 >= st.clipX0 && x0 < st.clipX1 && y0 >= st.clipY0 &&
-                    y0 < st.clipY1)
-                    dst.blendPixel(int(x0), int(y0), c, st.blendMode);
-                if (last) break;
-                long e2 = 2 * err;
-                if (e2 >= dy) {
-                    err += dy;
-                    x0 += sx;
-                }
-                if (e2 <= dx) {
-                    err += dx;
-                    y0 += sy;
-                }
-            }
+            drawThinLine(s, a, b, st, c);
             continue;
         }
         // A thick line is a rectangle along it, its ends squared off.
@@ -256,7 +263,33 @@ void Graphics::render(const RenderState& st) const {
         Point p3(a.x - ux * h + uy * h, a.y - uy * h - ux * h);
         RenderState flat = st;
         flat.matrix = Matrix();
-        fillPolygon({{p0, p1, p2, p3}}, flat, nullptr, c);
+        const Point quad[4] = {p0, p1, p2, p3};
+        const size_t one[1] = {0};
+        fillPolygon(quad, one, flat, nullptr, c);
+    }
+}
+
+void Graphics::drawThinLine(const Stroke& s, const Point& a, const Point& b, const RenderState& st,
+                            uint32_t color) {
+    long x0 = long(std::floor(a.x)), y0 = long(std::floor(a.y));
+    long x1 = long(std::floor(b.x)), y1 = long(std::floor(b.y));
+    long dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+    for (;;) {
+        bool last = x0 == x1 && y0 == y1;
+        if ((!last || s.drawEnd) && x0 >= st.clipX0 && x0 < st.clipX1 && y0 >= st.clipY0 &&
+            y0 < st.clipY1)
+            st.target->blendPixel(int(x0), int(y0), color, st.blendMode);
+        if (last) break;
+        long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -271,10 +304,9 @@ bool Graphics::accumulateBounds(const Matrix& m, bool strokes, double& x0, doubl
         y1 = std::max(y1, q.y);
         any = true;
     };
-    for (const auto& f : fills_)
-        for (const auto& c : f.contours)
-            for (const auto& p : c)
-                grow(p);
+    for (size_t i = 0; i < fillCount_; ++i)
+        for (const auto& p : fills_[i].points)
+            grow(p);
     for (const auto& s : strokes_) {
         double h = strokes ? s.thickness / 2 : 0;
         for (const Point& p : {s.a, s.b}) {

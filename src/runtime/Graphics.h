@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class BitmapData;
@@ -12,6 +13,7 @@ class BitmapData;
 // Vector drawing commands of a sprite or shape, kept and drawn on every render: lines of a
 // colour and alpha, filled rectangles, circles and paths, and repeating bitmap fills.
 // Fills use the even-odd rule; pixels are covered when their centre is inside.
+// Drawing again after clear() and rendering reuse the storage already grown.
 class Graphics {
   public:
     void clear();
@@ -43,7 +45,9 @@ class Graphics {
         std::shared_ptr<BitmapData> bitmap;
         Matrix matrix;
         bool repeat = true;
-        std::vector<std::vector<Point>> contours;
+        // The contours' points one after another; contour i begins at starts[i].
+        std::vector<Point> points;
+        std::vector<size_t> starts;
     };
     struct Stroke {
         Point a, b;
@@ -55,7 +59,15 @@ class Graphics {
         bool fill;
         size_t index;
     };
+    // Contours in target pixels and one row's edge crossings, kept between renders.
+    struct Scratch {
+        std::vector<Point> points;
+        std::vector<size_t> starts;
+        std::vector<double> xs;
+    };
+    // The first fillCount_ fills are drawn; those after keep their storage for the next ones.
     std::vector<Fill> fills_;
+    size_t fillCount_ = 0;
     std::vector<Stroke> strokes_;
     std::vector<Item> order_;
     bool filling_ = false;
@@ -63,12 +75,21 @@ class Graphics {
     double lineThickness_ = 0;
     uint32_t lineArgb_ = 0;
     Point pen_;
+    mutable Scratch scratch_;
 
     static uint32_t argbOf(uint32_t rgb, double alpha);
+    // Starts a fill, reusing a kept one when there is one.
+    Fill& newFill();
     void contourPoint(const Point& p, bool start);
     void strokeTo(const Point& p);
     // A closed outline of points: filled when a fill is on, stroked when lines are on.
-    void addOutline(const std::vector<Point>& pts);
-    static void fillPolygon(const std::vector<std::vector<Point>>& contours, const RenderState& st,
-                            const Fill* fill, uint32_t color);
+    void addOutline(std::span<const Point> pts);
+    // Where contour c of a fill of `points` points ends: at the next one's start.
+    static size_t contourEnd(std::span<const size_t> starts, size_t c, size_t points);
+    // Fills the contours (each from its start to the next one's) under the state's matrix.
+    void fillPolygon(std::span<const Point> points, std::span<const size_t> starts,
+                     const RenderState& st, const Fill* fill, uint32_t color) const;
+    // A one-pixel line through the pixels holding its ends (a and b in target pixels).
+    static void drawThinLine(const Stroke& s, const Point& a, const Point& b, const RenderState& st,
+                             uint32_t color);
 };

@@ -17,7 +17,7 @@ class KeyboardEvent : public Event {
     bool ctrlKey = false;
     bool altKey = false;
 
-    KeyboardEvent(std::string type, uint32_t keyCode = 0, uint32_t charCode = 0,
+    KeyboardEvent(std::string_view type, uint32_t keyCode = 0, uint32_t charCode = 0,
                   bool repeat = false)
-        : Event(std::move(type), true), keyCode(keyCode), charCode(charCode), repeat(repeat) {}
+        : Event(type, true), keyCode(keyCode), charCode(charCode), repeat(repeat) {}
 };

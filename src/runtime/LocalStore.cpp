@@ -1,5 +1,6 @@
 #include "runtime/LocalStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,8 @@ bool LocalStore::makeFolders(const std::string& path) {
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int LocalStore::readFile(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
+int LocalStore::readFile(const std::string& path, std::vector<uint8_t>& out, std::string* error,
+                         size_t maxBytes) {
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -86,7 +88,7 @@ int LocalStore::readFile(const std::string& path, std::vector<uint8_t>& out, std
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > MAX_VALUE_BYTES) {
+        static_cast<uint64_t>(st.st_size) > std::min(maxBytes, MAX_VALUE_BYTES)) {
         if (error) *error = "not a readable file of sensible size";
         ::close(fd);
         return UNREADABLE;
@@ -164,13 +166,14 @@ bool LocalStore::writeFileAtomic(const std::string& path, const std::vector<uint
     return true;
 }
 
-int LocalStore::read(const std::string& key, std::vector<uint8_t>& out, std::string* error) const {
+int LocalStore::read(const std::string& key, std::vector<uint8_t>& out, std::string* error,
+                     size_t maxBytes) const {
     if (!validKey(key)) {
         if (error) *error = "invalid value name";
         out.clear();
         return UNREADABLE;
     }
-    return readFile(pathOf(key), out, error);
+    return readFile(pathOf(key), out, error, maxBytes);
 }
 
 bool LocalStore::write(const std::string& key, const std::vector<uint8_t>& bytes,
@@ -187,17 +190,42 @@ bool LocalStore::remove(const std::string& key) const {
     return ::unlink(pathOf(key).c_str()) == 0 || errno == ENOENT;
 }
 
+namespace {
+
+constexpr int BAD_COPIES_MAX = 9999;
+
+std::string badName(const std::string& base, int n) {
+    return n == 0 ? base + ".bad" : base + "-" + std::to_string(n) + ".bad";
+}
+
+} // namespace
+
 std::string LocalStore::badPath(const std::string& key) const {
-    std::string path = pathOf(key) + ".bad";
-    for (int n = 1; fileExists(path); ++n) {
-        if (n > 9999) return "";
-        path = pathOf(key) + "-" + std::to_string(n) + ".bad";
+    for (int n = 0; n <= BAD_COPIES_MAX; ++n) {
+        std::string path = badName(pathOf(key), n);
+        if (!fileExists(path)) return path;
     }
-    return path;
+    return "";
+}
+
+std::string LocalStore::keptAlready(const std::string& key,
+                                    const std::vector<uint8_t>& bytes) const {
+    // A damaged entry that stays in place is met again at every start.
+    for (int n = 0; n <= BAD_COPIES_MAX; ++n) {
+        std::string path = badName(pathOf(key), n);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) return "";
+        if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != bytes.size()) continue;
+        std::vector<uint8_t> kept;
+        if (readFile(path, kept, nullptr, bytes.size()) == OK && kept == bytes) return path;
+    }
+    return "";
 }
 
 std::string LocalStore::keepBad(const std::string& key, const std::vector<uint8_t>& bytes) const {
     if (!validKey(key)) return "";
+    std::string kept = keptAlready(key, bytes);
+    if (!kept.empty()) return kept;
     std::string path = badPath(key);
     return !path.empty() && writeFileAtomic(path, bytes, nullptr) ? path : "";
 }

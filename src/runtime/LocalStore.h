@@ -26,14 +26,17 @@ class LocalStore {
     const std::string& folder() const { return folder_; }
     std::string pathOf(const std::string& key) const;
 
-    // OK with the bytes, MISSING when no value is stored, UNREADABLE (with error) otherwise.
-    int read(const std::string& key, std::vector<uint8_t>& out, std::string* error = nullptr) const;
+    // OK with the bytes, MISSING when no value is stored, UNREADABLE (with error) otherwise,
+    // also when the value is larger than maxBytes.
+    int read(const std::string& key, std::vector<uint8_t>& out, std::string* error = nullptr,
+             size_t maxBytes = MAX_VALUE_BYTES) const;
     // Replaces the value atomically; false with a reason when refused, the old value kept.
     bool write(const std::string& key, const std::vector<uint8_t>& bytes,
                std::string* error = nullptr) const;
     bool remove(const std::string& key) const;
     // Keeps a copy of damaged bytes beside the value as "<key>.bad" ("<key>-1.bad", ... when
-    // that exists); returns the path written, or "" when that too was refused.
+    // that exists); returns the path written, or "" when that too was refused. Bytes already
+    // kept under one of those names are not copied again: that path is returned.
     std::string keepBad(const std::string& key, const std::vector<uint8_t>& bytes) const;
     // Moves a value that cannot be read out of the way under the same ".bad" names, so a
     // later write does not replace it; returns the new path, or "".
@@ -49,11 +52,13 @@ class LocalStore {
     // Files are private to the user unless a mode says otherwise.
     static bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string* error, unsigned mode = 0600);
-    static int readFile(const std::string& path, std::vector<uint8_t>& out, std::string* error);
+    static int readFile(const std::string& path, std::vector<uint8_t>& out, std::string* error,
+                        size_t maxBytes = MAX_VALUE_BYTES);
 
   private:
     static bool validKey(const std::string& key);
     std::string badPath(const std::string& key) const;
+    std::string keptAlready(const std::string& key, const std::vector<uint8_t>& bytes) const;
 
     std::string name_;
     std::string folder_;

@@ -15,6 +15,6 @@ class MouseEvent : public Event {
     double localY = 0;
     bool buttonDown = false;
 
-    MouseEvent(std::string type, double stageX = 0, double stageY = 0, bool buttonDown = false)
-        : Event(std::move(type), true), stageX(stageX), stageY(stageY), buttonDown(buttonDown) {}
+    MouseEvent(std::string_view type, double stageX = 0, double stageY = 0, bool buttonDown = false)
+        : Event(type, true), stageX(stageX), stageY(stageY), buttonDown(buttonDown) {}
 };

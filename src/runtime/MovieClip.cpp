@@ -2,6 +2,7 @@
 #include "runtime/Bitmap.h"
 #include "runtime/Broadcast.h"
 #include <algorithm>
+#include <span>
 
 MovieClip::MovieClip() {
     frames_.resize(1);
@@ -60,9 +61,11 @@ void MovieClip::show(int n) {
     // Listeners of the removals and additions may move the playhead again; the later move
     // wins and this one stops.
     const int generation = ++showGeneration_;
-    const std::vector<std::shared_ptr<DisplayObject>> previous = shown_;
-    const std::vector<std::shared_ptr<DisplayObject>> next = frameAt(n).children;
-    shown_ = next;
+    // A frame's children never change once built, and frames_ never grows.
+    std::span<const std::shared_ptr<DisplayObject>> previous;
+    if (shown_ > 0) previous = frames_[size_t(shown_ - 1)].children;
+    const auto& next = frameAt(n).children;
+    shown_ = n;
     for (const auto& old : previous) {
         if (std::find(next.begin(), next.end(), old) != next.end() || old->parent() != this)
             continue;
@@ -78,7 +81,7 @@ void MovieClip::show(int n) {
     auto it = scripts_.find(n);
     if (it != scripts_.end()) {
         auto script = it->second;
-        script(*this);
+        (*script)(*this);
     }
 }
 
@@ -143,7 +146,8 @@ const Point* MovieClip::namedPoint(const std::string& name) const {
 
 void MovieClip::addFrameScript(int frame, std::function<void(MovieClip&)> script) {
     if (script)
-        scripts_[frame] = std::move(script);
+        scripts_[frame] =
+            std::make_shared<const std::function<void(MovieClip&)>>(std::move(script));
     else
         scripts_.erase(frame);
 }

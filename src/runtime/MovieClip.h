@@ -66,9 +66,11 @@ class MovieClip : public Sprite {
     std::vector<FrameLabel> labels_;
     int current_ = 1;
     bool playing_ = false;
-    std::vector<std::shared_ptr<DisplayObject>> shown_;
+    // The frame whose children are shown, 0 before the first.
+    int shown_ = 0;
     int showGeneration_ = 0;
-    std::map<int, std::function<void(MovieClip&)>> scripts_;
+    // Shared so that a running script outlives its replacement, without copying it.
+    std::map<int, std::shared_ptr<const std::function<void(MovieClip&)>>> scripts_;
 
     void start();
     Frame& frameAt(int n);

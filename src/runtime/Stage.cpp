@@ -55,7 +55,7 @@ void Stage::keyUp(uint32_t keyCode, uint32_t charCode, bool shift, bool ctrl, bo
 std::shared_ptr<DisplayObject> Stage::hit(const std::shared_ptr<DisplayObject>& o,
                                           const Stage& stage, double x, double y) {
     if (!o->visible) return nullptr;
-    auto* c = dynamic_cast<DisplayObjectContainer*>(o.get());
+    auto* c = o->asContainer();
     if (c && c->mouseChildren) {
         for (size_t i = c->children_.size(); i-- > 0;) {
             auto h = hit(c->children_[i], stage, x, y);

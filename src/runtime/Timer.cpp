@@ -55,17 +55,23 @@ void Timer::tick(double nowMs) {
 void Timer::advanceAll(double nowMs) {
     // A listener may stop, start or destroy timers: walk a copy and check each is still the
     // same running timer before ticking it.
+    // The copy is kept between frames so that ticking allocates nothing; a nested walk
+    // stacks its own part on top.
     struct Due {
         Timer* t;
         uint64_t serial;
     };
-    std::vector<Due> due;
+    static auto* kept = new std::vector<Due>();
+    std::vector<Due>& due = *kept;
+    const size_t base = due.size();
     for (Timer* t : running_list())
         if (t->due_ <= nowMs) due.push_back({t, t->serial_});
-    for (const Due& d : due) {
+    for (size_t i = base, n = due.size(); i < n; ++i) {
+        const Due d = due[i];
         auto& list = running_list();
         if (std::find(list.begin(), list.end(), d.t) == list.end() || d.t->serial_ != d.serial)
             continue;
         d.t->tick(nowMs);
     }
+    due.resize(base);
 }

@@ -15,8 +15,8 @@ class TouchEvent : public Event {
     double localX = 0;
     double localY = 0;
 
-    TouchEvent(std::string type, int id = 0, double stageX = 0, double stageY = 0,
+    TouchEvent(std::string_view type, int id = 0, double stageX = 0, double stageY = 0,
                bool primary = false)
-        : Event(std::move(type), true), touchPointID(id), isPrimaryTouchPoint(primary),
-          stageX(stageX), stageY(stageY) {}
+        : Event(type, true), touchPointID(id), isPrimaryTouchPoint(primary), stageX(stageX),
+          stageY(stageY) {}
 };

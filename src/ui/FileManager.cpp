@@ -28,7 +28,8 @@ void FileManager::save(const std::string& text, const std::string& defaultFileNa
 }
 
 void FileManager::load(Callback completionCallBack, Callback selectionCallback,
-                       std::vector<FileDialog::Filter> fileFilters, Callback errorCallback) {
+                       std::vector<FileDialog::Filter> fileFilters, Callback errorCallback,
+                       size_t maxBytes) {
     data.reset();
     name.reset();
     // A newer load replaces the callbacks of one not yet finished.
@@ -38,11 +39,12 @@ void FileManager::load(Callback completionCallBack, Callback selectionCallback,
         if (r.status == FileDialog::CANCELLED) return;
         if (!r.name.empty()) name = r.name;
         if (selectionCallback) selectionCallback();
-        if (r.status == FileDialog::OPENED) {
+        if (r.status == FileDialog::OPENED && r.data.size() <= maxBytes) {
             data = r.data;
             if (completionCallBack) completionCallBack();
         } else {
-            std::fprintf(stderr, "file load failed: %s\n", r.error.c_str());
+            std::fprintf(stderr, "file load failed: %s\n",
+                         r.status == FileDialog::OPENED ? "file too large" : r.error.c_str());
             if (errorCallback) errorCallback();
         }
     });

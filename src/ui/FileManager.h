@@ -25,9 +25,11 @@ class FileManager {
 
     static void save(const std::vector<uint8_t>& bytes, const std::string& defaultFileName);
     static void save(const std::string& text, const std::string& defaultFileName);
+    // A file larger than maxBytes fails as a read error would, its bytes never handed on.
     static void load(Callback completionCallBack, Callback selectionCallback = nullptr,
                      std::vector<FileDialog::Filter> fileFilters = {},
-                     Callback errorCallback = nullptr);
+                     Callback errorCallback = nullptr,
+                     size_t maxBytes = FileDialog::MAX_OPEN_BYTES);
 
   private:
     static void saved(const FileDialog::Result& r);

@@ -17,13 +17,13 @@ std::shared_ptr<BitmapData> picture(const std::vector<const char*>& rows, uint32
     return b;
 }
 
-std::shared_ptr<MinimapFX::Blit> pulse(const std::vector<const char*>& rows, uint32_t on,
-                                       uint32_t off, int frames) {
+std::shared_ptr<BlitClip> pulse(const std::vector<const char*>& rows, uint32_t on, uint32_t off,
+                                int frames) {
     std::vector<std::shared_ptr<BitmapData>> f;
     auto a = picture(rows, on), b = picture(rows, off);
     for (int i = 0; i < frames; i++)
         f.push_back(i < frames / 2 ? a : b);
-    return MinimapFX::Blit::make(f);
+    return MinimapFX::centred(f);
 }
 
 std::vector<Pixel> listOf(const std::optional<Pixel>& p) {
@@ -38,8 +38,8 @@ void MiniMap::makeBlits() {
     portalBlit = pulse({".#.", "#.#", ".#."}, 0xFF62AAF0, 0xFF283F98, 16);
     searchBlit = pulse({"#.#", ".#.", "#.#"}, 0xFFF6D85E, 0xFFC89024, 16);
     gateBlit = pulse({"###", "#.#", "###"}, 0xFFC68C3E, 0xFF875426, 16);
-    minionBlit = MinimapFX::Blit::make({picture({".#.", "###", ".#."}, 0xCCFFFFFF)});
-    balrogBlit = MinimapFX::Blit::make({picture({"###", "###", "###"}, 0xFFAA0000)});
+    minionBlit = MinimapFX::centred({picture({".#.", "###", ".#."}, 0xCCFFFFFF)});
+    balrogBlit = MinimapFX::centred({picture({"###", "###", "###"}, 0xFFAA0000)});
     // the reveal flash: a ring that closes in on the feature
     std::vector<std::shared_ptr<BitmapData>> ring;
     for (int r = 6; r >= 1; r--) {
@@ -52,7 +52,7 @@ void MiniMap::makeBlits() {
         }
         ring.push_back(b);
     }
-    featureRevealedBlit = MinimapFX::Blit::make(ring);
+    featureRevealedBlit = MinimapFX::centred(ring);
 }
 
 MiniMap::MiniMap(const PropertyMap& map, Game* g, Renderer* r)
@@ -95,8 +95,7 @@ std::optional<MiniMap::Rogue> MiniMap::currentRogue() const {
     return Rogue{g->player->mapX, g->player->mapY, g->player->searchRadius};
 }
 
-std::shared_ptr<MinimapFX> MiniMap::addFX(double px, double py,
-                                          std::shared_ptr<MinimapFX::Blit> anim,
+std::shared_ptr<MinimapFX> MiniMap::addFX(double px, double py, std::shared_ptr<BlitClip> anim,
                                           std::optional<Point> dir, int delay, bool looped) {
     auto m = std::make_shared<MinimapFX>(px, py, std::move(anim), window->bitmapData.get(), &view,
                                          dir, delay, looped);
@@ -104,8 +103,8 @@ std::shared_ptr<MinimapFX> MiniMap::addFX(double px, double py,
     return m;
 }
 
-std::shared_ptr<MinimapFX>
-MiniMap::addFeature(int px, int py, std::shared_ptr<MinimapFX::Blit> anim, bool searchReveal) {
+std::shared_ptr<MinimapFX> MiniMap::addFeature(int px, int py, std::shared_ptr<BlitClip> anim,
+                                               bool searchReveal) {
     auto m = addFX(px, py, std::move(anim), std::nullopt, 0, true);
     if (searchReveal) {
         addFX(px, py, featureRevealedBlit);

@@ -48,7 +48,7 @@ class MiniMap : public Sprite {
     std::vector<std::shared_ptr<MinimapFX>> fx;
 
     // The feature animations.
-    std::shared_ptr<MinimapFX::Blit> stairsUpBlit, stairsDownBlit, portalBlit, searchBlit, gateBlit,
+    std::shared_ptr<BlitClip> stairsUpBlit, stairsDownBlit, portalBlit, searchBlit, gateBlit,
         featureRevealedBlit, minionBlit, balrogBlit;
 
     // The rogue now, or none before she exists (reads Game::game->player unless set).
@@ -64,9 +64,9 @@ class MiniMap : public Sprite {
     MiniMap(const PropertyMap& blockMap, Game* game = nullptr, Renderer* renderer = nullptr);
 
     void newMap(const PropertyMap& blockMap);
-    std::shared_ptr<MinimapFX> addFeature(int x, int y, std::shared_ptr<MinimapFX::Blit> anim,
+    std::shared_ptr<MinimapFX> addFeature(int x, int y, std::shared_ptr<BlitClip> anim,
                                           bool searchReveal = false);
-    std::shared_ptr<MinimapFX> addFX(double x, double y, std::shared_ptr<MinimapFX::Blit> anim,
+    std::shared_ptr<MinimapFX> addFX(double x, double y, std::shared_ptr<BlitClip> anim,
                                      std::optional<Point> dir = std::nullopt, int delay = 0,
                                      bool looped = false);
     void reveal();

@@ -1,4 +1,5 @@
 #pragma once
+#include "gfx/BlitClip.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Point.h"
 #include "runtime/Rectangle.h"
@@ -10,21 +11,12 @@
 // reveal flash): a tile position, an animation and where it is in it.
 class MinimapFX {
   public:
-    // An animation: its frames, and the offset of their top-left corner from the marker.
-    struct Blit {
-        std::vector<std::shared_ptr<BitmapData>> frames;
-        int dx = 0;
-        int dy = 0;
-        int width = 0;
-        int height = 0;
-        int totalFrames() const { return int(frames.size()); }
-        // Frames of one size, the offset centring them on the marker's pixel.
-        static std::shared_ptr<Blit> make(std::vector<std::shared_ptr<BitmapData>> frames);
-    };
+    // An animation of frames of one size, offset to centre them on the marker's pixel.
+    static std::shared_ptr<BlitClip> centred(std::vector<std::shared_ptr<BitmapData>> frames);
 
     double x = 0;
     double y = 0;
-    std::shared_ptr<Blit> blit;
+    std::shared_ptr<BlitClip> blit;
     int frame = 0;
     bool active = true;
     Rectangle* view = nullptr;
@@ -32,7 +24,7 @@ class MinimapFX {
     std::optional<Point> dir;
     bool looped = false;
 
-    MinimapFX(double x, double y, std::shared_ptr<Blit> blit, BitmapData* bitmapData,
+    MinimapFX(double x, double y, std::shared_ptr<BlitClip> blit, BitmapData* bitmapData,
               Rectangle* view, std::optional<Point> dir = std::nullopt, int delay = 0,
               bool looped = false);
 

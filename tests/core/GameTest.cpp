@@ -4,10 +4,9 @@
 #include "CoreFixture.h"
 #include "ai/Brain.h"
 #include "ai/HorrorBrain.h"
-#include "ai/PlayerBrain.h"
 #include "engine/Effect.h"
 #include "engine/Player.h"
-#include "engine/Sleep.h"
+#include "geom/Tile.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
@@ -115,7 +114,6 @@ TEST_F(Play, EntersPlayAndSteps) {
     EXPECT_EQ(game->frameCount, 1);
     frames(95);
     EXPECT_EQ(game->frameCount, 96);
-    EXPECT_EQ(game->player->steps, 95);
     EXPECT_EQ(game->trackEvent("x")[4], "3");
 }
 
@@ -182,14 +180,12 @@ TEST_F(Play, FocusLostDuringADialogReturnsToIt) {
     EXPECT_EQ(game->state, Game::DIALOG);
 }
 
-TEST_F(Play, NothingRunsInDialogOrUnfocusedButTheMenuStep) {
+TEST_F(Play, NoWorldStepInDialogOrUnfocusedButTheFramesCount) {
     for (int s : {Game::DIALOG, Game::UNFOCUSED}) {
         game->state = s;
-        int steps = game->player->steps, menu = game->menuCarousel->currentMenu->frames;
-        int actual = game->actualFrameCount;
+        int frame = game->frameCount, actual = game->actualFrameCount;
         frames(3);
-        EXPECT_EQ(game->player->steps, steps);
-        EXPECT_EQ(game->menuCarousel->currentMenu->frames, menu + 3);
+        EXPECT_EQ(game->frameCount, frame);
         EXPECT_EQ(game->actualFrameCount, actual + 3);
     }
 }
@@ -203,14 +199,11 @@ class Dogmatic : public Play {
     }
 };
 
-TEST_F(Dogmatic, NoWorldStepWithoutInputButTheMenuRuns) {
+TEST_F(Dogmatic, NoWorldStepWithoutInputButTheFramesCount) {
     ASSERT_TRUE(game->dogmaticMode);
-    int frame = game->frameCount, menu = game->gameMenu->frames, actual = game->actualFrameCount;
-    int drawn = Game::renderer->framesDrawn;
+    int frame = game->frameCount, actual = game->actualFrameCount;
     frames(10);
     EXPECT_EQ(game->frameCount, frame);
-    EXPECT_EQ(Game::renderer->framesDrawn, drawn);
-    EXPECT_EQ(game->gameMenu->frames, menu + 10);
     EXPECT_EQ(game->actualFrameCount, actual + 10);
 }
 
@@ -236,33 +229,40 @@ TEST_F(Dogmatic, SearchSleepOrAnotherStateRunsWithoutInput) {
     p.searchRadius = -1;
     p.asleep = true;
     frames(1);
-    EXPECT_EQ(game->sleep->steps, 1);
     p.asleep = false;
     p.state = Character::STUNNED;
     frames(1);
     EXPECT_EQ(game->frameCount, frame + 3);
 }
 
+// A rogue whose step starts a transition, as taking the stairs does.
+class StairsTaker : public Player {
+  public:
+    std::function<void()> onStep;
+    void main() override {
+        if (onStep) onStep();
+    }
+};
+
 TEST_F(Play, TransitionStartedInTheRoguesStepEndsTheWholeFrame) {
     auto& t = *game->transition;
     int changeOvers = 0;
-    game->player->onStep = [&] { t.init([&] { ++changeOvers; }); };
-    int frame = game->frameCount, menu = game->gameMenu->frames, actual = game->actualFrameCount;
+    auto rogue = std::make_shared<StairsTaker>();
+    game->player = rogue;
+    rogue->onStep = [&] { t.init([&] { ++changeOvers; }); };
+    int frame = game->frameCount, actual = game->actualFrameCount;
     frames(1);
-    EXPECT_EQ(game->player->steps, 1);
     EXPECT_TRUE(t.active);
     EXPECT_EQ(game->frameCount, frame); // the rest of the step did not run
-    EXPECT_EQ(game->gameMenu->frames, menu);
     EXPECT_EQ(game->actualFrameCount, actual);
-    game->player->onStep = nullptr;
+    rogue->onStep = nullptr;
     for (int i = 0; i < 300 && t.active; ++i)
         frames(1); // only the transition advances
     EXPECT_FALSE(t.active);
     EXPECT_EQ(changeOvers, 1);
-    EXPECT_EQ(game->player->steps, 1);
     EXPECT_EQ(game->frameCount, frame);
     frames(1);
-    EXPECT_EQ(game->player->steps, 2);
+    EXPECT_EQ(game->frameCount, frame + 1);
 }
 
 TEST_F(Play, MenuHoldsATransitionUnlessForcedToComplete) {
@@ -277,12 +277,6 @@ TEST_F(Play, MenuHoldsATransitionUnlessForcedToComplete) {
     frames(200);
     EXPECT_FALSE(t.active);
     EXPECT_EQ(changeOvers, 1);
-}
-
-TEST_F(Play, ConfusionOverlayEveryFrameWhetherOrNotTheWorldStepped) {
-    game->player->brain->confusedCount = 10;
-    frames(2);
-    EXPECT_EQ(game->player->brain->confusionRenders, 2);
 }
 
 TEST_F(Play, CheatTypedInTheMenuMatchesAtTheFirstWorldStepAfter) {
@@ -347,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(MobileAndDesktop, Variant, ::testing::Bool());
 namespace {
 
 TEST_F(Play, WorldStepRefreshesEveryCharactersTileFromItsCollider) {
-    game->world = std::make_shared<CollisionWorld>(10, 10, Game::SCALE);
+    game->world = std::make_shared<CollisionWorld>(10, 10, Tile::SCALE);
     game->world->map[3][2] = Collider::LADDER;
     auto walker = std::make_shared<Character>();
     auto gate = std::make_shared<Character>();

@@ -9,6 +9,7 @@
 #include "ScratchDataDir.h"
 #include "UserData.h"
 #include "host/headless/HeadlessHost.h"
+#include "phys/Collider.h"
 #include "runtime/App.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
@@ -130,7 +131,7 @@ TEST_F(Headless, DragsOnTheStageBecomeSwipes) {
     host.pointerMove(100, 130);
     steps(1);
     EXPECT_TRUE(game().mousePressed);
-    EXPECT_EQ(game().getMouseSwipe(), Game::DOWN);
+    EXPECT_EQ(game().getMouseSwipe(), Collider::DOWN);
     host.pointerUp(100, 130);
     steps(1);
     EXPECT_FALSE(game().mousePressed);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "phys/Collider.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ struct Drag {
 };
 
 TEST_F(CoreFixture, SwipeClassification) {
-    const int U = Game::UP, R = Game::RIGHT, D = Game::DOWN, L = Game::LEFT;
+    const int U = Collider::UP, R = Collider::RIGHT, D = Collider::DOWN, L = Collider::LEFT;
     const Drag cases[] = {{0, 0, 0, 0},        {3, 4, 0, 0},      {4, 4, R, D | R},
                           {6, 0, R, R},        {-6, 0, L, L},     {0, -6, U, U},
                           {0, 6, D, D},        {10, 6, R, R},     {6, 10, D, D},
@@ -29,15 +30,15 @@ TEST_F(CoreFixture, SwipeClassification) {
 TEST_F(CoreFixture, SwipeIsKeptUntilANewPressOrKey) {
     game->mouseDown(50, 50);
     game->mouseMove(70, 50);
-    EXPECT_EQ(game->getMouseSwipe(), Game::RIGHT);
-    EXPECT_EQ(game->mouseSwipeSent, Game::RIGHT);
+    EXPECT_EQ(game->getMouseSwipe(), Collider::RIGHT);
+    EXPECT_EQ(game->mouseSwipeSent, Collider::RIGHT);
     game->mouseMove(50, 52); // back within 5 pixels: no swipe, the last one stays
     EXPECT_EQ(game->getMouseSwipe(), 0);
-    EXPECT_EQ(game->mouseSwipeSent, Game::RIGHT);
+    EXPECT_EQ(game->mouseSwipeSent, Collider::RIGHT);
     game->mouseMove(70, 50);
     game->keyPressed(Key::A);
     EXPECT_EQ(game->mouseSwipeSent, 0);
-    EXPECT_EQ(game->getMouseSwipe(), Game::RIGHT); // the drag itself goes on
+    EXPECT_EQ(game->getMouseSwipe(), Collider::RIGHT); // the drag itself goes on
     game->mouseDown(70, 50);
     EXPECT_EQ(game->mouseSwipeSent, 0);
     EXPECT_EQ(game->mousePressedCount, game->actualFrameCount);

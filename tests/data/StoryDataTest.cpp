@@ -29,7 +29,9 @@ TEST(StoryData, ElevenListsOfShortPlainLines) {
             EXPECT_LE(line.size(), 51u) << line;
             EXPECT_TRUE(std::regex_match(line, plain)) << line;
             ward += line == "elbereth";
-            if (line != "elbereth") EXPECT_TRUE(distinct.insert(line).second) << line;
+            if (line != "elbereth") {
+                EXPECT_TRUE(distinct.insert(line).second) << line;
+            }
         }
         EXPECT_EQ(ward, wards[i]) << "level " << i + 1;
     }
@@ -52,9 +54,9 @@ TEST(StoryData, GlyphCodesAreSevenShapesAndTheWardLooksAlike) {
             for (std::string part; std::getline(in, part, ','); ++n)
                 EXPECT_TRUE(shapes.count(std::stoi(part))) << code;
             EXPECT_EQ(n, Writing::CHAR_TOTAL) << code;
-            if (Writing::story[i][j] == "elbereth")
+            if (Writing::story[i][j] == "elbereth") {
                 EXPECT_EQ(code, Writing::elberethCode);
-            else
+            } else
                 codes.insert(code);
         }
     }

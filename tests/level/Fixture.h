@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geom/Tile.h"
 #include "level/MapBitmap.h"
 
 inline uint32_t codeOf(char c) {
@@ -67,6 +68,6 @@ inline MapBitmap fixtureLayout(const std::vector<std::string>& rows, Rng& random
     m.size = 1;
     m.horizPace = 3;
     m.vertPace = 2;
-    m.adjustedMapRect = Rectangle(0, 0, m.width() * 16.0, m.height() * 16.0);
+    m.adjustedMapRect = Rectangle(0, 0, m.width() * Tile::SCALE, m.height() * Tile::SCALE);
     return m;
 }

@@ -3,8 +3,9 @@
 #include "Fixture.h"
 #include "LayoutCheck.h"
 #include "LevelCases.h"
-#include "level/CellBits.h"
+#include "geom/Tile.h"
 #include "level/Surface.h"
+#include "phys/Collider.h"
 
 namespace {
 MapBitmap::Counters fixed(int traps, int secrets) {
@@ -232,16 +233,16 @@ TEST(SecretRooms, SideRoomsBoundsAndAdjustedRect) {
             EXPECT_LE(r.y + r.height, m.height() - 1) << "never on the bottom border row";
             EXPECT_LE(r.height, m.height() - 2);
             EXPECT_EQ(m.adjustedMapRect.x, m.leftSecretWidth);
-            added += static_cast<int>(m.leftSecretWidth / 16);
+            added += static_cast<int>(m.leftSecretWidth / Tile::SCALE);
         } else {
             EXPECT_EQ(m.adjustedMapRect.x, 0);
         }
         if (m.rightSecretRoom) {
             const Room& r = *m.rightSecretRoom;
             EXPECT_EQ(r.x + r.width, m.width() - 1);
-            added += static_cast<int>(m.rightSecretWidth / 16);
+            added += static_cast<int>(m.rightSecretWidth / Tile::SCALE);
         }
-        EXPECT_EQ(m.adjustedMapRect.width, (m.width() - added) * 16.0) << c.name();
+        EXPECT_EQ(m.adjustedMapRect.width, (m.width() - added) * Tile::SCALE) << c.name();
         int secrets = 0;
         for (int y = 0; y < m.height(); ++y)
             for (int x = 0; x < m.width(); ++x)
@@ -284,13 +285,13 @@ TEST(SurfacePool, PropertiesRoomsAndRemoval) {
     m.createSurfaces();
     using S = Surface;
     ASSERT_TRUE(S::map[2][2]) << "on a ledge";
-    EXPECT_EQ(S::map[2][2]->properties, CellBits::UP | CellBits::LEDGE);
+    EXPECT_EQ(S::map[2][2]->properties, Collider::UP | Collider::LEDGE);
     EXPECT_FALSE(S::map[4][2]) << "standing on a pit is no surface";
     ASSERT_TRUE(S::map[2][4]) << "a ladder above a ladder ledge";
-    EXPECT_EQ(S::map[2][4]->properties, CellBits::UP | CellBits::LEDGE | CellBits::LADDER);
+    EXPECT_EQ(S::map[2][4]->properties, Collider::UP | Collider::LEDGE | Collider::LADDER);
     EXPECT_FALSE(S::map[1][4]) << "open above a plain ladder holds nothing";
     ASSERT_TRUE(S::map[4][1]);
-    EXPECT_EQ(S::map[4][1]->properties, CellBits::SOLID | CellBits::WALL);
+    EXPECT_EQ(S::map[4][1]->properties, Collider::SOLID | Collider::WALL);
     // The room above owns the cells in its columns down to the first rock.
     EXPECT_EQ(S::map[2][2]->room.lock(), m.rooms[0]);
     EXPECT_EQ(S::map[4][1]->room.lock(), m.rooms[0]);
@@ -300,7 +301,7 @@ TEST(SurfacePool, PropertiesRoomsAndRemoval) {
     MapBitmap a = fixtureLayout(air, random);
     a.createSurfaces();
     ASSERT_TRUE(S::map[1][2]);
-    EXPECT_EQ(S::map[1][2]->properties, CellBits::LADDER);
+    EXPECT_EQ(S::map[1][2]->properties, Collider::LADDER);
 
     m.createSurfaces();
     auto s = S::map[4][1];

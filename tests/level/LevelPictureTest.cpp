@@ -8,6 +8,7 @@
 
 #include "LevelCases.h"
 #include "engine/MapTileConverter.h"
+#include "geom/Tile.h"
 #include "level/TileLayerBuilder.h"
 #include "runtime/AssetLibrary.h"
 #include "runtime/PngFile.h"
@@ -49,13 +50,13 @@ void drawOver(BitmapData& dst, const BitmapData& src, int ox, int oy) {
 
 BitmapData drawBlocks(const TileLayerBuilder::TileGrid& blocks, int zone, uint32_t seed) {
     const int h = static_cast<int>(blocks.size()), w = static_cast<int>(blocks[0].size());
-    BitmapData out(w * 16, h * 16, true, 0xFF000000);
+    BitmapData out(w * Tile::SCALE, h * Tile::SCALE, true, 0xFF000000);
     // The backdrop repeats 2x2-tile pieces of the zone, chosen here by a fixed generator.
     Rng pick(seed);
     int first = zone == MapBitmap::CAVES ? 9 : zone == MapBitmap::SEWERS ? 5 : 1;
     int count = zone == MapBitmap::CHAOS ? 8 : 4;
-    for (int y = 0; y < h * 16; y += 32)
-        for (int x = 0; x < w * 16; x += 32) {
+    for (int y = 0; y < h * Tile::SCALE; y += 32)
+        for (int x = 0; x < w * Tile::SCALE; x += 32) {
             auto piece =
                 library().newBitmapData("BackB" + std::to_string(first + pick.rangeInt(count)));
             if (piece) drawOver(out, *piece, x, y);
@@ -63,7 +64,8 @@ BitmapData drawBlocks(const TileLayerBuilder::TileGrid& blocks, int zone, uint32
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
             const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(blocks[r][c].id())];
-            if (g.bitmap) drawOver(out, *g.bitmap, c * 16 + g.offsetX, r * 16 + g.offsetY);
+            if (g.bitmap)
+                drawOver(out, *g.bitmap, c * Tile::SCALE + g.offsetX, r * Tile::SCALE + g.offsetY);
         }
     return out;
 }

@@ -2,19 +2,19 @@
 
 #include "Fixture.h"
 #include "engine/MapTileConverter.h"
-#include "level/CellBits.h"
 #include "level/TileLayerBuilder.h"
+#include "phys/Collider.h"
 
 using M = MapTileConverter;
 
 TEST(TileProperties, OverTheIdTable) {
-    const int ledge = CellBits::UP | CellBits::LEDGE;
-    const int solid = CellBits::SOLID | CellBits::WALL;
+    const int ledge = Collider::UP | Collider::LEDGE;
+    const int solid = Collider::SOLID | Collider::WALL;
     struct Row {
         int from, to, bits;
     };
-    const Row table[] = {{0, 0, 0},       {1, 12, solid},   {13, 13, CellBits::LADDER},
-                         {14, 14, 0},     {15, 23, ledge},  {24, 32, ledge | CellBits::LADDER},
+    const Row table[] = {{0, 0, 0},       {1, 12, solid},   {13, 13, Collider::LADDER},
+                         {14, 14, 0},     {15, 23, ledge},  {24, 32, ledge | Collider::LADDER},
                          {33, 41, ledge}, {42, 106, solid}, {107, 500, solid},
                          {-5, -1, 0}};
     for (const Row& r : table)
@@ -23,20 +23,20 @@ TEST(TileProperties, OverTheIdTable) {
 }
 
 TEST(TileProperties, TextForms) {
-    EXPECT_EQ(M::getMapProperties(std::string("13")), CellBits::LADDER);
-    EXPECT_EQ(M::getMapProperties(std::string("tile15x")), CellBits::UP | CellBits::LEDGE);
+    EXPECT_EQ(M::getMapProperties(std::string("13")), Collider::LADDER);
+    EXPECT_EQ(M::getMapProperties(std::string("tile15x")), Collider::UP | Collider::LEDGE);
     EXPECT_EQ(M::getMapProperties(std::string("a27b99")),
-              CellBits::UP | CellBits::LEDGE | CellBits::LADDER);
+              Collider::UP | Collider::LEDGE | Collider::LADDER);
     EXPECT_EQ(M::getMapProperties(std::string("0")), 0);
     EXPECT_EQ(M::getMapProperties(std::string("")), 0);
     EXPECT_EQ(M::getMapProperties(std::string("no digits")), 0);
     EXPECT_EQ(M::getMapProperties(std::string("99999999999999999999")),
-              CellBits::SOLID | CellBits::WALL);
+              Collider::SOLID | Collider::WALL);
 }
 
 TEST(PipeMasks, EveryDirectionSet) {
     Rng general(1);
-    const int U = M::UP, R = M::RIGHT, D = M::DOWN, L = M::LEFT;
+    const int U = Collider::UP, R = Collider::RIGHT, D = Collider::DOWN, L = Collider::LEFT;
     struct Row {
         int dirs, id;
     };

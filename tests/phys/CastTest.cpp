@@ -116,6 +116,49 @@ TEST(Cast, RowAndColumnCasts) {
     }
 }
 
+// Casts run every frame: a cell hit nobody holds any more is reused, reading as a new one,
+// while a hit still held keeps what it says.
+TEST(Cast, CellHitsAreReusedOnlyWhenLetGo) {
+    auto world = makeWorld(MAP);
+    const Collider* first = nullptr;
+    const auto owner = std::make_shared<int>(1);
+    {
+        auto hit = Cast::ray(8, 8, 1, 0, *world);
+        ASSERT_TRUE(hit);
+        first = hit->collider.get();
+        // What a careless caller might do to a hit before dropping it.
+        Collider& c = *hit->collider;
+        c.vx = 5;
+        c.awake = 0;
+        c.pressure = Collider::LEFT;
+        c.ignoreProperties = Collider::LEDGE;
+        c.stackCallback = [] {};
+        c.userData = owner;
+    }
+    auto held = Cast::vert(88, 4, 1, 10, 0, *world);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->collider.get(), first) << "the dropped hit is reused, nothing allocated";
+    const Collider& c = *held->collider;
+    EXPECT_DOUBLE_EQ(c.x, 80);
+    EXPECT_DOUBLE_EQ(c.y, 32);
+    EXPECT_EQ(c.width, 16);
+    EXPECT_EQ(c.height, 16);
+    EXPECT_EQ(c.properties, Collider::UP | Collider::LEDGE);
+    EXPECT_EQ(c.state, Collider::MAP_COLLIDER);
+    EXPECT_EQ(c.vx, 0);
+    EXPECT_EQ(c.awake, Collider::AWAKE_DELAY);
+    EXPECT_EQ(c.pressure, 0);
+    EXPECT_EQ(c.ignoreProperties, 0);
+    EXPECT_FALSE(c.stackCallback);
+    EXPECT_TRUE(c.userData.expired());
+    EXPECT_EQ(c.mapCollider, nullptr);
+    auto other = Cast::horiz(8, 8, 1, 5, 0, *world);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->collider, held->collider) << "a held hit is not handed out again";
+    EXPECT_DOUBLE_EQ(held->collider->y, 32);
+    EXPECT_DOUBLE_EQ(other->collider->x, 48);
+}
+
 TEST(Cast, LineOfSight) {
     const std::vector<std::string> rows = {
         "................", //

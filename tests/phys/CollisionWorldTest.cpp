@@ -31,15 +31,15 @@ TEST(CollisionWorld, GetCollidersIn) {
     auto other = addBody(w, 100, 100, 10, 10, Collider::SOLID | Collider::ITEM);
     struct Case {
         const char* name;
-        Rect area;
+        Rectangle area;
         const Collider* ignore;
         int32_t properties, ignoreProperties;
         bool found;
     };
     const Case cases[] = {
-        {"touching its right side", Rect(30, 20, 5, 5), nullptr, -1, 0, false},
-        {"touching its top", Rect(20, 15, 5, 5), nullptr, -1, 0, false},
-        {"overlapping by half a pixel", Rect(29.5, 20, 5, 5), nullptr, -1, 0, true},
+        {"touching its right side", Rectangle(30, 20, 5, 5), nullptr, -1, 0, false},
+        {"touching its top", Rectangle(20, 15, 5, 5), nullptr, -1, 0, false},
+        {"overlapping by half a pixel", Rectangle(29.5, 20, 5, 5), nullptr, -1, 0, true},
         {"the collider itself as the area", c->clone(), nullptr, -1, 0, true},
         {"left out as ignore", c->clone(), c.get(), -1, 0, false},
         {"sharing a wanted bit", c->clone(), nullptr, Collider::MONSTER, 0, true},
@@ -54,7 +54,7 @@ TEST(CollisionWorld, GetCollidersIn) {
             EXPECT_EQ(got[0], c);
         }
     }
-    auto all = w.getCollidersIn(Rect(0, 0, 320, 240));
+    auto all = w.getCollidersIn(Rectangle(0, 0, 320, 240));
     EXPECT_EQ(all, (std::vector<std::shared_ptr<Collider>>{c, other})) << "in list order";
 }
 
@@ -203,6 +203,64 @@ TEST(CollisionWorld, CallbacksMayDropCollidersMidStep) {
     EXPECT_EQ(later, nullptr);
     EXPECT_EQ(world->colliders.size(), 2u);
     EXPECT_EQ(stomper->getContact(), nullptr) << "contacts never name a freed collider";
+}
+
+// Five bodies land in the same step, each logging its turn. The first one's landing drops the
+// second, drops and rejoins the fourth, and lets a new body join: the walk goes on in the order
+// it started with, skipping the dropped one, stepping the rejoined one in its old place and
+// leaving the newcomer for the next step, while the list itself changes at once.
+TEST(CollisionWorld, MembersJoiningAndLeavingMidStep) {
+    auto world = makeWorld(ROOM);
+    std::vector<std::shared_ptr<Collider>> bodies;
+    std::vector<int> landed;
+    for (int i = 0; i < 5; ++i) {
+        bodies.push_back(addBody(*world, 20 + 20 * i, 55.5, 8, 8));
+        bodies.back()->stackCallback = [&landed, i] { landed.push_back(i); };
+    }
+    CollisionWorld* w = world.get();
+    auto newcomer = std::make_shared<Collider>(130, 55.5, 8, 8, 16);
+    bool newcomerStepped = false;
+    newcomer->stackCallback = [&newcomerStepped] { newcomerStepped = true; };
+    std::vector<size_t> sizesSeen;
+    bodies[0]->stackCallback = [&, w] {
+        landed.push_back(0);
+        w->removeCollider(bodies[1]);
+        w->removeCollider(bodies[3]);
+        w->restoreCollider(bodies[3]);
+        w->restoreCollider(newcomer);
+        sizesSeen.push_back(w->colliders.size());
+    };
+    world->main();
+    EXPECT_EQ(landed, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_FALSE(newcomerStepped) << "joined during the step";
+    EXPECT_EQ(sizesSeen, (std::vector<size_t>{5})) << "the list changes at once";
+    EXPECT_EQ(world->colliders, (std::vector<std::shared_ptr<Collider>>{
+                                    bodies[0], bodies[2], bodies[4], bodies[3], newcomer}));
+    world->main();
+    EXPECT_TRUE(newcomerStepped);
+    EXPECT_EQ(landed.size(), 4u) << "the others stand and land no more";
+}
+
+// A body that drops itself from its own landing, its owner letting go, is not touched again.
+TEST(CollisionWorld, BodyLeavingInItsOwnStep) {
+    auto world = makeWorld(ROOM);
+    auto first = addBody(*world, 20, 55.5, 8, 8);
+    auto self = addBody(*world, 40, 55.5, 8, 8);
+    auto last = addBody(*world, 60, 55.5, 8, 8);
+    CollisionWorld* w = world.get();
+    std::weak_ptr<Collider> gone = self;
+    self->stackCallback = [w, &self] {
+        w->removeCollider(self.get());
+        self.reset();
+    };
+    bool lastLanded = false;
+    last->stackCallback = [&lastLanded] { lastLanded = true; };
+    world->main();
+    EXPECT_TRUE(gone.expired()) << "let go once the walk is over";
+    EXPECT_TRUE(lastLanded);
+    EXPECT_EQ(world->colliders, (std::vector<std::shared_ptr<Collider>>{first, last}));
+    for (int i = 0; i < 5; ++i)
+        world->main();
 }
 
 TEST(CollisionWorld, DroppedWorldLeavesSurvivorsUnlinked) {

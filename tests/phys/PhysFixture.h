@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,35 @@ inline std::unique_ptr<CollisionWorld> makeWorld(const std::vector<std::string>&
     return world;
 }
 
+// Cumulative chances of an inner cell of a random room being a wall, a ledge, a ladder or a
+// ledge on a ladder; the rest are empty.
+struct CellOdds {
+    double wall, ledge, ladder, ladderLedge;
+};
+
+// A w x h room drawn for fixture maps: walled round, its inner cells drawn one by one.
+inline std::vector<std::string> randomRoom(int w, int h, const CellOdds& odds, std::mt19937& rng) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::string> rows;
+    for (int r = 0; r < h; ++r) {
+        std::string row;
+        for (int c = 0; c < w; ++c) {
+            if (r == 0 || c == 0 || r == h - 1 || c == w - 1) {
+                row += '#';
+                continue;
+            }
+            const double p = unit(rng);
+            row += p < odds.wall          ? '#'
+                   : p < odds.ledge       ? '-'
+                   : p < odds.ladder      ? 'H'
+                   : p < odds.ladderLedge ? '='
+                                          : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // A collider of the game's scale, already in the world.
 inline std::shared_ptr<Collider> addBody(CollisionWorld& world, double x, double y, double w,
                                          double h, int32_t properties = Collider::SOLID,
@@ -55,4 +85,29 @@ inline std::shared_ptr<FilterCollider> addWallWalker(CollisionWorld& world, doub
                  Collider::MAP_EDGE);
     world.restoreCollider(c);
     return c;
+}
+
+// Steers a body as its owner might in a frame, for the chance p drawn for it: a new walking
+// speed, a jump, a ledge drop toggled, a knockback or a climb. False when p asks for none.
+inline bool steerLikeAnOwner(CollisionWorld& world, const std::shared_ptr<Collider>& c, double p,
+                             std::mt19937& rng) {
+    std::uniform_real_distribution<double> unit(0, 1), speed(-7, 7);
+    if (p < 0.3) {
+        c->vx = speed(rng);
+    } else if (p < 0.36) {
+        c->vy = -2 - 6 * unit(rng);
+    } else if (p < 0.38) {
+        c->ignoreProperties ^= Collider::LEDGE;
+    } else if (p < 0.39) {
+        const double fy = speed(rng) * 0.3; // drawn first, as our rooms have always been
+        const double fx = speed(rng);
+        world.addForce(c, fx, fy, 0.6, 0.6);
+        return true;
+    } else if (p < 0.40 && c->state == Collider::HOVER) {
+        c->vy = speed(rng);
+    } else {
+        return false;
+    }
+    c->awake = Collider::AWAKE_DELAY;
+    return true;
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double TOL = Collider::MOVEMENT_TOLERANCE;
 
-double overlap(const Rect& a, const Rect& b) {
+double overlap(const Rectangle& a, const Rectangle& b) {
     const double ox = std::min(a.right(), b.right()) - std::max(a.x, b.x);
     const double oy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
     return std::min(ox, oy);
@@ -30,18 +30,7 @@ Scene makeScene(std::mt19937& rng, bool stompers) {
     std::uniform_real_distribution<double> unit(0, 1);
     Scene s;
     const int w = wDist(rng), h = hDist(rng);
-    for (int r = 0; r < h; ++r) {
-        std::string row;
-        for (int c = 0; c < w; ++c) {
-            if (r == 0 || c == 0 || r == h - 1 || c == w - 1) {
-                row += '#';
-                continue;
-            }
-            const double p = unit(rng);
-            row += p < 0.15 ? '#' : p < 0.27 ? '-' : p < 0.32 ? 'H' : p < 0.35 ? '=' : '.';
-        }
-        s.rows.push_back(row);
-    }
+    s.rows = randomRoom(w, h, CellOdds{0.15, 0.27, 0.32, 0.35}, rng);
     s.world = makeWorld(s.rows);
     std::vector<std::pair<int, int>> free;
     for (int r = 1; r < h - 1; ++r) {
@@ -75,24 +64,10 @@ Scene makeScene(std::mt19937& rng, bool stompers) {
 }
 
 void drive(Scene& s, std::mt19937& rng) {
-    std::uniform_real_distribution<double> unit(0, 1), speed(-7, 7);
+    std::uniform_real_distribution<double> unit(0, 1);
     for (auto& c : s.bodies) {
         const double p = unit(rng);
-        if (p < 0.3) {
-            c->vx = speed(rng);
-            c->awake = Collider::AWAKE_DELAY;
-        } else if (p < 0.36) {
-            c->vy = -2 - 6 * unit(rng);
-            c->awake = Collider::AWAKE_DELAY;
-        } else if (p < 0.38) {
-            c->ignoreProperties ^= Collider::LEDGE;
-            c->awake = Collider::AWAKE_DELAY;
-        } else if (p < 0.39) {
-            s.world->addForce(c, speed(rng), speed(rng) * 0.3, 0.6, 0.6);
-        } else if (p < 0.40 && c->state == Collider::HOVER) {
-            c->vy = speed(rng);
-            c->awake = Collider::AWAKE_DELAY;
-        }
+        steerLikeAnOwner(*s.world, c, p, rng);
     }
 }
 
@@ -118,7 +93,7 @@ void check(const Scene& s, bool bodiesToo) {
                 const int32_t bits = w.map[r][col];
                 if ((bits & Collider::SOLID) != Collider::SOLID) continue;
                 if (s.walker[i] && !(bits & Collider::MAP_EDGE)) continue;
-                ASSERT_LE(overlap(c, Rect(col * 16, r * 16, 16, 16)), TOL)
+                ASSERT_LE(overlap(c, Rectangle(col * 16, r * 16, 16, 16)), TOL)
                     << describe(s, i) << " in cell " << col << ',' << r;
             }
         }

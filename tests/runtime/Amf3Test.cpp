@@ -198,16 +198,32 @@ TEST(Amf3, RefusesDamagedInput) {
 }
 
 TEST(Amf3, BoundsWhatReferencesMayCopyOut) {
-    // One long string, then a hundred thousand one-byte references to it.
+    // One long string, then fifty thousand one-byte references to it: 400 MB of text.
     Amf3Value many = Amf3Value::array();
-    for (int i = 0; i < 100001; ++i)
-        many.push(std::string(1000, 'x'));
+    for (int i = 0; i < 50001; ++i)
+        many.push(std::string(8000, 'x'));
     Bytes b = Amf3Encoder::encode(many);
     ASSERT_LT(b.size(), 250000u);
     Amf3Value v;
     std::string error;
     EXPECT_FALSE(Amf3Decoder::decode(b, v, &error));
     EXPECT_EQ(error, "input expands too far");
+}
+
+TEST(Amf3, CapsTheNumberOfValues) {
+    // A list of nulls, one byte each: the list and its entries are values.
+    auto nulls = [](size_t n) {
+        Amf3Value list = Amf3Value::array();
+        for (size_t i = 0; i < n; ++i)
+            list.push(nullptr);
+        return Amf3Encoder::encode(list);
+    };
+    Amf3Value v;
+    std::string error;
+    EXPECT_TRUE(Amf3Decoder::decode(nulls(Amf3Decoder::MAX_VALUES - 1), v, &error)) << error;
+    EXPECT_EQ(v.size(), Amf3Decoder::MAX_VALUES - 1);
+    EXPECT_FALSE(Amf3Decoder::decode(nulls(Amf3Decoder::MAX_VALUES), v, &error));
+    EXPECT_EQ(error, "too many values");
 }
 
 TEST(Amf3, BoundsWhatSharedValuesUnfoldTo) {

@@ -157,15 +157,43 @@ TEST(AssetLibrary, BitmapsAreFreshCopiesNamedByClass) {
     EXPECT_EQ(lib.newBitmap("NoSuchB"), nullptr);
 }
 
+// The folders are made in a scratch tree laid out like an install: <root>/bin/vessamine.
+TEST(AssetLibrary, AssetFolderIsFoundFromTheProgram) {
+    struct Case {
+        const char* what;
+        std::string override;
+        bool beside, installed;
+        const char* expected; // below the scratch root
+    };
+    const Case cases[] = {
+        {"the override wins", "/some/where", true, true, nullptr},
+        {"assets beside the program", "", true, true, "bin/assets"},
+        {"the installed tree", "", false, true, "share/vessamine/assets"},
+        {"nothing found names the installed place", "", false, false, "share/vessamine/assets"},
+    };
+    for (const auto& c : cases) {
+        AssetTestFiles root("find");
+        std::filesystem::create_directories(root.dir / "bin");
+        if (c.beside) std::filesystem::create_directories(root.dir / "bin/assets");
+        if (c.installed) std::filesystem::create_directories(root.dir / "share/vessamine/assets");
+        const std::string expected = c.expected ? root.path(c.expected) : c.override;
+        EXPECT_EQ(AssetLibrary::findAssetDir(c.override, root.path("bin/vessamine")), expected)
+            << c.what;
+    }
+}
+
 TEST(AssetLibrary, AssetFolderFollowsTheEnvironment) {
     const char* old = std::getenv("VESSAMINE_ASSET_DIR");
     std::string saved = old ? old : "";
     setenv("VESSAMINE_ASSET_DIR", "/some/where", 1);
     EXPECT_EQ(AssetLibrary::findAssetDir(), "/some/where");
-    unsetenv("VESSAMINE_ASSET_DIR");
-    // no assets folder beside the test executable: the compiled-in one
-    EXPECT_EQ(AssetLibrary::findAssetDir(), VESSAMINE_ASSET_DIR);
-    if (old) setenv("VESSAMINE_ASSET_DIR", saved.c_str(), 1);
+    // An empty setting counts as none.
+    setenv("VESSAMINE_ASSET_DIR", "", 1);
+    EXPECT_NE(AssetLibrary::findAssetDir(), "");
+    if (old)
+        setenv("VESSAMINE_ASSET_DIR", saved.c_str(), 1);
+    else
+        unsetenv("VESSAMINE_ASSET_DIR");
 }
 
 } // namespace

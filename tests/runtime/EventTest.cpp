@@ -34,6 +34,51 @@ TEST(EventDispatch, RegistrationOrderAndRemovalDuringDispatch) {
     EXPECT_FALSE(d.removeEventListener("y", idC + 100));
 }
 
+TEST(EventDispatch, ADispatcherDestroyedByItsListenerStopsAtOnce) {
+    auto d = std::make_unique<EventDispatcher>();
+    std::vector<int> calls;
+    int kept = 7;
+    d->addEventListener("x", [&, kept](Event&) {
+        d.reset();
+        calls.push_back(kept); // its own captures outlive the dispatcher
+    });
+    d->addEventListener("x", [&](Event&) { calls.push_back(2); });
+    Event e("x");
+    d->dispatchEvent(e);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(calls, (std::vector<int>{7}));
+}
+
+TEST(EventDispatch, RemovalInANestedDispatchHoldsForTheOuterOne) {
+    EventDispatcher d;
+    std::vector<std::string> calls;
+    int laterId = 0;
+    bool nested = false;
+    d.addEventListener("x", [&](Event&) {
+        calls.push_back("first");
+        if (nested) return;
+        nested = true;
+        Event inner("x");
+        d.dispatchEvent(inner);
+    });
+    d.addEventListener("x", [&](Event&) {
+        calls.push_back("second");
+        d.removeEventListener("x", laterId);
+        EXPECT_EQ(d.listenerCount("x"), 2);
+    });
+    laterId = d.addEventListener("x", [&](Event&) { calls.push_back("later"); });
+    Event outer("x");
+    d.dispatchEvent(outer);
+    // The inner dispatch removed the last listener before either walk reached it.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "second", "second"}));
+    EXPECT_FALSE(d.removeEventListener("x", laterId));
+    EXPECT_EQ(d.listenerCount("x"), 2);
+    calls.clear();
+    Event again("x");
+    d.dispatchEvent(again);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST(EventDispatch, BubblingAndStopping) {
     auto root = std::make_shared<Sprite>();
     auto mid = std::make_shared<Sprite>();
@@ -137,7 +182,7 @@ TEST(EventInput, TouchHitsTheTopMostObjectAndBubbles) {
     auto record = [&](const std::string& who) {
         return [&log, who](Event& e) {
             auto& t = static_cast<TouchEvent&>(e);
-            log.push_back(who + " " + e.type + " " + std::to_string(int(t.localX)));
+            log.push_back(who + " " + std::string(e.type) + " " + std::to_string(int(t.localX)));
         };
     };
     button->addEventListener(TouchEvent::TOUCH_BEGIN, record("button"));
@@ -174,7 +219,7 @@ TEST(EventInput, PointerEventsTrackPositionAndClick) {
          {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK, MouseEvent::MOUSE_MOVE})
         stage->addEventListener(t, [&log](Event& e) {
             auto& m = static_cast<MouseEvent&>(e);
-            log.push_back(e.type + " " + std::to_string(int(m.stageX)));
+            log.push_back(std::string(e.type) + " " + std::to_string(int(m.stageX)));
         });
     stage->pointerDown(105, 5);
     EXPECT_TRUE(stage->pointerIsDown);
@@ -209,8 +254,8 @@ TEST(EventStage, ActivateReachesListeners) {
     auto stage = std::make_shared<Stage>();
     auto game = std::make_shared<Sprite>();
     std::vector<std::string> log;
-    game->addEventListener(Event::ACTIVATE, [&](Event& e) { log.push_back(e.type); });
-    game->addEventListener(Event::DEACTIVATE, [&](Event& e) { log.push_back(e.type); });
+    game->addEventListener(Event::ACTIVATE, [&](Event& e) { log.emplace_back(e.type); });
+    game->addEventListener(Event::DEACTIVATE, [&](Event& e) { log.emplace_back(e.type); });
     stage->activate();
     stage->deactivate();
     EXPECT_EQ(log, (std::vector<std::string>{"activate", "deactivate"}));

@@ -102,6 +102,16 @@ TEST_F(DataFolder, KeepsDamagedBytesBesideTheValueWithoutOverwriting) {
     EXPECT_EQ(LocalStore::readFile(store.pathOf("settingsBytes.bad"), out, nullptr),
               LocalStore::OK);
     EXPECT_EQ(out, bytes("one"));
+    // Bytes already kept are not kept again, whichever copy holds them.
+    EXPECT_EQ(store.keepBad("settingsBytes", bytes("two")), store.pathOf("settingsBytes-1.bad"));
+    EXPECT_EQ(store.keepBad("settingsBytes", bytes("one")), store.pathOf("settingsBytes.bad"));
+    EXPECT_EQ(store.keepBad("settingsBytes", bytes("onE")), store.pathOf("settingsBytes-2.bad"));
+    EXPECT_EQ(::access(store.pathOf("settingsBytes-3.bad").c_str(), F_OK), -1);
+    // A value larger than the reader takes is unreadable, and nothing of it is read.
+    ASSERT_TRUE(store.write("big", bytes("12345")));
+    EXPECT_EQ(store.read("big", out, nullptr, 4), LocalStore::UNREADABLE);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(store.read("big", out, nullptr, 5), LocalStore::OK);
     // A value that cannot be read at all moves aside under the next free name.
     ASSERT_EQ(::mkdir(store.pathOf("gameStateBytes").c_str(), 0700), 0);
     EXPECT_EQ(store.read("gameStateBytes", out), LocalStore::UNREADABLE);

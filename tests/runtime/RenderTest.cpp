@@ -186,6 +186,89 @@ TEST(RenderShapes, RectCircleLineAndBitmapFill) {
     EXPECT_DOUBLE_EQ(bounds.bottom(), 11);
 }
 
+// An opaque picture at whole pixels is drawn as a plain copy; it must land exactly where the
+// general draw puts the same pixels, clipped the same way, on either kind of target.
+TEST(RenderTree, OpaquePicturesCopyWhereTheGeneralDrawPutsThem) {
+    std::vector<uint32_t> px;
+    for (uint32_t i = 0; i < 12; ++i)
+        px.push_back(0xFF000000u | i * 0x151515u);
+    auto opaque = std::make_shared<BitmapData>(4, 3, false, 0);
+    opaque->setVector(opaque->rect(), px);
+    auto same = pixels(4, 3, px); // transparent, so drawn the general way
+    const Rectangle clip(1, 0, 5, 4);
+    for (double x : {0.0, 2.5, 2.49, -1.6, 5.0})
+        for (bool target : {false, true}) {
+            auto drawn = [&](const std::shared_ptr<BitmapData>& b) {
+                auto root = std::make_shared<Sprite>();
+                auto bmp = std::make_shared<Bitmap>(b);
+                bmp->x = x;
+                bmp->y = -0.7;
+                root->addChild(bmp);
+                BitmapData t(7, 4, target, 0x80336699);
+                t.draw(*root, Matrix(), ColorTransform(), 0, &clip);
+                return t;
+            };
+            EXPECT_EQ(drawn(opaque).compare(drawn(same)), 0) << x << " " << target;
+        }
+}
+
+// Layers, covers and fill storage are kept between draws; what is left of a bigger or
+// different earlier drawing must never show in a later one.
+TEST(RenderKeptBuffers, ALayerDrawnSmallerAfterBiggerMatchesAFreshOne) {
+    auto make = [] {
+        auto root = std::make_shared<Sprite>();
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(std::make_shared<Bitmap>(pixels(2, 2, {R, G, B, W})));
+        holder->filters.push_back(std::make_shared<GlowFilter>(0x00FFFF, 1, 4, 4, 2));
+        holder->filters.push_back(std::make_shared<DropShadowFilter>(2, 45, 0, 0.5, 2, 2));
+        auto m = std::make_shared<Shape>();
+        m->graphics.beginFill(0);
+        m->graphics.drawRect(3, 3, 10, 3);
+        holder->mask = m;
+        holder->x = holder->y = 3;
+        root->addChild(holder);
+        return std::make_pair(root, holder);
+    };
+    auto [used, usedHolder] = make();
+    usedHolder->scaleX = usedHolder->scaleY = 4;
+    BitmapData big(20, 20, true, 0);
+    big.draw(*used);
+    usedHolder->scaleX = usedHolder->scaleY = 1;
+    BitmapData again(20, 20, true, 0);
+    again.draw(*used);
+
+    auto fresh = make().first;
+    BitmapData want(20, 20, true, 0);
+    want.draw(*fresh);
+    EXPECT_NE(want.getPixel32(4, 4), 0u); // the picture shows through the mask
+    EXPECT_NE(big.compare(want), 0);
+    EXPECT_EQ(again.compare(want), 0);
+}
+
+TEST(RenderKeptBuffers, DrawingAfterClearShowsOnlyTheNewDrawing) {
+    auto s = std::make_shared<Shape>();
+    s->graphics.beginBitmapFill(pixels(2, 1, {R, B}), Matrix(2, 0, 0, 1, 1, 0), false);
+    s->graphics.drawRect(0, 0, 6, 2);
+    s->graphics.moveTo(0, 3);
+    s->graphics.lineTo(6, 3);
+    s->graphics.lineTo(6, 5);
+    s->graphics.beginFill(0x00FF00, 0.5);
+    s->graphics.drawCircle(5, 5, 3);
+    s->graphics.clear();
+    s->graphics.beginFill(0x0000FF);
+    s->graphics.drawRect(1, 1, 2, 2);
+
+    auto fresh = std::make_shared<Shape>();
+    fresh->graphics.beginFill(0x0000FF);
+    fresh->graphics.drawRect(1, 1, 2, 2);
+    BitmapData got(10, 10, true, 0), want(10, 10, true, 0);
+    got.draw(*s);
+    want.draw(*fresh);
+    EXPECT_EQ(want.getPixel32(1, 1), B);
+    EXPECT_EQ(got.compare(want), 0);
+    EXPECT_EQ(s->getBounds(nullptr), Rectangle(1, 1, 2, 2));
+}
+
 TEST(RenderBounds, BoundsInOtherSpacesAndPointConversion) {
     auto root = std::make_shared<Sprite>();
     auto group = std::make_shared<Sprite>();

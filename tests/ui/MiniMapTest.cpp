@@ -113,8 +113,8 @@ TEST_F(MiniMapTest, RevealMarksUnreachedStairsOnce) {
 }
 
 TEST_F(MiniMapTest, MarkerDelayAndOneShotEnd) {
-    auto blit = MinimapFX::Blit::make({std::make_shared<BitmapData>(1, 1, true, 0xFFFF0000),
-                                       std::make_shared<BitmapData>(1, 1, true, 0xFF0000FF)});
+    auto blit = MinimapFX::centred({std::make_shared<BitmapData>(1, 1, true, 0xFFFF0000),
+                                    std::make_shared<BitmapData>(1, 1, true, 0xFF0000FF)});
     rogue = {5, 5, -1};
     auto m = mini->addFX(5, 5, blit, std::nullopt, 3);
     for (int i = 0; i < 3; i++) {

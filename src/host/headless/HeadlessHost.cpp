@@ -4,14 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 void HeadlessHost::present(const uint32_t* argb) {
-    std::memcpy(lastFrame.data(), argb, sizeof(uint32_t) * WIDTH * HEIGHT);
     // The screen is opaque whatever the alpha of the buffer.
     uint32_t* p = lastFrame.data();
     for (int i = 0; i < WIDTH * HEIGHT; ++i)
-        p[i] |= 0xFF000000u;
+        p[i] = argb[i] | 0xFF000000u;
     ++presentCount;
     if (keepFrames) frames.push_back(lastFrame.clone());
 }
@@ -31,11 +29,11 @@ bool HeadlessHost::openAudio(AudioCallback callback) {
 
 long HeadlessHost::pullAudio(int frames) {
     if (frames <= 0) return record ? long(recording.size()) : -1;
-    std::vector<int16_t> block(size_t(frames) * 2, 0);
-    if (audio_) audio_(block.data(), frames);
+    block_.assign(size_t(frames) * 2, 0);
+    if (audio_) audio_(block_.data(), frames);
     if (!record || recording.size() / 2 + size_t(frames) > recordLimitFrames) return -1;
     long at = long(recording.size());
-    recording.insert(recording.end(), block.begin(), block.end());
+    recording.insert(recording.end(), block_.begin(), block_.end());
     return at;
 }
 

@@ -91,6 +91,8 @@ class HeadlessHost : public Host {
 
   private:
     AudioCallback audio_;
+    // One pull's block, kept: a frame's pull allocates nothing.
+    std::vector<int16_t> block_;
     // Audio frames owed for clock time already passed (fractions carried over).
     double audioDebt_ = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 #include "ui/menu/Menu.h"
 
-// The menu shown in place of the game menu once the rogue has died.
+// The menu shown in place of the game menu once the rogue has died. Not built yet.
 class DeathMenu : public Menu {
   public:
-    DeathMenu(double width, double height, Game*) : Menu(width, height) {}
+    DeathMenu(double width, double height) : Menu(width, height) {}
 };

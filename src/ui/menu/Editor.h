@@ -6,7 +6,7 @@ class DisplayObject;
 class Game;
 class Renderer;
 
-// The debug level editor; off unless switched on from the debug menu.
+// The debug level editor; off unless switched on from the debug menu. Not built yet.
 class Editor {
   public:
     Game* game;

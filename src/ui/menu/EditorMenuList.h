@@ -3,7 +3,7 @@
 class Game;
 class Renderer;
 
-// The debug level editor's switches and lists.
+// The debug level editor's switches and lists. Not built yet: only the switch values.
 class EditorMenuList {
   public:
     static Game* game;

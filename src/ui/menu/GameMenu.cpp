@@ -2,7 +2,7 @@
 
 #include "Game.h"
 
-GameMenu::GameMenu(double width, double height, Game*) : Menu(width, height) {}
+GameMenu::GameMenu(double width, double height) : Menu(width, height) {}
 
 void GameMenu::addDebugOption() {
     if (debugOption.active) return;

@@ -6,7 +6,8 @@
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
 
-// The in-game command menu (320 x 205): actions, inventory, lore, options.
+// The in-game command menu (320 x 205): actions, inventory, lore, options. Not built yet:
+// only the options the root reads and the reset.
 class GameMenu : public Menu {
   public:
     // A switchable option as the root reads it.
@@ -24,7 +25,7 @@ class GameMenu : public Menu {
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
 
-    GameMenu(double width, double height, Game* game);
+    GameMenu(double width, double height);
 
     // Once: the debug option in the game, death and consumed menus.
     void addDebugOption();

@@ -1,6 +1,6 @@
 #pragma once
 
-// A recorded path through the menu tree that a hot key replays.
+// A recorded path through the menu tree that a hot key replays. Not built yet.
 class HotKeyMap {
   public:
 };

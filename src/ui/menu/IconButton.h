@@ -5,7 +5,8 @@
 
 class Menu;
 
-// A touch button replaying a fixed menu path: search or disarm.
+// A touch button replaying a fixed menu path: search or disarm. Not built yet: it keeps its id
+// and menu but a press replays nothing.
 class IconButton : public TouchButton {
   public:
     static constexpr int SEARCH = 1;

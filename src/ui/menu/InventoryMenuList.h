@@ -4,7 +4,8 @@
 
 class Item;
 
-// The inventory branch of the game menu: the stacks of weapons, armour, runes and hearts.
+// The inventory branch of the game menu: the stacks of weapons, armour, runes and hearts. Not
+// built yet: only the carried items and the search among them.
 class InventoryMenuList {
   public:
     bool autoSort = true;

@@ -1,7 +1,8 @@
 #pragma once
 #include <vector>
 
-// The lore pages: which races, weapons and armour have been unlocked.
+// The lore pages: which races, weapons and armour have been unlocked. Not built yet: only the
+// unlocked flags.
 class LoreMenuList {
   public:
     std::vector<bool> races;

@@ -7,7 +7,8 @@
 class Game;
 class HotKeyMap;
 
-// A menu tree widget with hot keys; its per-frame step polls navigation and hot keys.
+// A menu tree widget with hot keys; its per-frame step polls navigation and hot keys. Not
+// built yet: it only opens and closes.
 class Menu : public Sprite {
   public:
     static Game* game;
@@ -18,16 +19,13 @@ class Menu : public Sprite {
     double width = 0;
     double height = 0;
     bool active = false;
-    // Frames stepped since it was made.
-    int frames = 0;
     std::vector<std::shared_ptr<HotKeyMap>> hotKeyMaps =
         std::vector<std::shared_ptr<HotKeyMap>>(10);
 
     Menu(double width = 0, double height = 0) : width(width), height(height) {}
     virtual ~Menu() = default;
 
-    // Navigation and hot keys arrive with the menu tree; the step only counts so far.
-    virtual void main() { ++frames; }
+    virtual void main() {}
     virtual void update() {}
     virtual void activate() { active = true; }
     virtual void deactivate() { active = false; }

@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/menu/TouchButton.h"
 
-// The touch button that opens and closes the menu.
+// The touch button that opens and closes the menu. Its attention animation is not built yet.
 class MenuButton : public TouchButton {
   public:
     static Game* game;

@@ -5,7 +5,8 @@
 
 class Menu;
 
-// The touch button that shoots; hidden until a missile is ready.
+// The touch button that shoots; hidden until a missile is ready. Not built yet: it keeps its
+// menu path but nothing shows it.
 class MissileButton : public TouchButton {
   public:
     static Game* game;

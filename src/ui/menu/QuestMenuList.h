@@ -2,7 +2,7 @@
 
 class Game;
 
-// The quest log of the lore menu.
+// The quest log of the lore menu. Not built yet.
 class QuestMenuList {
   public:
     static Game* game;

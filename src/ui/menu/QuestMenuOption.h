@@ -2,7 +2,7 @@
 
 class Game;
 
-// One quest of the quest log.
+// One quest of the quest log. Not built yet.
 class QuestMenuOption {
   public:
     static Game* game;

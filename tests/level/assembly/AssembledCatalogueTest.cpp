@@ -4,7 +4,7 @@
 // canonical text, the access cells, the counts and where the run's generator ends. A
 // change that moves a line must be deliberate. To regenerate the fixture on purpose:
 //
-//   VESSAMINE_REGEN_GOLDEN=1 ./build/<dir>/tests/test_level_assembly \
+//   VESSAMINE_REGEN_GOLDEN=1 ./build/<dir>/tests/test_level_assembly
 //       --gtest_filter='AssembledCatalogue.*'
 //
 // which rewrites tests/level/assembly/data/golden_assembled.txt; review the diff.

@@ -189,15 +189,19 @@ void checkAccessPoints(const SweepCase& c, const Map& m) {
                 << c.name() << " access points " << i << " and " << j;
     int expected = c.portals + (c.type == Map::MAIN_DUNGEON ? 2 : 0);
     if (c.type == Map::AREA) expected = std::min(c.portals, 1) + (c.level == Map::OVERWORLD);
-    if (!m.bitmap->hall) EXPECT_EQ(static_cast<int>(cells.size()), expected) << c.name();
-    if (m.stairsUp)
+    if (!m.bitmap->hall) {
+        EXPECT_EQ(static_cast<int>(cells.size()), expected) << c.name();
+    }
+    if (m.stairsUp) {
         EXPECT_EQ(m.layers[Map::ENTITIES][m.stairsUp->y][m.stairsUp->x],
                   MapCell(MapTileConverter::STAIRS_UP))
             << c.name();
-    if (m.stairsDown)
+    }
+    if (m.stairsDown) {
         EXPECT_EQ(m.layers[Map::ENTITIES][m.stairsDown->y][m.stairsDown->x],
                   MapCell(MapTileConverter::STAIRS_DOWN))
             << c.name();
+    }
     for (size_t i = 0; i < m.portals.size(); ++i) {
         const Pixel& p = m.portals[i];
         auto portal = std::dynamic_pointer_cast<Portal>(m.layers[Map::ENTITIES][p.y][p.x].object());
@@ -312,7 +316,9 @@ void checkPlacement(const SweepCase& c, const Built& b) {
     EXPECT_GE(objects, static_cast<int>(m.portals.size() + b.writings.size()));
     const bool writes =
         c.type == Map::MAIN_DUNGEON && c.level <= static_cast<int>(Writing::story.size());
-    if (!writes) EXPECT_TRUE(b.writings.empty()) << c.name();
+    if (!writes) {
+        EXPECT_TRUE(b.writings.empty()) << c.name();
+    }
     EXPECT_LE(b.writings.size(), 3u) << c.name();
     std::set<int> lines;
     const BitmapData& layout = m.bitmap->bitmapData;
@@ -326,7 +332,9 @@ void checkPlacement(const SweepCase& c, const Built& b) {
             EXPECT_EQ(layout.getPixel32(w->mapX + dx, w->mapY), MapBitmap::EMPTY) << c.name();
         }
         for (const auto& o : b.writings)
-            if (o != w && o->mapY == w->mapY) EXPECT_GE(std::abs(o->mapX - w->mapX), 3) << c.name();
+            if (o != w && o->mapY == w->mapY) {
+                EXPECT_GE(std::abs(o->mapX - w->mapX), 3) << c.name();
+            }
     }
 }
 
@@ -372,9 +380,10 @@ void checkStairsRooms(const SweepCase& c, const Map& m, MapBitmap& fresh) {
 void checkGateSites(const SweepCase& c, const Map& m, const std::vector<Pixel>& sites) {
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
-            if (std::dynamic_pointer_cast<Gate>(m.layers[Map::ENTITIES][y][x].object()))
+            if (std::dynamic_pointer_cast<Gate>(m.layers[Map::ENTITIES][y][x].object())) {
                 EXPECT_NE(std::find(sites.begin(), sites.end(), Pixel(x, y)), sites.end())
                     << c.name() << " gate off the sites at " << x << "," << y;
+            }
 }
 
 constexpr int SLICES = 8;
@@ -420,7 +429,9 @@ TEST_P(AssemblySweep, EveryLevelIsFurnishedByTheRules) {
         EXPECT_EQ(again.text, first.text) << c.name();
         EXPECT_EQ(accessCells(*again.map), accessCells(m)) << c.name();
         EXPECT_EQ(again.map->start, m.start) << c.name();
-        if (c.type != Map::AREA) EXPECT_EQ(again.randomAfter, first.randomAfter) << c.name();
+        if (c.type != Map::AREA) {
+            EXPECT_EQ(again.randomAfter, first.randomAfter) << c.name();
+        }
     }
     EXPECT_LE(restarts, 3) << "access-point restarts should be rare";
     // The checks above had something to check.

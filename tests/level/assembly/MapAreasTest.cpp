@@ -215,7 +215,7 @@ TEST_F(MapAreaFixtures, UnderworldBoatPortalAndDeath) {
 
 // The water puts a character back on the boat beside the portal; anything else stays.
 TEST(UnderworldWater, CharactersStandAgainOnTheBoat) {
-    Monster bat(nullptr, 40, 150, Character::KOBOLD, 1);
+    Monster bat(nullptr, Character::KOBOLD, 1);
     bat.collider = std::make_shared<Collider>(33, 180, 10, 14);
     Map::underworldWaterCallback(bat);
     EXPECT_EQ(bat.mapX, 14);
