@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/TileCell.h"
 #include "util/Rng.h"
 
 class Sprite;
@@ -238,7 +239,8 @@ class Game {
     // Level entry: the one way into a level and the save point.
     void setLevel(int level, int type);
     // The level's grid of property bits for the physics, with the rim marked.
-    static std::vector<std::vector<int32_t>> createPropertyMap(const std::vector<std::vector<int>>& blockLayer);
+    static std::vector<std::vector<int32_t>>
+    createPropertyMap(const std::vector<std::vector<TileCell>>& blockLayer);
 
     // The last trackEvent list, for tests and the debug trace.
     std::vector<std::string> lastTrackEvent;

@@ -27,6 +27,7 @@ Map::Plan Map::plan = {
     [](int, int) { return 0; },
     [](int, int) { return 2; },
     [](int, int) { return false; },
+    [](int, int) { return 0; },
 };
 
 namespace {
@@ -42,7 +43,8 @@ Map::Plan Map::currentPlan() {
             [c](int l) { return c->getLevelZone(l); },
             [c](int l, int t) { return c->getTraps(l, t); },
             [c](int l, int t) { return c->getSecrets(l, t); },
-            [c](int l, int t) { return c->getCleared(l, t); }};
+            [c](int l, int t) { return c->getCleared(l, t); },
+            [c](int l, int t) { return c->getAltars(l, t); }};
 }
 
 Map::Map(int level, int type) : level(level), type(type) {
@@ -97,32 +99,28 @@ void Map::generate(int layoutLevel) {
 }
 
 void Map::convertMapBitmap() {
+    layers.assign(LAYER_NUM, TileGrid());
+    layers[ENTITIES] = createGrid(0, width, height);
     TileLayerBuilder::Layers built = TileLayerBuilder::convertMapBitmap(
         bitmap->bitmapData, [this](int x, int y) { createPitTrap(x, y); },
         [this](int x, int y) { createSecretWall(x, y); });
-    layers = {std::move(built.background), std::move(built.blocks), std::move(built.entities)};
-}
-
-// The trap and stone objects arrive with the features; the count is the level's now.
-void Map::createPitTrap(int, int) {
-    ++completionCount;
-}
-void Map::createSecretWall(int, int) {
-    ++completionCount;
+    auto cells = [](const TileLayerBuilder::TileGrid& ids) {
+        TileGrid grid;
+        grid.reserve(ids.size());
+        for (const auto& row : ids)
+            grid.emplace_back(row.begin(), row.end());
+        return grid;
+    };
+    // The pits and secret walls are already in the entity layer made before the passes.
+    TileGrid entities = std::move(layers[ENTITIES]);
+    layers = {cells(built.background), cells(built.blocks), std::move(entities)};
 }
 
 // Assembly steps whose objects arrive later; each keeps its place in the order.
 void Map::createAccessPoints() {}
 void Map::createGates() {}
 void Map::populate() {}
-void Map::createOtherTraps() {}
 void Map::createWritings() {}
-void Map::createAltars() {}
-void Map::createTorches() {}
-void Map::createDecor() {}
-void Map::createChaosWalls() {}
-void Map::createCritters() {}
-void Map::createBackground() {}
 
 // The fixed hall the areas and the test bed start from: the area's layout, and tile layers
 // with rock on the outer ring and open floor inside it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -9,12 +10,15 @@
 
 #include "geom/Pixel.h"
 #include "level/MapBitmap.h"
+#include "level/TileCell.h"
 #include "level/TileLayerBuilder.h"
 #include "util/Rng.h"
 
+class BitmapData;
 class Game;
 class Renderer;
 class Room;
+class Surface;
 
 // The level being played: its type, number and zone, its layout bitmap and the three
 // tile layers built from it. Every entry regenerates the level from its stored seed.
@@ -47,8 +51,8 @@ class Map {
     // Main-dungeon levels that have story lines for their walls.
     static constexpr int STORY_LEVELS = 11;
 
-
-    using TileGrid = TileLayerBuilder::TileGrid;
+    // A tile layer: `height` rows of `width` cells.
+    using TileGrid = std::vector<std::vector<TileCell>>;
 
     // What generation reads from the run's content plan: the run's `Content` when the
     // game has one, else the stand-in `plan`.
@@ -58,6 +62,7 @@ class Map {
         std::function<int(int level, int type)> getTraps;
         std::function<int(int level, int type)> getSecrets;
         std::function<bool(int level, int type)> getCleared;
+        std::function<int(int level, int type)> getAltars;
     };
     static Plan plan;
     static Plan currentPlan();
@@ -91,7 +96,8 @@ class Map {
 
     static std::string getName(int level, int type);
     static TileGrid createGrid(int base, int width, int height) {
-        return TileLayerBuilder::createGrid(base, width, height);
+        return TileGrid(static_cast<size_t>(std::max(height, 0)),
+                        std::vector<TileCell>(static_cast<size_t>(std::max(width, 0)), base));
     }
     static bool onEdge(const Pixel& p, int width, int height) {
         return MapBitmap::onEdge(p, width, height);
@@ -125,7 +131,36 @@ class Map {
     // The working copy of the layout's pixels read after the access points are placed.
     std::vector<uint32_t> pixels;
 
+    // Features, hazards and the backdrop: traps, secret walls, altars, torches, decor,
+    // chaos walls, critters, and the picture behind the tiles.
+    static const std::array<std::vector<int>, ZONE_TOTAL> ZONE_TRAPS;
+    static const std::array<std::vector<int>, ZONE_TOTAL> ZONE_CRITTERS;
+    // The backdrop made for this level; also the renderer's when there is one.
+    std::shared_ptr<BitmapData> background;
+    // The sewer backdrop's pipes: a set of direction bits per cell, [row][column].
+    std::array<std::array<int, BACKGROUND_WIDTH>, BACKGROUND_HEIGHT> pipeMap{};
+    void setValue(int x, int y, int layer, const TileCell& value);
+    const TileCell& getValue(int x, int y, int layer) const;
+    void createPipes(BitmapData& backdrop);
+    // Free floor cells on rock with free floor on both sides: where altars (and wall
+    // writings) may stand, in the pool's order.
+    std::vector<std::shared_ptr<Surface>> floorCandidates() const;
+
   private:
+    uint32_t pixelAt(int x, int y) const;
+    bool entityEmpty(int x, int y) const;
+    bool onWallFloor(const Surface& s) const;
+    std::vector<std::shared_ptr<Surface>> trapPositions() const;
+    std::optional<Pixel> ceilingAbove(int x, int y) const;
+    void placeTrap(int x, int y, int kind, std::optional<Pixel> dartPos);
+    void placeDecor(int x, int y);
+    bool dungeonPillarOrChain(int x, int y);
+    void chaosRun(int x, int y);
+    void placeChaosWall(int x, int y);
+    bool chaosFree(int x, int y) const;
+    bool critterHolds(int x, int y, int critter) const;
+    void layPipe();
+    void joinPipeEdges();
     void generate(int layoutLevel);
     void buildHall(int areaLevel);
     void clearAccessPointMarks();

@@ -28,14 +28,6 @@ TileLayerBuilder::TileGrid TileLayerBuilder::createGrid(int base, int width, int
                     std::vector<int>(static_cast<size_t>(width), base));
 }
 
-void TileLayerBuilder::fill(int id, int x, int y, int width, int height, TileGrid& grid) {
-    for (int r = y; r < y + height; ++r) {
-        if (r < 0 || r >= static_cast<int>(grid.size())) continue;
-        for (int c = x; c < x + width; ++c)
-            if (c >= 0 && c < static_cast<int>(grid[r].size())) grid[r][c] = id;
-    }
-}
-
 TileLayerBuilder::Layers
 TileLayerBuilder::convertMapBitmap(const BitmapData& bitmap,
                                    const std::function<void(int, int)>& onPit,

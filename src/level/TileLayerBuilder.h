@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,7 +26,14 @@ class TileLayerBuilder {
                                    const std::function<void(int x, int y)>& onSecret = {});
 
     static TileGrid createGrid(int base, int width, int height);
-    static void fill(int id, int x, int y, int width, int height, TileGrid& grid);
+    // Sets the cells of columns x to x + width - 1, rows y to y + height - 1, to the id;
+    // for any grid of rows of cells that take an id.
+    template <class Grid>
+    static void fill(int id, int x, int y, int width, int height, Grid& grid) {
+        for (int r = std::max(y, 0); r < y + height && r < static_cast<int>(grid.size()); ++r)
+            for (int c = std::max(x, 0); c < x + width && c < static_cast<int>(grid[r].size()); ++c)
+                grid[r][c] = id;
+    }
 
     // The shape offset of a ledge cell from the codes of its left and right neighbours.
     static int ledgeShape(uint32_t left, uint32_t right);

@@ -45,9 +45,15 @@ TEST_F(LevelEntry, PlayBuildsTheLevelAndItsCollisionWorld) {
 }
 
 TEST_F(LevelEntry, OneSeedGivesOneLevelAndDeepestLevelFollows) {
-    auto before = game->map->layers;
+    auto text = [&] {
+        std::string out;
+        for (const auto& g : game->map->layers)
+            out += TileCell::gridText(g);
+        return out;
+    };
+    const std::string before = text();
     game->setLevel(1, Map::MAIN_DUNGEON);
-    EXPECT_EQ(game->map->layers, before);
+    EXPECT_EQ(text(), before);
     game->setLevel(4, Map::MAIN_DUNGEON);
     EXPECT_EQ(game->deepestLevelReached, 4);
     game->setLevel(2, Map::MAIN_DUNGEON);

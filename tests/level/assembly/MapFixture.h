@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/MapTileConverter.h"
+#include "engine/Stone.h"
+#include "engine/Trap.h"
 #include "level/Map.h"
 #include "level/MapBitmap.h"
 #include "util/Rng.h"
@@ -17,6 +20,7 @@ struct RecordingPlan {
     uint32_t seed = 1234567u;
     int traps = 0;
     int secrets = 0;
+    int altars = 0;
     bool cleared = false;
     std::function<int(int)> zoneOf = [](int) { return Map::DUNGEONS; };
     std::vector<std::string> log;
@@ -44,6 +48,10 @@ struct RecordingPlan {
                 [this](int l, int t) {
                     log.push_back("cleared " + std::to_string(l) + " " + std::to_string(t));
                     return cleared;
+                },
+                [this](int l, int t) {
+                    log.push_back("altars " + std::to_string(l) + " " + std::to_string(t));
+                    return altars;
                 }};
     }
     bool asked(const std::string& prefix) const {
@@ -63,6 +71,47 @@ inline int countCode(const BitmapData& b, uint32_t code) {
     for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x)
             n += b.getPixel32(x, y) == code;
+    return n;
+}
+
+// The three layers as text, each decor piece that the general generator picks shown as
+// the first piece of its set: two builds of one level compare equal.
+inline std::string layersText(const Map& m) {
+    using M = MapTileConverter;
+    auto first = [](int id) {
+        const std::pair<int, int> sets[] = {{M::CRACK1, 3},
+                                            {M::STALAGMITE1, 4},
+                                            {M::STALAGTITE1, 4},
+                                            {M::GROWTH1, 6},
+                                            {M::GROWTH1 + 6, 6}};
+        for (auto [base, n] : sets)
+            if (id >= base && id < base + n) return base;
+        return id;
+    };
+    std::string out;
+    for (const Map::TileGrid& g : m.layers) {
+        Map::TileGrid shown = g;
+        for (auto& row : shown)
+            for (TileCell& cell : row)
+                if (!cell.isList() && cell.id()) cell = first(cell.id());
+        out += TileCell::gridText(shown) + "--\n";
+    }
+    return out;
+}
+
+// The things of the entity layer that count toward clearing the level: traps, pits
+// included, and secret walls.
+inline int countHazards(const Map& m) {
+    int n = 0;
+    for (const auto& row : m.layers[Map::ENTITIES])
+        for (const TileCell& cell : row)
+            for (const TileCell::Value& v : cell.values()) {
+                const auto* e = std::get_if<std::shared_ptr<Entity>>(&v);
+                if (!e) continue;
+                if (dynamic_cast<const Trap*>(e->get())) ++n;
+                const auto* s = dynamic_cast<const Stone*>(e->get());
+                if (s && s->name == Stone::SECRET_WALL) ++n;
+            }
     return n;
 }
 

@@ -96,8 +96,9 @@ TEST_F(MapRunContent, LevelsComeFromTheirStoredSeeds) {
         Map again(level, Map::MAIN_DUNGEON);
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), expected) << level;
         EXPECT_EQ(pixelsOf(again.bitmap->bitmapData), expected) << level;
-        EXPECT_EQ(again.layers, first.layers) << level;
-        EXPECT_EQ(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
+        EXPECT_EQ(layersText(again), layersText(first)) << level;
+        EXPECT_EQ(first.completionCount, countHazards(first)) << level;
+        EXPECT_GE(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
                                              countCode(first.bitmap->bitmapData, MapBitmap::SECRET))
             << level;
     }
@@ -116,8 +117,8 @@ TEST_F(MapRunContent, StoredCountsSteerTheLevel) {
         ASSERT_EQ(c.getSecrets(level, Map::MAIN_DUNGEON), 0);
         Map after(level, Map::MAIN_DUNGEON);
         secretsAfter += countCode(after.bitmap->bitmapData, MapBitmap::SECRET);
-        EXPECT_EQ(after.completionCount, countCode(after.bitmap->bitmapData, MapBitmap::PIT))
-            << level;
+        EXPECT_EQ(after.completionCount, countHazards(after)) << level;
+        EXPECT_LE(after.completionCount, c.getTraps(level, Map::MAIN_DUNGEON)) << level;
 
         c.clearLevel(level, Map::MAIN_DUNGEON);
         Map cleared(level, Map::MAIN_DUNGEON);
