@@ -142,6 +142,10 @@ class Map {
     void setValue(int x, int y, int layer, const TileCell& value);
     const TileCell& getValue(int x, int y, int layer) const;
     void createPipes(BitmapData& backdrop);
+    // Lays one pipe into `pipeMap`, from an edge until it meets a pipe.
+    void layPipe();
+    // Carries every pipe that leaves by one edge on from the opposite edge.
+    void joinPipeEdges();
     // Free floor cells on rock with free floor on both sides: where altars (and wall
     // writings) may stand, in the pool's order.
     std::vector<std::shared_ptr<Surface>> floorCandidates() const;
@@ -159,8 +163,6 @@ class Map {
     void placeChaosWall(int x, int y);
     bool chaosFree(int x, int y) const;
     bool critterHolds(int x, int y, int critter) const;
-    void layPipe();
-    void joinPipeEdges();
     void generate(int layoutLevel);
     void buildHall(int areaLevel);
     void clearAccessPointMarks();
