@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "engine/ChaosWall.h"
 #include "engine/MapTileConverter.h"
 #include "engine/Player.h"
 #include "level/Content.h"
@@ -131,6 +132,8 @@ void Map::buildHall(int areaLevel) {
     layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
               createGrid(0, width, height)};
     TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
+    // No chaos walls here, and none left over from the last level.
+    ChaosWall::init(width, height);
 }
 
 void Map::createOverworld() {
