@@ -101,7 +101,6 @@ TEST_F(MapFeatureChecks, TrapsStandUnderACeiling) {
 TEST_F(MapFeatureChecks, CrittersHaveAHoldAndTorchesStayInTheDungeons) {
     int critters = 0, torches = 0;
     sweep([&](const Map& m, const std::string& what) {
-        const BitmapData& layout = m.bitmap->bitmapData;
         auto wall = [&](int x, int y) { return m.getValue(x, y, Map::BLOCKS) == M::WALL; };
         for (int y = 0; y < m.height; ++y)
             for (int x = 0; x < m.width; ++x) {
@@ -112,17 +111,7 @@ TEST_F(MapFeatureChecks, CrittersHaveAHoldAndTorchesStayInTheDungeons) {
                     const auto& kinds = Map::ZONE_CRITTERS[static_cast<size_t>(m.zone)];
                     EXPECT_NE(std::find(kinds.begin(), kinds.end(), id), kinds.end()) << what;
                     EXPECT_FALSE(wall(x, y)) << what;
-                    const bool hangs =
-                        wall(x, y - 1) && layout.getPixel32(x, y - 1) != MapBitmap::PIT;
-                    const uint32_t under = layout.getPixel32(x, y + 1);
-                    const bool stands = under == MapBitmap::LEDGE ||
-                                        under == MapBitmap::LADDER_LEDGE || wall(x, y + 1);
-                    if (id == M::RAT || id == M::COG_RAT)
-                        EXPECT_TRUE(stands) << what << " " << x << "," << y;
-                    else if (id == M::COG)
-                        EXPECT_TRUE(hangs || wall(x, y + 1) || wall(x - 1, y) || wall(x + 1, y));
-                    else
-                        EXPECT_TRUE(hangs) << what << " " << x << "," << y;
+                    EXPECT_TRUE(critterHasHold(m, x, y, id)) << what << " " << x << "," << y;
                 }
                 for (const TileCell::Value& v : cell.values()) {
                     const auto* e = std::get_if<std::shared_ptr<Entity>>(&v);

@@ -461,35 +461,6 @@ TEST_F(MapFeatures, CrittersHaveAHold) {
         for (int id : r.fails)
             EXPECT_FALSE(placed.count(id)) << id;
     }
-    // Every critter placed on many seeds has its hold.
-    for (int zone = 0; zone < Map::ZONE_TOTAL; ++zone) {
-        for (uint32_t seed = 1; seed <= 30; ++seed) {
-            Map m = drawn({"########", "#..P...#", "#.#..-.#", "#......#", "########"}, zone);
-            Map::random.r = spread(seed);
-            m.createCritters();
-            const BitmapData& layout = m.bitmap->bitmapData;
-            for (int y = 0; y < m.height; ++y)
-                for (int x = 0; x < m.width; ++x) {
-                    const int id = m.getValue(x, y, Map::ENTITIES).id();
-                    if (!id) continue;
-                    auto wall = [&](int cx, int cy) {
-                        return m.getValue(cx, cy, Map::BLOCKS) == M::WALL;
-                    };
-                    const bool hangs =
-                        wall(x, y - 1) && layout.getPixel32(x, y - 1) != MapBitmap::PIT;
-                    const uint32_t under = layout.getPixel32(x, y + 1);
-                    const bool stands = under == MapBitmap::LEDGE ||
-                                        under == MapBitmap::LADDER_LEDGE || wall(x, y + 1);
-                    if (id == M::RAT || id == M::COG_RAT)
-                        EXPECT_TRUE(stands) << id << " at " << x << "," << y;
-                    else if (id == M::COG)
-                        EXPECT_TRUE(hangs || wall(x, y + 1) || wall(x - 1, y) || wall(x + 1, y));
-                    else
-                        EXPECT_TRUE(hangs) << id << " at " << x << "," << y;
-                    EXPECT_NE(m.getValue(x, y, Map::BLOCKS), M::WALL);
-                }
-        }
-    }
 }
 
 } // namespace

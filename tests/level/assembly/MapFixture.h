@@ -115,6 +115,23 @@ inline int countHazards(const Map& m) {
     return n;
 }
 
+// Whether a critter at a cell has its hold: rats stand on rock or a ledge, cogs cling to
+// any side, the others hang from a ceiling that is no pit.
+inline bool critterHasHold(const Map& m, int x, int y, int id) {
+    using M = MapTileConverter;
+    auto wall = [&](int cx, int cy) {
+        return cx >= 0 && cy >= 0 && cx < m.width && cy < m.height &&
+               m.getValue(cx, cy, Map::BLOCKS) == M::WALL;
+    };
+    const BitmapData& layout = m.bitmap->bitmapData;
+    const bool hangs = wall(x, y - 1) && layout.getPixel32(x, y - 1) != MapBitmap::PIT;
+    const uint32_t under = layout.getPixel32(x, y + 1);
+    if (id == M::RAT || id == M::COG_RAT)
+        return under == MapBitmap::LEDGE || under == MapBitmap::LADDER_LEDGE || wall(x, y + 1);
+    if (id == M::COG) return hangs || wall(x, y + 1) || wall(x - 1, y) || wall(x + 1, y);
+    return hangs;
+}
+
 class MapTest : public ::testing::Test {
   protected:
     void SetUp() override {
