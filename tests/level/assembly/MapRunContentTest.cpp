@@ -46,7 +46,8 @@ class MapRunContent : public MapTest {
                      [c](int l) { return c->getLevelZone(l); },
                      [c](int l, int t) { return c->getTraps(l, t); },
                      [c](int l, int t) { return c->getSecrets(l, t); },
-                     [c](int l, int t) { return c->getCleared(l, t); }};
+                     [c](int l, int t) { return c->getCleared(l, t); },
+                     [c](int l, int t) { return c->getAltars(l, t); }};
         return *c;
     }
 
