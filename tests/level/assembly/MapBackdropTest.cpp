@@ -104,10 +104,18 @@ TEST_F(MapBackdrop, EveryPipeBitIsAnswered) {
                 ++cells;
                 EXPECT_GE(__builtin_popcount(static_cast<unsigned>(bits)), 2) << n;
                 auto at = [&](int cx, int cy) { return m.pipeMap[(cy + H) % H][(cx + W) % W]; };
-                if (bits & UP) EXPECT_TRUE(at(x, y - 1) & DOWN) << n << " " << x << "," << y;
-                if (bits & DOWN) EXPECT_TRUE(at(x, y + 1) & UP) << n << " " << x << "," << y;
-                if (bits & LEFT) EXPECT_TRUE(at(x - 1, y) & RIGHT) << n << " " << x << "," << y;
-                if (bits & RIGHT) EXPECT_TRUE(at(x + 1, y) & LEFT) << n << " " << x << "," << y;
+                if (bits & UP) {
+                    EXPECT_TRUE(at(x, y - 1) & DOWN) << n << " " << x << "," << y;
+                }
+                if (bits & DOWN) {
+                    EXPECT_TRUE(at(x, y + 1) & UP) << n << " " << x << "," << y;
+                }
+                if (bits & LEFT) {
+                    EXPECT_TRUE(at(x - 1, y) & RIGHT) << n << " " << x << "," << y;
+                }
+                if (bits & RIGHT) {
+                    EXPECT_TRUE(at(x + 1, y) & LEFT) << n << " " << x << "," << y;
+                }
             }
     }
     EXPECT_GT(cells, 300 * 8);

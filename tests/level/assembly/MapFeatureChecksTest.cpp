@@ -146,7 +146,9 @@ TEST_F(MapFeatureChecks, ObjectsAreParkedAndCounted) {
                     if (dynamic_cast<const Altar*>(&o)) ++altars;
                     const auto* w = dynamic_cast<const ChaosWall*>(&o);
                     // Chaos walls alone leave the pool as it is.
-                    if (!w) EXPECT_EQ(Surface::map[y][x], nullptr) << what << " " << x << "," << y;
+                    if (!w) {
+                        EXPECT_EQ(Surface::map[y][x], nullptr) << what << " " << x << "," << y;
+                    }
                     if (w) {
                         ++walls;
                         EXPECT_EQ(m.getValue(x, y, Map::BLOCKS), M::WALL) << what;
@@ -179,13 +181,22 @@ TEST_F(MapFeatureChecks, DecorKeepsOffMarkedCells) {
                 const bool stairs = (m.stairsUp && m.stairsUp->x == x && m.stairsUp->y == y) ||
                                     (m.stairsDown && m.stairsDown->x == x && m.stairsDown->y == y);
                 if (stairs) continue;
-                if (pixel(m, x, y) == MapBitmap::GATE) EXPECT_EQ(id, 0) << what;
-                if (id == M::RECESS) EXPECT_NE(pixel(m, x, y + 1), MapBitmap::GATE) << what;
-                if (id) EXPECT_EQ(pixel(m, x, y), MapBitmap::EMPTY) << what;
-                if (id == M::STAIRS_UP_GFX || id == M::STAIRS_DOWN_GFX) ADD_FAILURE() << what;
+                if (pixel(m, x, y) == MapBitmap::GATE) {
+                    EXPECT_EQ(id, 0) << what;
+                }
+                if (id == M::RECESS) {
+                    EXPECT_NE(pixel(m, x, y + 1), MapBitmap::GATE) << what;
+                }
+                if (id) {
+                    EXPECT_EQ(pixel(m, x, y), MapBitmap::EMPTY) << what;
+                }
+                if (id == M::STAIRS_UP_GFX || id == M::STAIRS_DOWN_GFX) {
+                    ADD_FAILURE() << what;
+                }
             }
-        if (m.stairsUp)
+        if (m.stairsUp) {
             EXPECT_EQ(m.getValue(m.stairsUp->x, m.stairsUp->y, Map::BACKGROUND), M::STAIRS_UP_GFX);
+        }
     });
 }
 

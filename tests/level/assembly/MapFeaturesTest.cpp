@@ -173,10 +173,7 @@ TEST_F(MapFeatures, TrapPositionsNeedACeiling) {
     std::set<std::pair<int, int>> at;
     for (const auto& t : objectsOf<Trap>(m)) {
         at.insert({t->mapX, t->mapY});
-        if (t->name == Trap::MONSTER_PORTAL)
-            EXPECT_FALSE(t->dartPos);
-        else
-            EXPECT_TRUE(t->dartPos);
+        EXPECT_EQ(t->dartPos.has_value(), t->name != Trap::MONSTER_PORTAL);
     }
     const std::set<std::pair<int, int>> expected = {{3, 4}, {4, 4}, {6, 4}};
     EXPECT_EQ(at, expected);
