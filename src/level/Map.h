@@ -15,6 +15,7 @@
 #include "util/Rng.h"
 
 class BitmapData;
+class Entity;
 class Game;
 class Renderer;
 class Room;
@@ -151,6 +152,7 @@ class Map {
     std::vector<std::shared_ptr<Surface>> floorCandidates() const;
 
   private:
+    void park(const std::shared_ptr<Entity>& e, int x, int y);
     uint32_t pixelAt(int x, int y) const;
     bool entityEmpty(int x, int y) const;
     bool onWallFloor(const Surface& s) const;

@@ -10,6 +10,7 @@
 #include "level/Map.h"
 #include "level/Room.h"
 #include "level/Surface.h"
+#include "runtime/AssetLibrary.h"
 #include "runtime/DisplayObject.h"
 
 namespace {
@@ -19,21 +20,14 @@ using M = MapTileConverter;
 // A fresh clip of a library class, from the game's library or, without a game, from the
 // shared assets.
 std::shared_ptr<DisplayObject> newClip(const std::string& name, int x, int y) {
-    static Library fallback;
-    const Library& lib = Map::game && Map::game->library ? *Map::game->library : fallback;
-    std::shared_ptr<DisplayObject> clip = lib.newClip(name);
+    std::shared_ptr<DisplayObject> clip = Map::game && Map::game->library
+                                              ? Map::game->library->newClip(name)
+                                              : Library::sharedAssets()->newClipOrPlaceholder(name);
     if (clip) {
         clip->x = x * Entity::SCALE;
         clip->y = y * Entity::SCALE;
     }
     return clip;
-}
-
-void park(Entity& e, int x, int y) {
-    e.active = false;
-    e.mapX = e.initX = x;
-    e.mapY = e.initY = y;
-    e.mapZ = Map::ENTITIES;
 }
 
 } // namespace
@@ -79,8 +73,7 @@ void Map::createAltars() {
             !entityEmpty(x + 1, y))
             continue;
         auto altar = std::make_shared<Altar>(newClip("AltarMC", x, y), x, y);
-        park(*altar, x, y);
-        layers[ENTITIES][y][x].add(altar);
+        park(altar, x, y);
         Surface::removeSurface(x, y);
     }
 }
@@ -94,8 +87,7 @@ void Map::createTorches() {
         const std::shared_ptr<Surface> s = room->surfaces[at];
         if (pixelAt(s->x, s->y) != MapBitmap::EMPTY || !entityEmpty(s->x, s->y)) continue;
         auto torch = std::make_shared<Torch>(newClip("TorchMC", s->x, s->y), s->x, s->y);
-        park(*torch, s->x, s->y);
-        layers[ENTITIES][s->y][s->x].add(torch);
+        park(torch, s->x, s->y);
         Surface::removeSurface(s->x, s->y);
     }
 }

@@ -15,15 +15,6 @@ namespace {
 
 using M = MapTileConverter;
 
-// An object made by assembly waits in its cell, out of every list, until the live
-// window reaches it.
-void park(Entity& e, int x, int y) {
-    e.active = false;
-    e.mapX = e.initX = x;
-    e.mapY = e.initY = y;
-    e.mapZ = Map::ENTITIES;
-}
-
 // The empty display object a trap hangs its pictures on, at the tile's top-left pixel.
 std::shared_ptr<Sprite> trapHolder(int x, int y) {
     auto holder = std::make_shared<Sprite>();
@@ -72,11 +63,20 @@ bool Map::onWallFloor(const Surface& s) const {
     return s.properties == (CellBits::SOLID | CellBits::WALL);
 }
 
+// An object made by assembly waits in the entity cell of its tile, out of every list,
+// until the live window reaches it.
+void Map::park(const std::shared_ptr<Entity>& e, int x, int y) {
+    e->active = false;
+    e->mapX = e->initX = x;
+    e->mapY = e->initY = y;
+    e->mapZ = ENTITIES;
+    layers[ENTITIES][static_cast<size_t>(y)][static_cast<size_t>(x)].add(e);
+}
+
 void Map::createPitTrap(int x, int y) {
     auto trap = std::make_shared<Trap>(trapHolder(x, y), x, y, Trap::PIT);
     trap->addToEntities = true;
-    park(*trap, x, y);
-    layers[ENTITIES][y][x].add(trap);
+    park(trap, x, y);
     ++completionCount;
 }
 
@@ -86,8 +86,7 @@ void Map::createSecretWall(int x, int y) {
     auto wall =
         std::make_shared<Stone>(x * Entity::SCALE, y * Entity::SCALE, Stone::SECRET_WALL, side);
     wall->addToEntities = true;
-    park(*wall, x, y);
-    layers[ENTITIES][y][x].add(wall);
+    park(wall, x, y);
     ++completionCount;
 }
 
@@ -114,8 +113,7 @@ std::vector<std::shared_ptr<Surface>> Map::trapPositions() const {
 void Map::placeTrap(int x, int y, int kind, std::optional<Pixel> dartPos) {
     auto trap = std::make_shared<Trap>(trapHolder(x, y), x, y, kind, dartPos);
     trap->addToEntities = true;
-    park(*trap, x, y);
-    layers[ENTITIES][y][x].add(trap);
+    park(trap, x, y);
     ++completionCount;
 }
 
@@ -146,9 +144,8 @@ bool Map::chaosFree(int x, int y) const {
 
 void Map::placeChaosWall(int x, int y) {
     auto wall = std::make_shared<ChaosWall>(x, y);
-    park(*wall, x, y);
+    park(wall, x, y);
     ChaosWall::chaosWalls[static_cast<size_t>(y)][static_cast<size_t>(x)] = wall;
-    layers[ENTITIES][y][x].add(wall);
     setValue(x, y, BLOCKS, M::WALL);
 }
 
