@@ -377,6 +377,36 @@ TEST_F(MapFeatures, ChaosGrowthRunsUpFromAFloor) {
     EXPECT_EQ(at, expected);
 }
 
+// An upward run stops below a ledge, a ladder, a mark or anything placed.
+TEST_F(MapFeatures, UpwardRunStopsAtWhatIsInTheWay) {
+    const Draw yes = [](double v) { return below(v, 0.4); };
+    const Draw no = [](double v) { return !below(v, 0.4); };
+    const Draw any = [](double) { return true; };
+    struct Row {
+        const char* name;
+        std::string middle;
+        bool object;
+        std::vector<Draw> draws;
+    };
+    // The top cell is a one-tile corridor (a plug draw); an open middle cell holding an
+    // object is not free, so it makes only its plug draw.
+    const Row rows[] = {{"ledge", "#-#", false, {no, no, yes}},
+                        {"ladder", "#H#", false, {no, no, yes}},
+                        {"mark", "#G#", false, {no, no, yes}},
+                        {"object", "#.#", true, {no, no, any, yes}}};
+    for (const Row& r : rows) {
+        Map m = drawn({"###", "#.#", r.middle, "#.#", "###"}, Map::CHAOS);
+        if (r.object) m.setValue(1, 2, Map::ENTITIES, M::RAT);
+        Map::random.r = stateFor(r.draws);
+        m.createChaosWalls();
+        std::set<std::pair<int, int>> at;
+        for (const auto& w : objectsOf<ChaosWall>(m))
+            at.insert({w->mapX, w->mapY});
+        const std::set<std::pair<int, int>> expected = {{1, 3}};
+        EXPECT_EQ(at, expected) << r.name;
+    }
+}
+
 // The chaos-wall grid is new on every build, sized to the level.
 TEST_F(MapFeatures, ChaosWallGridIsResetEachBuild) {
     ChaosWall::init(3, 3);
