@@ -160,7 +160,7 @@ class Map {
     std::optional<Pixel> ceilingAbove(int x, int y) const;
     void placeTrap(int x, int y, int kind, std::optional<Pixel> dartPos);
     void placeDecor(int x, int y);
-    bool dungeonPillarOrChain(int x, int y);
+    void dungeonPillarOrChain(int x, int y);
     void chaosRun(int x, int y);
     void placeChaosWall(int x, int y);
     bool chaosFree(int x, int y) const;

@@ -94,15 +94,15 @@ void Map::createTorches() {
 
 // A pillar stands from a ceiling down to rock, a chain hangs down to a ledge; under a
 // ceiling with rock just below, a single pillar. Taken, the rule ends the cell's decor.
-bool Map::dungeonPillarOrChain(int x, int y) {
+void Map::dungeonPillarOrChain(int x, int y) {
     TileGrid& back = layers[BACKGROUND];
     const uint32_t below = pixelAt(x, y + 1);
     if (below == MapBitmap::WALL) {
         if (random.value() < 0.4)
             back[y][x] = random.coinFlip() ? M::PILLAR_SINGLE1 : M::PILLAR_SINGLE2;
-        return true;
+        return;
     }
-    if (below != MapBitmap::EMPTY) return true;
+    if (below != MapBitmap::EMPTY) return;
     int bottom = y + 1;
     while (pixelAt(x, bottom + 1) == MapBitmap::EMPTY)
         ++bottom;
@@ -118,7 +118,6 @@ bool Map::dungeonPillarOrChain(int x, int y) {
         for (int r = bottom - 1; r > y; --r)
             back[r][x] = M::CHAIN_MID;
     }
-    return true;
 }
 
 // The rules of the cell's zone in order; a rule draws only once its tests on the cells

@@ -74,10 +74,7 @@ void Map::park(const std::shared_ptr<Entity>& e, int x, int y) {
 }
 
 void Map::createPitTrap(int x, int y) {
-    auto trap = std::make_shared<Trap>(trapHolder(x, y), x, y, Trap::PIT);
-    trap->addToEntities = true;
-    park(trap, x, y);
-    ++completionCount;
+    placeTrap(x, y, Trap::PIT, std::nullopt);
 }
 
 // The side rooms lie beyond the layout's ends, so the wall's side is the half it is in.
