@@ -60,7 +60,8 @@ void BM_MapBuild200Seeds(benchmark::State& state) {
         [](int l, int) { return l % 7; },
         [](int, int) { return 2; },
         [](int, int) { return false; },
-        [&](int, int) { return portals; }};
+        [&](int, int) { return portals; },
+        [](int l, int) { return l % 3; }};
     // She comes down the stairs, or into the pocket through its first portal.
     Player::previousPortalType = arg == 0 ? Portal::PORTAL : Portal::STAIRS;
     Player::previousLevel = arg == 0 ? Map::UNDERWORLD : level - 1;

@@ -7,6 +7,7 @@
 #include "Library.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
+#include "engine/Monster.h"
 #include "engine/Portal.h"
 #include "geom/Tile.h"
 #include "level/Content.h"
@@ -33,6 +34,13 @@ void trace(const std::string& line) {
     if (Game::trace) Game::trace(line);
 }
 
+// A record's unique name; "null" and an empty name are none.
+std::string uniqueName(const pugi::xml_node& xml) {
+    const pugi::xml_attribute unique = xml.attribute("uniqueNameStr");
+    if (!unique || std::strcmp(unique.value(), "null") == 0) return "";
+    return unique.value();
+}
+
 std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
     const int name = intOr(xml, "name", 0), type = intOr(xml, "type", 0),
               level = intOr(xml, "level", 0);
@@ -44,12 +52,27 @@ std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
     if (Content::game && Content::game->library)
         item->gfx = Content::game->library->getItemGfx(name, type);
     item->holyState = intOr(xml, "holyState", Item::NO_CURSE);
-    const pugi::xml_attribute unique = xml.attribute("uniqueNameStr");
-    if (unique && std::strcmp(unique.value(), "null") != 0 && unique.value()[0] != 0)
-        item->uniqueNameStr = unique.value();
+    item->uniqueNameStr = uniqueName(xml);
     item->mapX = x;
     item->mapY = y;
     return item;
+}
+
+// Only monsters come from records: minions and the rogue are made by play. The race's
+// clip and the quest marks arrive with the level's population; the demon boss too.
+std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
+    const int race = intOr(xml, "name", 0);
+    if (intOr(xml, "type", 0) != Character::MONSTER || race == Character::BALROG) return nullptr;
+    std::vector<std::shared_ptr<Item>> loot;
+    for (const pugi::xml_node item : xml.children("item"))
+        loot.push_back(std::static_pointer_cast<Item>(makeItem(x, y, item)));
+    auto monster = std::make_shared<Monster>(nullptr, race, intOr(xml, "level", 0), std::move(loot),
+                                             intOr(xml, "rank", Character::NORMAL));
+    monster->characterNum = intOr(xml, "characterNum", -1);
+    monster->uniqueNameStr = uniqueName(xml);
+    monster->mapX = x;
+    monster->mapY = y;
+    return monster;
 }
 
 std::shared_ptr<Entity> makePortal(int x, int y, const pugi::xml_node& xml) {
@@ -104,6 +127,8 @@ std::shared_ptr<Entity> Content::XMLToEntity(int x, int y, const Amf3Value& reco
     } else if (std::strcmp(xml.name(), "portal") == 0) {
         if (!portalRecordOk(record, mapLevel, mapType)) return nullptr;
         made = makePortal(x, y, xml);
+    } else if (std::strcmp(xml.name(), "character") == 0) {
+        made = makeCharacter(x, y, xml);
     }
     if (made) made->mapZ = Map::ENTITIES;
     return made;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "engine/ChaosWall.h"
 #include "engine/MapTileConverter.h"
 #include "engine/Player.h"
 #include "engine/Writing.h"
@@ -29,6 +30,7 @@ Map::Plan Map::plan = {
     [](int, int) { return 2; },
     [](int, int) { return false; },
     [](int, int) { return Amf3Value::array(); },
+    [](int, int) { return 0; },
 };
 
 namespace {
@@ -39,13 +41,18 @@ Content* runContent() {
 
 Map::Plan Map::currentPlan() {
     Content* c = runContent();
-    if (!c) return plan;
+    return c ? planOf(*c) : plan;
+}
+
+Map::Plan Map::planOf(Content& run) {
+    Content* c = &run;
     return {[c](int l, int t) { return c->getSeed(l, t); },
             [c](int l) { return c->getLevelZone(l); },
             [c](int l, int t) { return c->getTraps(l, t); },
             [c](int l, int t) { return c->getSecrets(l, t); },
             [c](int l, int t) { return c->getCleared(l, t); },
-            [c](int l, int t) { return c->getPortals(l, t); }};
+            [c](int l, int t) { return c->getPortals(l, t); },
+            [c](int l, int t) { return c->getAltars(l, t); }};
 }
 
 Map::Map(int level, int type) : level(level), type(type) {
@@ -111,29 +118,18 @@ void Map::generate(int layoutLevel) {
 }
 
 void Map::convertMapBitmap() {
+    layers.assign(LAYER_NUM, TileGrid());
+    layers[ENTITIES] = createGrid(0, width, height);
     TileLayerBuilder::Layers built = TileLayerBuilder::convertMapBitmap(
         bitmap->bitmapData, [this](int x, int y) { createPitTrap(x, y); },
         [this](int x, int y) { createSecretWall(x, y); });
-    layers = {std::move(built.background), std::move(built.blocks), std::move(built.entities)};
-}
-
-// The trap and stone objects arrive with the features; the count is the level's now.
-void Map::createPitTrap(int, int) {
-    ++completionCount;
-}
-void Map::createSecretWall(int, int) {
-    ++completionCount;
+    // The pits and secret walls are already in the entity layer made before the passes.
+    TileGrid entities = std::move(layers[ENTITIES]);
+    layers = {std::move(built.background), std::move(built.blocks), std::move(entities)};
 }
 
 // Assembly steps whose objects arrive later; each keeps its place in the order.
 void Map::populate() {}
-void Map::createOtherTraps() {}
-void Map::createAltars() {}
-void Map::createTorches() {}
-void Map::createDecor() {}
-void Map::createChaosWalls() {}
-void Map::createCritters() {}
-void Map::createBackground() {}
 
 // The fixed hall the areas and the test bed start from: the area's layout, and tile layers
 // with rock on the outer ring and open floor inside it.
@@ -144,6 +140,8 @@ void Map::buildHall(int areaLevel) {
     layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
               createGrid(0, width, height)};
     TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
+    // No chaos walls here, and none left over from the last level.
+    ChaosWall::init(width, height);
 }
 
 void Map::clearAccessPointMarks() {

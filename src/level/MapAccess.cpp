@@ -179,7 +179,3 @@ void Map::forgetAccessPoints() {
 void Map::addToEntityLayer(const MapCell::Thing& thing, int x, int y) {
     layers[ENTITIES][static_cast<size_t>(y)][static_cast<size_t>(x)].add(thing);
 }
-
-const MapCell& Map::entityCell(int x, int y) const {
-    return layers[ENTITIES][static_cast<size_t>(y)][static_cast<size_t>(x)];
-}

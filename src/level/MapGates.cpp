@@ -59,7 +59,7 @@ void Map::createGates() {
     std::vector<Pixel> chokePoints;
     for (size_t i = sites.size(); i-- > 0;) {
         const Pixel site = sites[i];
-        if (!entityCell(site.x, site.y).empty()) {
+        if (!entityEmpty(site.x, site.y)) {
             sites.erase(sites.begin() + static_cast<long>(i));
             continue;
         }
@@ -84,7 +84,7 @@ void Map::placeLockGateAndKey(const std::vector<Pixel>& chokePoints) {
     const Rectangle& playable = bitmap->adjustedMapRect;
     auto keyCell = [&](const Surface& s) {
         const double cx = (s.x + 0.5) * Tile::SCALE, cy = (s.y + 0.5) * Tile::SCALE;
-        return s.nearEntrance && entityCell(s.x, s.y).empty() && playable.contains(cx, cy);
+        return s.nearEntrance && entityEmpty(s.x, s.y) && playable.contains(cx, cy);
     };
     bool possible = false;
     for (const std::shared_ptr<Surface>& s : Surface::surfaces) {
@@ -120,7 +120,7 @@ void Map::placeExtraGates() {
     while (count-- > 0) {
         const Pixel site =
             sites[static_cast<size_t>(random.rangeInt(static_cast<double>(sites.size())))];
-        if (!entityCell(site.x, site.y).empty()) continue;
+        if (!entityEmpty(site.x, site.y)) continue;
         const int kind = zone == CHAOS && random.coinFlip() ? Gate::CHAOS : Gate::RAISE;
         placeGate(site, kind);
     }

@@ -47,7 +47,7 @@ void Map::createWritings() {
         const int x = candidates[pick]->x, y = candidates[pick]->y;
         candidates.erase(candidates.begin() + static_cast<long>(pick));
         // A cell an earlier writing marked, or one something else already holds, is spent.
-        if (!open(x, y) || !entityCell(x, y).empty()) continue;
+        if (!open(x, y) || !entityEmpty(x, y)) continue;
         const int line = order.back();
         order.pop_back();
         auto writing = Writing::create(x, y, lines[static_cast<size_t>(line)], storyLevel, line);

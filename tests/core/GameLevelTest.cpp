@@ -2,6 +2,7 @@
 
 #include "CoreFixture.h"
 #include "engine/MapTileConverter.h"
+#include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "level/assembly/LevelText.h"
 #include "phys/Collider.h"
@@ -41,6 +42,10 @@ TEST_F(LevelEntry, PlayBuildsTheLevelAndItsCollisionWorld) {
     ASSERT_EQ(game->world->map.size(), static_cast<size_t>(map.height));
     ASSERT_EQ(game->world->map[0].size(), static_cast<size_t>(map.width));
     EXPECT_EQ(game->world->map, Game::createPropertyMap(map.layers[Map::BLOCKS]));
+    // The level's backdrop is the renderer's, laid from the renderer's own pieces.
+    ASSERT_TRUE(map.background);
+    EXPECT_EQ(Game::renderer->backgroundBitmapData, map.background);
+    EXPECT_EQ(Game::renderer->zoneBackgroundBitmaps[Map::CHAOS].size(), 8u);
     EXPECT_EQ(game->lastTrackEvent[2], "set level");
     EXPECT_EQ(game->lastTrackEvent[3], "dungeons:1");
 }

@@ -123,6 +123,38 @@ TEST(TileArt, EveryPictureOfTheTableIsDrawn) {
     M::preProcessed = false;
 }
 
+// The pictures of what assembly places: altars, torches, gates, traps, writings and the
+// areas' backdrops, each drawn (no placeholder) with the frames its users step through.
+TEST(TileArt, FeaturePicturesAreDrawn) {
+    const AssetLibrary& lib = library();
+    const std::pair<const char*, int> clips[] = {{"TorchMC", 9},          {"RaiseGateMC", 1},
+                                                 {"LockGateMC", 1},       {"PressureGateMC", 1},
+                                                 {"ChaosGateMC", 1},      {"DartGunMC", 1},
+                                                 {"DartMC", 1},           {"RevealedTrapMC", 1},
+                                                 {"MushroomMC", 6},       {"RedWritingUnderMC", 4},
+                                                 {"RedWritingOverMC", 4}, {"AltarMC", 8}};
+    for (auto& [n, frames] : clips) {
+        auto c = lib.find(n);
+        ASSERT_TRUE(c) << n;
+        EXPECT_FALSE(lib.isPlaceholder(n)) << n;
+        EXPECT_EQ(c->totalFrames(), frames) << n;
+    }
+    auto altar = lib.find("AltarMC");
+    for (const char* label : {"idle", "active", "empty"})
+        EXPECT_GT(altar->frameOfLabel(label), 0) << label;
+    for (const char* n : {"OverworldB", "UnderworldB"}) {
+        EXPECT_FALSE(lib.isPlaceholder(n)) << n;
+        auto b = lib.newBitmapData(n);
+        ASSERT_TRUE(b) << n;
+        EXPECT_EQ(b->width(), 320) << n;
+        EXPECT_EQ(b->height(), 240) << n;
+        // Opaque throughout: the areas show no other backdrop through it.
+        for (int y = 0; y < b->height(); y += 7)
+            for (int x = 0; x < b->width(); x += 7)
+                EXPECT_EQ(b->getPixel32(x, y) >> 24, 0xFFu) << n;
+    }
+}
+
 TEST(LevelPictures, WrittenWhenAskedFor) {
     const char* dir = std::getenv("VESSAMINE_LEVEL_PNG_DIR");
     if (!dir) GTEST_SKIP() << "set VESSAMINE_LEVEL_PNG_DIR to a folder to get the pictures";

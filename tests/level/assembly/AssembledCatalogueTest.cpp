@@ -1,7 +1,8 @@
 // The assembled catalogue: the golden table's levels built whole by the level model, with
-// a few stored portals each and the player coming down the stairs, written as the layout's
-// hash (which must equal the layout catalogue's), the tile layers, the entity layer as
-// canonical text, the access cells, the counts and where the run's generator ends. A
+// a few stored portals and altars each and the player coming down the stairs, written as
+// the layout's hash (which must equal the layout catalogue's), the tile layers, the
+// backdrop, the access cells, the counts, where the run's generator ends and the entity
+// layer as canonical text; the general generator is seeded per level. A
 // change that moves a line must be deliberate. To regenerate the fixture on purpose:
 //
 //   VESSAMINE_REGEN_GOLDEN=1 ./build/<dir>/tests/test_level_assembly
@@ -27,7 +28,8 @@ const std::string PATH = std::string(VESSAMINE_TEST_DATA) + "/golden_assembled.t
 const std::string LAYOUTS =
     std::string(VESSAMINE_SOURCE_DIR) + "/tests/level/data/golden_levels.txt";
 const char* HEADER =
-    "# seed level type zone traps secrets | layout background blocks | start up down portals "
+    "# seed level type zone traps secrets | layout background blocks backdrop | start up down "
+    "portals "
     "| completion total | random after | entity layer\n"
     "# regenerate: VESSAMINE_REGEN_GOLDEN=1 test_level_assembly "
     "--gtest_filter='AssembledCatalogue.*'\n";
@@ -73,6 +75,7 @@ class AssembledCatalogue : public CoreFixture {
         plan.seed = c.seed;
         plan.traps = c.traps;
         plan.secrets = c.secrets;
+        plan.altars = static_cast<int>(c.seed % 3);
         plan.zoneOf = [z = c.zone](int) { return z; };
         const int portals = static_cast<int>((c.seed + static_cast<uint32_t>(c.level)) % 3);
         for (int i = 0; i < portals; ++i)
@@ -92,10 +95,11 @@ class AssembledCatalogue : public CoreFixture {
         std::ostringstream s;
         s << c.seed << ' ' << c.level << ' ' << c.type << ' ' << c.zone << ' ' << c.traps << ' '
           << c.secrets << " | " << hashLayout(m.bitmap->bitmapData) << ' '
-          << hashGrid(m.layers[Map::BACKGROUND]) << ' ' << hashGrid(m.layers[Map::BLOCKS]) << " | "
-          << cellText(m.start) << ' ' << cellText(m.stairsUp) << ' ' << cellText(m.stairsDown)
-          << ' ' << (ports.empty() ? "-" : ports) << " | " << m.completionCount << ' '
-          << m.completionTotal << " | " << std::hex << Map::random.r << std::dec << " | "
+          << hashGrid(m.layers[Map::BACKGROUND]) << ' ' << hashGrid(m.layers[Map::BLOCKS]) << ' '
+          << (m.background ? hashLayout(*m.background) : "-") << " | " << cellText(m.start) << ' '
+          << cellText(m.stairsUp) << ' ' << cellText(m.stairsDown) << ' '
+          << (ports.empty() ? "-" : ports) << " | " << m.completionCount << ' ' << m.completionTotal
+          << " | " << std::hex << Map::random.r << std::dec << " | "
           << leveltext::layer(m.layers[Map::ENTITIES]);
         return s.str();
     }

@@ -2,14 +2,16 @@
 // the pocket dungeon at its three sizes, both areas) built through the level model from a
 // planned run, with 0 to 3 stored portals and every kind of last exit, and checked against
 // independent rules: where access points may stand, where the player enters, that the key
-// can be reached without the lock gate, what the gates are, and that every placed object
-// sits parked in its own cell of the entity layer.
+// can be reached without the lock gate, what the gates are, that every placed object sits
+// parked in its own cell of the entity layer, the features' rules (traps, critters,
+// torches, decor, the count to clear) and the backdrop's.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
 #include <set>
 
+#include "FeatureChecks.h"
 #include "LevelText.h"
 #include "RunContentFixture.h"
 #include "engine/Gate.h"
@@ -160,10 +162,20 @@ class AssemblySweep : public RunContentTest, public ::testing::WithParamInterfac
         Player::previousMapType = e.mapType;
     }
 
+    static void setCleared(const SweepCase& c, Content& run, bool cleared) {
+        if (c.type == Map::MAIN_DUNGEON) {
+            run.getCleared(c.level, c.type);
+            run.gameState["clearedByLevel"][c.level] = Amf3Value(cleared);
+        } else {
+            run.gameState["itemDungeonContent"]["cleared"] = Amf3Value(cleared);
+        }
+    }
+
     Built build(const SweepCase& c) {
         Built b;
         b.map = std::make_unique<Map>(c.level, c.type);
-        b.text = leveltext::layers(*b.map);
+        // Decor pieces drawn from the general generator may differ between builds.
+        b.text = layersText(*b.map);
         b.randomAfter = Map::random.r;
         b.fragmentation = Surface::fragmentationMap;
         b.entranceCol = Surface::entranceCol;
@@ -386,12 +398,28 @@ void checkGateSites(const SweepCase& c, const Map& m, const std::vector<Pixel>& 
             }
 }
 
+// The features of the other steps, by the rules the feature sweep checks; the areas show
+// their own picture, a level's pipes join across the picture's edges.
+void checkFeatures(const SweepCase& c, const Map& m, featurechecks::Tally& t) {
+    const std::string what = c.name();
+    featurechecks::checkTraps(m, what, t);
+    featurechecks::checkCrittersAndTorches(m, what, t);
+    featurechecks::checkParkedAndCounted(m, what, t);
+    if (c.type == Map::AREA) {
+        featurechecks::checkAreaBackdrop(m, what);
+    } else {
+        featurechecks::checkDecor(m, what);
+        featurechecks::checkPipes(m, what, t);
+    }
+}
+
 constexpr int SLICES = 8;
 
 TEST_P(AssemblySweep, EveryLevelIsFurnishedByTheRules) {
     const std::vector<SweepCase> all = cases();
     uint32_t plannedFor = 0;
-    int restarts = 0, locks = 0, writings = 0, builds = 0;
+    int restarts = 0, locks = 0, writings = 0, builds = 0, clearedBuilds = 0;
+    featurechecks::Tally tally;
     for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += SLICES) {
         const SweepCase& c = all[i];
         if (!content || plannedFor != c.layout.seed) {
@@ -408,11 +436,7 @@ TEST_P(AssemblySweep, EveryLevelIsFurnishedByTheRules) {
         writings += static_cast<int>(first.writings.size());
         ++builds;
         checkPlacement(c, first);
-        EXPECT_EQ(m.completionCount, m.cleared
-                                         ? 0
-                                         : countCode(m.bitmap->bitmapData, MapBitmap::PIT) +
-                                               countCode(m.bitmap->bitmapData, MapBitmap::SECRET))
-            << c.name();
+        checkFeatures(c, m, tally);
         if (c.type != Map::AREA) {
             Rng raw(1);
             raw.r = content->getSeed(c.level, c.type);
@@ -432,11 +456,28 @@ TEST_P(AssemblySweep, EveryLevelIsFurnishedByTheRules) {
         if (c.type != Map::AREA) {
             EXPECT_EQ(again.randomAfter, first.randomAfter) << c.name();
         }
+        // Cleared, the same level has nothing left to count.
+        if (c.type != Map::AREA && i % 5 == 0) {
+            setCleared(c, *content, true);
+            Built cleared = build(c);
+            EXPECT_EQ(cleared.text, first.text) << c.name();
+            EXPECT_EQ(cleared.map->completionCount, 0) << c.name();
+            EXPECT_EQ(cleared.map->completionTotal, 0) << c.name();
+            ++clearedBuilds;
+            setCleared(c, *content, false);
+        }
     }
     EXPECT_LE(restarts, 3) << "access-point restarts should be rare";
     // The checks above had something to check.
     EXPECT_GT(locks, builds / 10);
     EXPECT_GT(writings, builds / 10);
+    EXPECT_GT(clearedBuilds, 0);
+    EXPECT_GT(tally.darts, builds / 4);
+    EXPECT_GT(tally.critters, builds);
+    EXPECT_GT(tally.torches, builds / 20);
+    EXPECT_GT(tally.altars, builds / 10);
+    EXPECT_GT(tally.chaosWalls, builds);
+    EXPECT_GT(tally.pipeCells, builds / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, AssemblySweep, ::testing::Range(0, SLICES));

@@ -41,8 +41,9 @@ TEST_F(MapRunContent, LevelsComeFromTheirStoredSeeds) {
         Map again(level, Map::MAIN_DUNGEON);
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), expected) << level;
         EXPECT_EQ(pixelsOf(again.bitmap->bitmapData), expected) << level;
-        EXPECT_EQ(leveltext::layers(again), leveltext::layers(first)) << level;
-        EXPECT_EQ(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
+        EXPECT_EQ(layersText(again), layersText(first)) << level;
+        EXPECT_EQ(first.completionCount, countHazards(first)) << level;
+        EXPECT_GE(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
                                              countCode(first.bitmap->bitmapData, MapBitmap::SECRET))
             << level;
     }
@@ -61,8 +62,8 @@ TEST_F(MapRunContent, StoredCountsSteerTheLevel) {
         ASSERT_EQ(c.getSecrets(level, Map::MAIN_DUNGEON), 0);
         Map after(level, Map::MAIN_DUNGEON);
         secretsAfter += countCode(after.bitmap->bitmapData, MapBitmap::SECRET);
-        EXPECT_EQ(after.completionCount, countCode(after.bitmap->bitmapData, MapBitmap::PIT))
-            << level;
+        EXPECT_EQ(after.completionCount, countHazards(after)) << level;
+        EXPECT_LE(after.completionCount, c.getTraps(level, Map::MAIN_DUNGEON)) << level;
 
         c.clearLevel(level, Map::MAIN_DUNGEON);
         Map cleared(level, Map::MAIN_DUNGEON);

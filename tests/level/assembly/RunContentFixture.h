@@ -42,12 +42,7 @@ class RunContentTest : public MapTest {
         Map::random = Rng(seed);
         content = std::make_unique<Content>();
         Content* c = content.get();
-        Map::plan = {[c](int l, int t) { return c->getSeed(l, t); },
-                     [c](int l) { return c->getLevelZone(l); },
-                     [c](int l, int t) { return c->getTraps(l, t); },
-                     [c](int l, int t) { return c->getSecrets(l, t); },
-                     [c](int l, int t) { return c->getCleared(l, t); },
-                     [c](int l, int t) { return c->getPortals(l, t); }};
+        Map::plan = Map::planOf(*c);
         return *c;
     }
 
