@@ -14,6 +14,7 @@
 #include "engine/Gate.h"
 #include "engine/Portal.h"
 #include "engine/Torch.h"
+#include "geom/Tile.h"
 #include "level/Content.h"
 #include "runtime/AssetLibrary.h"
 #include "runtime/PngFile.h"
@@ -28,7 +29,7 @@ uint32_t over(uint32_t d, uint32_t s) {
         const uint32_t sc = (s >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
         return ((sc * a + dc * (255 - a)) / 255) << sh;
     };
-    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+    return 0xFF000000u | mix(Tile::SCALE) | mix(8) | mix(0);
 }
 
 void blend(BitmapData& dst, const BitmapData& src, int ox, int oy) {
@@ -51,27 +52,28 @@ void drawClip(BitmapData& dst, const std::string& name, int x, int y, int frame 
 void drawId(BitmapData& out, int id, int x, int y) {
     if (id <= 0 || id >= M::ID_TOTAL) return;
     const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(id)];
-    if (g.bitmap) blend(out, *g.bitmap, x * 16 + g.offsetX, y * 16 + g.offsetY);
+    if (g.bitmap) blend(out, *g.bitmap, x * Tile::SCALE + g.offsetX, y * Tile::SCALE + g.offsetY);
     // Critters stand where the converter puts them: rats on the floor, bats and spiders
     // under the ceiling, cogs in the middle.
-    const int cx = x * 16 + 8;
+    const int cx = x * Tile::SCALE + 8;
     switch (id) {
     case M::STAIRS_UP:
     case M::STAIRS_DOWN:
-        drawClip(out, g.kind, x * 16, y * 16);
+        drawClip(out, g.kind, x * Tile::SCALE, y * Tile::SCALE);
         break;
     case M::RAT:
     case M::COG_RAT:
-        drawClip(out, id == M::RAT ? "RatMC" : "CogMC", cx, y * 16 + (id == M::RAT ? 16 : 10));
+        drawClip(out, id == M::RAT ? "RatMC" : "CogMC", cx,
+                 y * Tile::SCALE + (id == M::RAT ? Tile::SCALE : 10));
         break;
     case M::SPIDER:
     case M::BAT:
-        drawClip(out, g.kind, cx, y * 16);
+        drawClip(out, g.kind, cx, y * Tile::SCALE);
         break;
     case M::COG:
     case M::COG_SPIDER:
     case M::COG_BAT:
-        drawClip(out, "CogMC", cx, y * 16 + 8);
+        drawClip(out, "CogMC", cx, y * Tile::SCALE + 8);
         break;
     default:
         break;
@@ -79,24 +81,26 @@ void drawId(BitmapData& out, int id, int x, int y) {
 }
 
 void drawObject(BitmapData& out, const Entity& e, int x, int y) {
-    const int px = x * 16, py = y * 16;
+    const int px = x * Tile::SCALE, py = y * Tile::SCALE;
     if (const auto* t = dynamic_cast<const Trap*>(&e)) {
-        if (t->dartPos) drawClip(out, "DartGunMC", t->dartPos->x * 16, t->dartPos->y * 16 + 16);
+        if (t->dartPos)
+            drawClip(out, "DartGunMC", t->dartPos->x * Tile::SCALE,
+                     t->dartPos->y * Tile::SCALE + Tile::SCALE);
         const bool mushroom = t->name == Trap::STUN_MUSHROOM ||
                               t->name == Trap::CONFUSION_MUSHROOM || t->name == Trap::FEAR_MUSHROOM;
         if (mushroom) {
             drawClip(out, "MushroomMC", px + 4, py, 2);
             drawClip(out, "MushroomMC", px + 10, py + 1, 6);
         }
-        if (t->name == Trap::PIT) out.fillRect(Rectangle(px, py, 16, 2), 0xFF875426);
-        drawClip(out, "RevealedTrapMC", px, py - 16);
-    } else if (const auto* s = dynamic_cast<const Stone*>(&e)) {
+        if (t->name == Trap::PIT) out.fillRect(Rectangle(px, py, Tile::SCALE, 2), 0xFF875426);
+        drawClip(out, "RevealedTrapMC", px, py - Tile::SCALE);
+    } else if (const auto* s = dynamic_cast<const Stone*>(&e); s && s->name == Stone::SECRET_WALL) {
         // A secret wall shows which side it opens to.
         const uint32_t c = s->side == Collider::LEFT ? 0xFF62AAF0 : 0xFFF6D85E;
         out.fillRect(Rectangle(px + 2, py + 2, 12, 2), c);
         out.fillRect(Rectangle(px + 2, py + 12, 12, 2), c);
     } else if (dynamic_cast<const ChaosWall*>(&e)) {
-        out.fillRect(Rectangle(px, py, 16, 16), 0xFF3C0A2E);
+        out.fillRect(Rectangle(px, py, Tile::SCALE, Tile::SCALE), 0xFF3C0A2E);
         out.fillRect(Rectangle(px + 1, py + 1, 14, 14), 0xFF8A1458);
         out.fillRect(Rectangle(px + 5, py + 5, 6, 6), 0xFF0C0410);
     } else if (dynamic_cast<const Altar*>(&e)) {
@@ -107,12 +111,13 @@ void drawObject(BitmapData& out, const Entity& e, int x, int y) {
         const char* kinds[] = {"RaiseGateMC", "LockGateMC", "PressureGateMC", "ChaosGateMC"};
         if (g->name >= 0 && g->name < 4) drawClip(out, kinds[g->name], px, py);
     } else {
+        // Portals, the key, writings and the Death figure: their pictures are not drawn here.
         out.fillRect(Rectangle(px + 4, py + 4, 8, 8), 0xFFFFFFFF);
     }
 }
 
 BitmapData drawLevel(const Map& m) {
-    BitmapData out(m.width * 16, m.height * 16, true, 0xFF000000);
+    BitmapData out(m.width * Tile::SCALE, m.height * Tile::SCALE, true, 0xFF000000);
     if (m.background)
         for (int y = 0; y < out.height(); y += m.background->height())
             for (int x = 0; x < out.width(); x += m.background->width())
@@ -122,7 +127,8 @@ BitmapData drawLevel(const Map& m) {
             for (int x = 0; x < m.width; ++x) {
                 const int id = m.getValue(x, y, layer).id();
                 const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(id)];
-                if (id && g.bitmap) blend(out, *g.bitmap, x * 16 + g.offsetX, y * 16 + g.offsetY);
+                if (id && g.bitmap)
+                    blend(out, *g.bitmap, x * Tile::SCALE + g.offsetX, y * Tile::SCALE + g.offsetY);
             }
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
@@ -144,6 +150,8 @@ TEST_F(AssembledPictures, WrittenWhenAskedFor) {
     RecordingPlan plan;
     plan.secrets = 2;
     plan.altars = 2;
+    // One stored portal, so that the levels and the areas show one.
+    plan.portals.push(Content::portalXML(Portal::PORTAL, 2, Map::MAIN_DUNGEON));
     plan.zoneOf = [](int l) { return std::min((l - 1) / 3, static_cast<int>(Map::CHAOS)); };
     use(plan);
     struct Row {

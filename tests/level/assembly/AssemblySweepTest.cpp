@@ -20,6 +20,7 @@
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "engine/Writing.h"
+#include "geom/Tile.h"
 #include "level/LevelCases.h"
 #include "level/Room.h"
 #include "level/Surface.h"
@@ -305,7 +306,7 @@ bool checkLockGate(const SweepCase& c, const Built& b) {
     EXPECT_NE(reached(lock->x - 1, lock->y), reached(lock->x + 1, lock->y)) << c.name();
     EXPECT_EQ(b.fragmentation->getPixel32(key->x, key->y), b.entranceCol) << c.name();
     const Rectangle& r = m.bitmap->adjustedMapRect;
-    EXPECT_TRUE(r.contains((key->x + 0.5) * 16, (key->y + 0.5) * 16)) << c.name();
+    EXPECT_TRUE(r.contains((key->x + 0.5) * Tile::SCALE, (key->y + 0.5) * Tile::SCALE)) << c.name();
     return true;
 }
 
