@@ -128,7 +128,8 @@ void Map::convertMapBitmap() {
     layers = {std::move(built.background), std::move(built.blocks), std::move(entities)};
 }
 
-// Assembly steps whose objects arrive later; each keeps its place in the order.
+// Monsters, chests and quest gems arrive with the level's population; the step keeps its
+// place in the order. Not built yet.
 void Map::populate() {}
 
 // The fixed hall the areas and the test bed start from: the area's layout, and tile layers

@@ -4,7 +4,7 @@
 #include "engine/MapTileConverter.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
-#include "level/assembly/LevelText.h"
+#include "level/assembly/MapFixture.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
 
@@ -50,10 +50,11 @@ TEST_F(LevelEntry, PlayBuildsTheLevelAndItsCollisionWorld) {
     EXPECT_EQ(game->lastTrackEvent[3], "dungeons:1");
 }
 
+// The same level but for the decor pieces the general generator picks.
 TEST_F(LevelEntry, OneSeedGivesOneLevelAndDeepestLevelFollows) {
-    const std::string before = leveltext::layers(*game->map);
+    const std::string before = layersText(*game->map);
     game->setLevel(1, Map::MAIN_DUNGEON);
-    EXPECT_EQ(leveltext::layers(*game->map), before);
+    EXPECT_EQ(layersText(*game->map), before);
     game->setLevel(4, Map::MAIN_DUNGEON);
     EXPECT_EQ(game->deepestLevelReached, 4);
     game->setLevel(2, Map::MAIN_DUNGEON);
