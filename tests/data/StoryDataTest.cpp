@@ -2,7 +2,8 @@
 // its set places, and the glyph codes drawn for them.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -12,12 +13,19 @@
 
 namespace {
 
+// Letters, blanks and the few marks the wall font draws; nothing else, and not empty.
+bool plainLine(const std::string& line) {
+    return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) ||
+               std::string(" !',-?").find(c) != std::string::npos;
+    });
+}
+
 TEST(StoryData, ElevenListsOfShortPlainLines) {
     ASSERT_TRUE(Writing::decodeStory());
     const std::vector<size_t> sizes = {7, 7, 6, 6, 8, 13, 6, 7, 14, 12, 5};
     const std::vector<int> wards = {0, 0, 1, 0, 1, 1, 0, 0, 3, 0, 0};
     ASSERT_EQ(Writing::story.size(), sizes.size());
-    const std::regex plain("[A-Za-z !',\\-?]+");
     size_t total = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const auto& lines = Writing::story[i];
@@ -27,7 +35,7 @@ TEST(StoryData, ElevenListsOfShortPlainLines) {
         std::set<std::string> distinct;
         for (const std::string& line : lines) {
             EXPECT_LE(line.size(), 51u) << line;
-            EXPECT_TRUE(std::regex_match(line, plain)) << line;
+            EXPECT_TRUE(plainLine(line)) << line;
             ward += line == "elbereth";
             if (line != "elbereth") {
                 EXPECT_TRUE(distinct.insert(line).second) << line;
