@@ -1,11 +1,21 @@
 #include "gfx/Renderer.h"
 
+#include <cmath>
+
 #include "Game.h"
 #include "Library.h"
 #include "UserData.h"
+#include "engine/Balrog.h"
+#include "engine/ChaosWall.h"
 #include "engine/Effect.h"
 #include "engine/Entity.h"
-#include "geom/Tile.h"
+#include "engine/Explosion.h"
+#include "engine/Item.h"
+#include "engine/Player.h"
+#include "engine/Portal.h"
+#include "engine/Torch.h"
+#include "geom/Pixel.h"
+#include "gfx/BlitClip.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
 #include "gfx/ItemClip.h"
@@ -13,11 +23,17 @@
 #include "gfx/SceneManager.h"
 #include "level/Content.h"
 #include "level/Map.h"
+#include "phys/Collider.h"
+#include "runtime/AssetLibrary.h"
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Shape.h"
 #include "runtime/Sprite.h"
+#include "ui/ProgressBar.h"
 #include "ui/menu/EditorMenuList.h"
+
+Point Renderer::point;
+Matrix Renderer::matrix;
 
 Renderer::Renderer(Game* game) : game(game) {}
 
@@ -42,41 +58,309 @@ Renderer::~Renderer() {
 void Renderer::init(bool shakeOff) {
     setStaticRenderer(this);
     screenshakeOff = shakeOff;
-    bitmapData = std::make_shared<BitmapData>(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
+    bitmapData = std::make_shared<BitmapData>(WIDTH, HEIGHT, true, 0);
+    backBitmapData = std::make_shared<BitmapData>(1, 1, true, 0);
+    blockRect = Rectangle(0, 0, WIDTH, VIEW_HEIGHT);
+    buildBlitLibrary();
     initialized = true;
 }
 
 void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     canvas = std::make_shared<Sprite>();
-    backgroundShape = std::make_shared<Shape>();
-    backgroundShape->graphics.beginFill(0xFF000000);
-    backgroundShape->graphics.drawRect(0, 0, Game::WIDTH, Game::HEIGHT);
-    backgroundShape->graphics.endFill();
-    canvas->addChild(backgroundShape);
-    bitmap = std::make_shared<Bitmap>(bitmapData);
-    canvas->addChild(bitmap);
-    lightningShape = std::make_shared<Shape>();
-    canvas->addChild(lightningShape);
-    lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(
-        Game::WIDTH / Tile::SCALE + 1, Game::HEIGHT / Tile::SCALE + 1, true, 0));
-    lightBitmap->scaleX = lightBitmap->scaleY = Tile::SCALE;
-    lightBitmap->visible = false; // switched on by level entry
-    canvas->addChild(lightBitmap);
-    if (game && game->library) {
-        hurtFlash = game->library->newBitmap("HurtB");
-        if (hurtFlash) {
-            hurtFlash->visible = false;
-            canvas->addChild(hurtFlash);
-        }
-    }
     if (holder) holder->addChild(canvas);
+    backgroundShape = std::make_shared<Shape>();
+    backBitmapData = std::make_shared<BitmapData>(1, 1, true, 0);
+    bitmapData = std::make_shared<BitmapData>(WIDTH, HEIGHT, true, 0);
+    bitmap = std::make_shared<Bitmap>(bitmapData);
+    debugShape = std::make_shared<Shape>();
+    debugStayShape = std::make_shared<Shape>();
+    debugStayShape->graphics.lineStyle(2, 0xFF0000);
+    Game::debug = debugShape;
+    Game::debugStay = debugStayShape;
+    lightningShape = std::make_shared<Shape>();
+    lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0));
+    lightBitmap->scaleX = lightBitmap->scaleY = SCALE;
+    hurtFlash = std::make_shared<Shape>();
+    hurtFlash->visible = false;
+    hurtBitmapData = libraryBitmap("HurtB");
+    for (const std::shared_ptr<DisplayObject>& layer :
+         {std::static_pointer_cast<DisplayObject>(backgroundShape),
+          std::static_pointer_cast<DisplayObject>(bitmap),
+          std::static_pointer_cast<DisplayObject>(lightningShape),
+          std::static_pointer_cast<DisplayObject>(lightBitmap),
+          std::static_pointer_cast<DisplayObject>(hurtFlash),
+          std::static_pointer_cast<DisplayObject>(debugShape),
+          std::static_pointer_cast<DisplayObject>(debugStayShape)})
+        canvas->addChild(layer);
     fx.clear();
-    camera = std::make_shared<CanvasCamera>();
+    fxSpawn.clear();
+    fx.reserve(4 * FX_THROTTLE);
+    fxSpawn.reserve(4 * FX_THROTTLE);
+    camera = std::make_shared<CanvasCamera>(canvas, this);
+    shakeOffset = Point();
+    shakeDirX = shakeDirY = 0;
+    painHurtAlpha = 0;
+    // The GIF recorder is not built yet.
+}
+
+void Renderer::enterLevel(Map& map) {
+    fx.clear();
+    fxSpawn.clear();
+    const int w = std::max(map.width, 1) * SCALE, h = std::max(map.height, 1) * SCALE;
+    // The tile manager pre-renders the two layers; until it stands they stay transparent.
+    backgroundBitmapData = std::make_shared<BitmapData>(w, h, true, 0);
+    blockBitmapData = std::make_shared<BitmapData>(w, h, true, 0);
+    if (lightBitmap) lightBitmap->visible = map.type != Map::AREA && map.level != -1;
+    sceneManager = SceneManager::getSceneManager(map.level, map.type);
+    if (!camera) return;
+    if (map.bitmap)
+        camera->mapRect = std::shared_ptr<Rectangle>(map.bitmap, &map.bitmap->adjustedMapRect);
+    // Until the rogue exists the view opens on the start tile.
+    if (map.start) {
+        camera->setTarget((map.start->x + 0.5) * SCALE, (map.start->y + 0.5) * SCALE);
+        camera->skipPan();
+    }
 }
 
 void Renderer::clearLightning() {
     if (lightningShape) lightningShape->graphics.clear();
 }
 
-// Until the level drawing stands, a frame of play is the black screen.
-void Renderer::main() {}
+// --- the frame ---
+
+void Renderer::main() {
+    if (!canvas || !camera) return;
+    updateShaker();
+    aimCamera();
+    centreNarrowMap();
+    moveCamera();
+    clearScreen();
+    fillOffMapBands();
+    drawBackdrop();
+    drawHurtVignette();
+    drawSceneryBackground();
+    renderPortals();
+    copyBlockLayer();
+    renderChaosWalls();
+    stepLiveWindow();
+    stepLightMap();
+    renderTorches();
+    renderItems();
+    renderEntities();
+    renderBalrog();
+    renderRogue();
+    renderExplosions();
+    drawSceneryForeground();
+    stepEffects();
+    renderEditor();
+    recordGifFrame();
+}
+
+// The camera follows the rogue's body; the boss's consuming her and her look-ahead are
+// not built yet, so the target is her body's centre and top.
+void Renderer::aimCamera() {
+    if (!game || !game->player || !game->player->collider) return;
+    const Collider& body = *game->player->collider;
+    camera->setTarget(body.x + body.width * 0.5, std::floor(body.y + 0.5));
+}
+
+void Renderer::centreNarrowMap() {
+    const Rectangle& m = *camera->mapRect;
+    if (m.width < WIDTH) camera->targetPos.x = WIDTH / 2.0 - (m.x + m.width / 2);
+}
+
+// Redraws from the menu hold the view still.
+void Renderer::moveCamera() {
+    if (!game || game->state == Game::GAME) camera->main();
+}
+
+void Renderer::clearScreen() {
+    bitmapData->fillRect(bitmapData->rect(), 0);
+    bitmap->x = -canvas->x;
+    bitmap->y = -canvas->y;
+}
+
+void Renderer::fillOffMapBands() {
+    const Rectangle& m = *camera->mapRect;
+    const double left = canvas->x + m.x, right = left + m.width;
+    const double top = canvas->y, bottom = top + m.height;
+    if (left > 0) bitmapData->fillRect(Rectangle(0, 0, left, VIEW_HEIGHT), BAND_COL);
+    if (right < WIDTH)
+        bitmapData->fillRect(Rectangle(right, 0, WIDTH - right, VIEW_HEIGHT), BAND_COL);
+    if (top > 0) bitmapData->fillRect(Rectangle(0, 0, WIDTH, top), BAND_COL);
+    if (bottom < VIEW_HEIGHT)
+        bitmapData->fillRect(Rectangle(0, bottom, WIDTH, VIEW_HEIGHT - bottom), BAND_COL);
+}
+
+// The fill's origin sits on the map origin, so the pattern scrolls with the map.
+void Renderer::drawBackdrop() {
+    backgroundShape->x = -canvas->x;
+    backgroundShape->y = -canvas->y;
+    auto& g = backgroundShape->graphics;
+    g.clear();
+    matrix = Matrix(1, 0, 0, 1, canvas->x, canvas->y);
+    g.beginBitmapFill(backBitmapData, matrix, true, false);
+    g.drawRect(0, 0, WIDTH, VIEW_HEIGHT);
+    g.endFill();
+}
+
+double Renderer::hurtAlpha() {
+    if (painHurtAlpha > 0) {
+        painHurtAlpha -= 0.02;
+        if (painHurtAlpha <= 0) painHurtAlpha = 0;
+    }
+    double alpha = painHurtAlpha;
+    if (game && game->playerHealthBar && game->playerHealthBar->glowActive &&
+        !ProgressBar::glowTable.empty())
+        alpha += 0.45 + 0.05 * ProgressBar::glowTable[static_cast<size_t>(ProgressBar::glowCount) %
+                                                      ProgressBar::glowTable.size()];
+    return alpha;
+}
+
+// Her tile lies under the picture's centre pixel, magnified to one pixel a tile.
+void Renderer::drawHurtVignette() {
+    const bool rogue = game && game->player && game->player->active;
+    const bool glowing = game && game->playerHealthBar && game->playerHealthBar->glowActive;
+    if (!rogue || (painHurtAlpha <= 0 && !glowing)) {
+        hurtFlash->visible = false;
+        return;
+    }
+    const double alpha = hurtAlpha();
+    if (alpha <= 0) {
+        hurtFlash->visible = false;
+        return;
+    }
+    hurtFlash->x = -canvas->x;
+    hurtFlash->y = -canvas->y;
+    hurtFlash->alpha = alpha;
+    const int cx = hurtBitmapData->width() / 2, cy = hurtBitmapData->height() / 2;
+    matrix = Matrix(SCALE, 0, 0, SCALE, (game->player->mapX - cx) * SCALE + canvas->x,
+                    (game->player->mapY - cy) * SCALE + canvas->y);
+    auto& g = hurtFlash->graphics;
+    g.clear();
+    g.beginBitmapFill(hurtBitmapData, matrix, true, false);
+    g.drawRect(0, 0, WIDTH, VIEW_HEIGHT);
+    g.endFill();
+    hurtFlash->visible = true;
+}
+
+// The scenery managers' pictures are not built yet: no level has any to draw.
+void Renderer::drawSceneryBackground() {}
+
+template <class List> static void renderVisible(const List& list) {
+    for (const auto& m : list)
+        if (m && m->gfx && m->gfx->visible) m->render();
+}
+
+template <class List> static void renderAll(const List& list) {
+    for (const auto& m : list)
+        if (m) m->render();
+}
+
+void Renderer::renderPortals() {
+    if (game) renderVisible(game->portals);
+}
+
+void Renderer::copyBlockLayer() {
+    if (!blockBitmapData) return;
+    blockRect.x = -canvas->x;
+    blockRect.y = -canvas->y;
+    point.x = point.y = 0;
+    bitmapData->copyPixels(*blockBitmapData, blockRect, point, true);
+}
+
+void Renderer::renderChaosWalls() {
+    if (game) renderVisible(game->chaosWalls);
+}
+
+void Renderer::stepLiveWindow() {
+    if (liveWindowStep) liveWindowStep();
+}
+
+bool Renderer::onArea() const {
+    return game && game->map && game->map->type == Map::AREA;
+}
+
+void Renderer::stepLightMap() {
+    if (game && game->lightMap && !onArea()) game->lightMap->main();
+}
+
+void Renderer::renderTorches() {
+    if (game) renderAll(game->torches);
+}
+
+void Renderer::renderItems() {
+    if (game) renderVisible(game->items);
+}
+
+void Renderer::renderEntities() {
+    if (game) renderVisible(game->entities);
+}
+
+void Renderer::renderBalrog() {
+    if (game && game->balrog) game->balrog->render();
+}
+
+void Renderer::renderRogue() {
+    if (game && game->player) game->player->render();
+}
+
+void Renderer::renderExplosions() {
+    if (game) renderAll(game->explosions);
+}
+
+void Renderer::drawSceneryForeground() {}
+
+// One walk from last to first steps and draws; effects born in it wait for the next frame.
+void Renderer::stepEffects() {
+    fx.insert(fx.end(), fxSpawn.begin(), fxSpawn.end());
+    fxSpawn.clear();
+    for (size_t i = fx.size(); i-- > 0;) {
+        if (fx[i]->active)
+            fx[i]->main();
+        else
+            fx.erase(fx.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    fxThrottle = fx.size() > static_cast<size_t>(FX_THROTTLE);
+}
+
+// The editor's overlay is not built yet.
+void Renderer::renderEditor() {}
+
+// The GIF recorder is not built yet.
+void Renderer::recordGifFrame() {}
+
+// --- the shake ---
+
+void Renderer::shake(double x, double y, const Pixel* shakeSource) {
+    if (screenshakeOff) return;
+    int sx = static_cast<int>(x), sy = static_cast<int>(y);
+    if (shakeSource && game && game->player) {
+        const int d = std::abs(game->player->mapX - shakeSource->x) +
+                      std::abs(game->player->mapY - shakeSource->y);
+        if (d >= SHAKE_DIST_MAX) return;
+        sx = sx * (SHAKE_DIST_MAX - d) / SHAKE_DIST_MAX;
+        sy = sy * (SHAKE_DIST_MAX - d) / SHAKE_DIST_MAX;
+        if (sx == 0 && sy == 0) return;
+    }
+    // A weaker request on either axis never cuts into a stronger shake still running.
+    if (std::abs(sx) < std::abs(shakeOffset.x) || std::abs(sy) < std::abs(shakeOffset.y)) return;
+    shakeOffset.x = sx;
+    shakeOffset.y = sy;
+    shakeDirX = sx > 0 ? 1 : -1;
+    shakeDirY = sy > 0 ? 1 : -1;
+}
+
+static void stepShakeAxis(double& offset, int dir) {
+    if (offset == 0) return;
+    offset = -offset;
+    if (dir == 1 && offset > 0)
+        offset -= 1;
+    else if (dir == -1 && offset < 0)
+        offset += 1;
+}
+
+void Renderer::updateShaker() {
+    stepShakeAxis(shakeOffset.y, shakeDirY);
+    stepShakeAxis(shakeOffset.x, shakeDirX);
+}
