@@ -68,7 +68,8 @@ void Renderer::init(bool shakeOff) {
 void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     canvas = std::make_shared<Sprite>();
     if (holder) holder->addChild(canvas);
-    backgroundShape = std::make_shared<Shape>();
+    backgroundBitmap =
+        std::make_shared<Bitmap>(std::make_shared<BitmapData>(WIDTH, VIEW_HEIGHT, true, 0));
     backBitmapData = std::make_shared<BitmapData>(1, 1, true, 0);
     bitmapData = std::make_shared<BitmapData>(WIDTH, HEIGHT, true, 0);
     bitmap = std::make_shared<Bitmap>(bitmapData);
@@ -80,11 +81,11 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     lightningShape = std::make_shared<Shape>();
     lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0));
     lightBitmap->scaleX = lightBitmap->scaleY = SCALE;
-    hurtFlash = std::make_shared<Shape>();
+    hurtFlash = std::make_shared<Bitmap>(std::make_shared<BitmapData>(WIDTH, VIEW_HEIGHT, true, 0));
     hurtFlash->visible = false;
     hurtBitmapData = libraryBitmap("HurtB");
     for (const std::shared_ptr<DisplayObject>& layer :
-         {std::static_pointer_cast<DisplayObject>(backgroundShape),
+         {std::static_pointer_cast<DisplayObject>(backgroundBitmap),
           std::static_pointer_cast<DisplayObject>(bitmap),
           std::static_pointer_cast<DisplayObject>(lightningShape),
           std::static_pointer_cast<DisplayObject>(lightBitmap),
@@ -194,14 +195,40 @@ void Renderer::fillOffMapBands() {
 
 // The fill's origin sits on the map origin, so the pattern scrolls with the map.
 void Renderer::drawBackdrop() {
-    backgroundShape->x = -canvas->x;
-    backgroundShape->y = -canvas->y;
-    auto& g = backgroundShape->graphics;
-    g.clear();
-    matrix = Matrix(1, 0, 0, 1, canvas->x, canvas->y);
-    g.beginBitmapFill(backBitmapData, matrix, true, false);
-    g.drawRect(0, 0, WIDTH, VIEW_HEIGHT);
-    g.endFill();
+    backgroundBitmap->x = -canvas->x;
+    backgroundBitmap->y = -canvas->y;
+    fillRepeating(*backgroundBitmap->bitmapData, *backBitmapData, 1, int(canvas->x),
+                  int(canvas->y));
+}
+
+void Renderer::fillRepeating(BitmapData& target, const BitmapData& picture, int scale, int originX,
+                             int originY) {
+    const int pw = picture.width(), ph = picture.height();
+    if (pw <= 0 || ph <= 0 || scale <= 0) return;
+    if (pw == 1 && ph == 1) {
+        target.fillRect(target.rect(), picture.getPixel32(0, 0));
+        return;
+    }
+    const int tw = pw * scale, th = ph * scale;
+    const int startX = ((originX % tw) + tw) % tw - (originX % tw == 0 ? 0 : tw);
+    const int startY = ((originY % th) + th) % th - (originY % th == 0 ? 0 : th);
+    for (int ty = startY; ty < target.height(); ty += th)
+        for (int tx = startX; tx < target.width(); tx += tw) {
+            if (scale == 1) {
+                point.x = tx;
+                point.y = ty;
+                target.copyPixels(picture, picture.rect(), point, false);
+                continue;
+            }
+            for (int py = 0; py < ph; ++py)
+                for (int px = 0; px < pw; ++px) {
+                    const int x0 = tx + px * scale, y0 = ty + py * scale;
+                    if (x0 >= target.width() || y0 >= target.height() || x0 + scale <= 0 ||
+                        y0 + scale <= 0)
+                        continue;
+                    target.fillRect(Rectangle(x0, y0, scale, scale), picture.getPixel32(px, py));
+                }
+        }
 }
 
 double Renderer::hurtAlpha() {
@@ -234,13 +261,9 @@ void Renderer::drawHurtVignette() {
     hurtFlash->y = -canvas->y;
     hurtFlash->alpha = alpha;
     const int cx = hurtBitmapData->width() / 2, cy = hurtBitmapData->height() / 2;
-    matrix = Matrix(SCALE, 0, 0, SCALE, (game->player->mapX - cx) * SCALE + canvas->x,
-                    (game->player->mapY - cy) * SCALE + canvas->y);
-    auto& g = hurtFlash->graphics;
-    g.clear();
-    g.beginBitmapFill(hurtBitmapData, matrix, true, false);
-    g.drawRect(0, 0, WIDTH, VIEW_HEIGHT);
-    g.endFill();
+    fillRepeating(*hurtFlash->bitmapData, *hurtBitmapData, SCALE,
+                  (game->player->mapX - cx) * SCALE + int(canvas->x),
+                  (game->player->mapY - cy) * SCALE + int(canvas->y));
     hurtFlash->visible = true;
 }
 

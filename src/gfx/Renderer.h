@@ -63,14 +63,15 @@ class Renderer {
     std::shared_ptr<Bitmap> bitmap;
     // The darkness layer, one pixel a tile magnified 16 times.
     std::shared_ptr<Bitmap> lightBitmap;
-    // The backdrop layer and the repeating picture it shows behind empty cells.
-    std::shared_ptr<Shape> backgroundShape;
+    // The backdrop layer (the view's size, refilled every frame) and the repeating picture
+    // it shows behind empty cells.
+    std::shared_ptr<Bitmap> backgroundBitmap;
     std::shared_ptr<BitmapData> backBitmapData;
     // The level's tile layers pre-rendered: the block one is copied to the screen each frame.
     std::shared_ptr<BitmapData> blockBitmapData;
     std::shared_ptr<BitmapData> backgroundBitmapData;
-    // The low-health vignette and its picture, one pixel a tile.
-    std::shared_ptr<Shape> hurtFlash;
+    // The low-health vignette layer (the view's size) and its picture, one pixel a tile.
+    std::shared_ptr<Bitmap> hurtFlash;
     std::shared_ptr<BitmapData> hurtBitmapData;
     std::shared_ptr<Shape> debugShape;
     std::shared_ptr<Shape> debugStayShape;
@@ -164,6 +165,10 @@ class Renderer {
     void recordGifFrame();
 
     bool onArea() const;
+    // Covers the target with the picture repeating, magnified by scale, one repetition's
+    // corner at (originX, originY).
+    static void fillRepeating(BitmapData& target, const BitmapData& picture, int scale, int originX,
+                              int originY);
     // The vignette's alpha this frame, its pulse stepped; 0 hides it.
     double hurtAlpha();
 };
