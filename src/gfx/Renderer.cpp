@@ -55,6 +55,8 @@ Renderer::~Renderer() {
     if (Entity::renderer == this) setStaticRenderer(nullptr);
 }
 
+// The equipment clips' shared scratch bitmaps are not built yet; the zone backdrop pieces
+// come with the level backdrops.
 void Renderer::init(bool shakeOff) {
     setStaticRenderer(this);
     screenshakeOff = shakeOff;

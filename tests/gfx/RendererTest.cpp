@@ -112,24 +112,22 @@ template <class Base> class Square : public Base {
     }
 };
 
+// A square at a map position; entities get a shown graphic, as the renderer draws only those.
+template <class Base> std::shared_ptr<Square<Base>> squareAt(double mx, double my, uint32_t col) {
+    auto s = std::make_shared<Square<Base>>();
+    s->mx = mx;
+    s->my = my;
+    s->col = col;
+    s->gfx = std::make_shared<Shape>();
+    return s;
+}
+
 TEST_F(RendererTest, RogueOverEntitiesOverTorchesOverTiles) {
     snapTo(320, 240);
-    auto torch = std::make_shared<Square<Torch>>();
-    torch->mx = 300;
-    torch->my = 200;
-    torch->col = 0xFFFF0000;
-    game->torches.push_back(torch);
-    auto monster = std::make_shared<Square<Entity>>();
-    monster->mx = 304;
-    monster->my = 204;
-    monster->col = 0xFF00FF00;
-    monster->gfx = std::make_shared<Shape>();
+    game->torches.push_back(squareAt<Torch>(300, 200, 0xFFFF0000));
+    auto monster = squareAt<Entity>(304, 204, 0xFF00FF00);
     game->entities.push_back(monster);
-    auto rogue = std::make_shared<Square<Player>>();
-    rogue->mx = 308;
-    rogue->my = 208;
-    rogue->col = 0xFF0000FF;
-    game->player = rogue;
+    game->player = squareAt<Player>(308, 208, 0xFF0000FF);
     renderer->blockBitmapData->fillRect(Rectangle(296, 196, 30, 30), 0xFF123456);
     renderer->main();
     const BitmapData& s = *renderer->bitmapData;
@@ -148,11 +146,7 @@ TEST_F(RendererTest, RogueOverEntitiesOverTorchesOverTiles) {
 
 TEST_F(RendererTest, ObjectsTheLiveWindowWakesAreDrawnInTheSameFrame) {
     snapTo(320, 240);
-    auto woken = std::make_shared<Square<Entity>>();
-    woken->mx = 320;
-    woken->my = 240;
-    woken->col = 0xFFABCDEF;
-    woken->gfx = std::make_shared<Shape>();
+    auto woken = squareAt<Entity>(320, 240, 0xFFABCDEF);
     renderer->liveWindowStep = [&] {
         if (game->entities.empty()) game->entities.push_back(woken);
     };
