@@ -26,8 +26,11 @@ class BlitClip : public BlitSprite {
     virtual void compress();
 
   protected:
+    // A creator that filled fewer frames than totalFrames gets nothing for the missing ones.
     BitmapData* picture(int frame) override {
-        return hasFrame(frame) ? frames[static_cast<size_t>(frame)].get() : nullptr;
+        return hasFrame(frame) && static_cast<size_t>(frame) < frames.size()
+                   ? frames[static_cast<size_t>(frame)].get()
+                   : nullptr;
     }
     void copyClipFieldsTo(BlitClip& copy) const;
 };

@@ -18,7 +18,7 @@ void FadingBlitRect::render(BitmapData& destination, int frame) {
 }
 
 void FadingBlitRect::drawAt(BitmapData& destination, int px, int py, int frame) {
-    if (!hasFrame(frame) || frames.empty()) return;
+    if (!hasFrame(frame) || static_cast<size_t>(frame) >= frames.size()) return;
     p.x = px;
     p.y = py;
     destination.copyPixels(*frames[static_cast<size_t>(frame)], rect, p, true);

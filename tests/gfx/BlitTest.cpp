@@ -171,6 +171,11 @@ TEST(BlitClip, AFrameOutsideItsRangeDrawsNothing) {
     FadingBlitRect fade(0, 0, 2, 2, 3, 0xFFFFFFFF);
     CogRectBlit cogs(*clipOf({square(0, 0, 2, 2, 0xFFFF0000)}));
     BlitClip empty;
+    BlitClip short_; // a creator's count larger than the frames it filled
+    short_.frames = {std::make_shared<BitmapData>(2, 2, true, 0xFFFFFFFF)};
+    short_.data = short_.frames[0];
+    short_.rect = Rectangle(0, 0, 2, 2);
+    short_.totalFrames = 3;
     struct Case {
         BlitRect* blit;
         int frame;
