@@ -171,11 +171,11 @@ TEST(BlitClip, AFrameOutsideItsRangeDrawsNothing) {
     FadingBlitRect fade(0, 0, 2, 2, 3, 0xFFFFFFFF);
     CogRectBlit cogs(*clipOf({square(0, 0, 2, 2, 0xFFFF0000)}));
     BlitClip empty;
-    BlitClip short_; // a creator's count larger than the frames it filled
-    short_.frames = {std::make_shared<BitmapData>(2, 2, true, 0xFFFFFFFF)};
-    short_.data = short_.frames[0];
-    short_.rect = Rectangle(0, 0, 2, 2);
-    short_.totalFrames = 3;
+    BlitClip partial; // a creator's count larger than the frames it filled
+    partial.frames = {std::make_shared<BitmapData>(2, 2, true, 0xFFFFFFFF)};
+    partial.data = partial.frames[0];
+    partial.rect = Rectangle(0, 0, 2, 2);
+    partial.totalFrames = 3;
     struct Case {
         BlitRect* blit;
         int frame;
