@@ -29,6 +29,7 @@
 #include "runtime/Event.h"
 #include "runtime/HostServices.h"
 #include "runtime/RuntimeClock.h"
+#include "runtime/Shape.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
 #include "sound/SoundManager.h"
@@ -65,6 +66,8 @@ double Game::VERSION_NUM = 1.1;
 
 Game* Game::game = nullptr;
 std::shared_ptr<Renderer> Game::renderer;
+std::shared_ptr<Shape> Game::debug;
+std::shared_ptr<Shape> Game::debugStay;
 std::shared_ptr<Dialog> Game::dialog;
 bool Game::fullscreenOn = false;
 bool Game::allowScriptAccess = false;
@@ -218,6 +221,8 @@ Game::~Game() {
     if (root) root->removeChildren();
     if (game == this) {
         renderer.reset();
+        debug.reset();
+        debugStay.reset();
         setStaticReferences(nullptr);
     }
 }

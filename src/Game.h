@@ -10,6 +10,7 @@
 #include "util/Rng.h"
 
 class Sprite;
+class Shape;
 class Stage;
 class DisplayObject;
 class ColorTransform;
@@ -101,6 +102,9 @@ class Game {
     static Game* game;
     static std::shared_ptr<Renderer> renderer;
     static std::shared_ptr<Dialog> dialog;
+    // The renderer's two debugging layers: cleared every world step, and never cleared.
+    static std::shared_ptr<Shape> debug;
+    static std::shared_ptr<Shape> debugStay;
     static bool fullscreenOn;
     // There is no hosting page in a native build, so this stays false.
     static bool allowScriptAccess;

@@ -3,6 +3,7 @@
 #include "ai/Brain.h"
 #include "engine/MapTileConverter.h"
 #include "geom/Tile.h"
+#include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -32,6 +33,7 @@ void Game::setLevel(int level, int type) {
     const auto& blocks = map->layers[Map::BLOCKS];
     world = std::make_shared<CollisionWorld>(map->width, map->height, Tile::SCALE);
     world->map = createPropertyMap(blocks);
+    if (renderer) renderer->enterLevel(*map);
 
     trackEvent("set level", levelLabel());
 }

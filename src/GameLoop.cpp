@@ -24,6 +24,7 @@
 #include "runtime/KeyboardEvent.h"
 #include "runtime/MouseEvent.h"
 #include "runtime/Point.h"
+#include "runtime/Shape.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
 #include "sound/SoundQueue.h"
@@ -182,6 +183,10 @@ void Game::refreshCharacterTiles() {
 }
 
 bool Game::worldStep() {
+    if (debug) {
+        debug->graphics.clear();
+        debug->graphics.lineStyle(1, 0x00FF00);
+    }
     if (renderer) renderer->clearLightning();
     if (world) world->main();
     walk(chaosWalls, [](ChaosWall&) { return true; });

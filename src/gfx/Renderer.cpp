@@ -1,11 +1,22 @@
 #include "gfx/Renderer.h"
 
+#include <cmath>
+
 #include "Game.h"
 #include "Library.h"
 #include "UserData.h"
+#include "engine/Balrog.h"
+#include "engine/ChaosWall.h"
 #include "engine/Effect.h"
 #include "engine/Entity.h"
+#include "engine/Explosion.h"
+#include "engine/Item.h"
+#include "engine/Player.h"
+#include "engine/Portal.h"
+#include "engine/Torch.h"
+#include "geom/Pixel.h"
 #include "geom/Tile.h"
+#include "gfx/BlitClip.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
 #include "gfx/ItemClip.h"
@@ -13,12 +24,17 @@
 #include "gfx/SceneManager.h"
 #include "level/Content.h"
 #include "level/Map.h"
+#include "phys/Collider.h"
 #include "runtime/AssetLibrary.h"
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Shape.h"
 #include "runtime/Sprite.h"
+#include "ui/ProgressBar.h"
 #include "ui/menu/EditorMenuList.h"
+
+Point Renderer::point;
+Matrix Renderer::matrix;
 
 Renderer::Renderer(Game* game) : game(game) {}
 
@@ -40,10 +56,15 @@ Renderer::~Renderer() {
     if (Entity::renderer == this) setStaticRenderer(nullptr);
 }
 
+// The equipment clips' shared scratch bitmaps are not built yet; the zone backdrop pieces
+// come with the level backdrops.
 void Renderer::init(bool shakeOff) {
     setStaticRenderer(this);
     screenshakeOff = shakeOff;
-    bitmapData = std::make_shared<BitmapData>(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
+    bitmapData = std::make_shared<BitmapData>(Game::WIDTH, Game::HEIGHT, true, 0);
+    backgroundBitmapData = std::make_shared<BitmapData>(1, 1, true, 0);
+    blockRect = Rectangle(0, 0, Game::WIDTH, CanvasCamera::VIEW_HEIGHT);
+    buildBlitLibrary();
     if (game && game->library) zoneBackgroundBitmaps = zoneBackgroundPieces(*game->library->assets);
     initialized = true;
 }
@@ -61,35 +82,291 @@ Renderer::PieceLists Renderer::zoneBackgroundPieces(const AssetLibrary& library)
 
 void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     canvas = std::make_shared<Sprite>();
-    backgroundShape = std::make_shared<Shape>();
-    backgroundShape->graphics.beginFill(0xFF000000);
-    backgroundShape->graphics.drawRect(0, 0, Game::WIDTH, Game::HEIGHT);
-    backgroundShape->graphics.endFill();
-    canvas->addChild(backgroundShape);
-    bitmap = std::make_shared<Bitmap>(bitmapData);
-    canvas->addChild(bitmap);
-    lightningShape = std::make_shared<Shape>();
-    canvas->addChild(lightningShape);
-    lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(
-        Game::WIDTH / Tile::SCALE + 1, Game::HEIGHT / Tile::SCALE + 1, true, 0));
-    lightBitmap->scaleX = lightBitmap->scaleY = Tile::SCALE;
-    lightBitmap->visible = false; // switched on by level entry
-    canvas->addChild(lightBitmap);
-    if (game && game->library) {
-        hurtFlash = game->library->newBitmap("HurtB");
-        if (hurtFlash) {
-            hurtFlash->visible = false;
-            canvas->addChild(hurtFlash);
-        }
-    }
     if (holder) holder->addChild(canvas);
+    backgroundBitmap = std::make_shared<Bitmap>(
+        std::make_shared<BitmapData>(Game::WIDTH, CanvasCamera::VIEW_HEIGHT, true, 0));
+    backgroundBitmapData = std::make_shared<BitmapData>(1, 1, true, 0);
+    bitmapData = std::make_shared<BitmapData>(Game::WIDTH, Game::HEIGHT, true, 0);
+    bitmap = std::make_shared<Bitmap>(bitmapData);
+    debugShape = std::make_shared<Shape>();
+    debugStayShape = std::make_shared<Shape>();
+    debugStayShape->graphics.lineStyle(2, 0xFF0000);
+    Game::debug = debugShape;
+    Game::debugStay = debugStayShape;
+    lightningShape = std::make_shared<Shape>();
+    lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0));
+    lightBitmap->scaleX = lightBitmap->scaleY = Tile::SCALE;
+    hurtFlash = std::make_shared<Bitmap>(
+        std::make_shared<BitmapData>(Game::WIDTH, CanvasCamera::VIEW_HEIGHT, true, 0));
+    hurtFlash->visible = false;
+    hurtBitmapData = libraryBitmap("HurtB");
+    for (const std::shared_ptr<DisplayObject>& layer :
+         {std::static_pointer_cast<DisplayObject>(backgroundBitmap),
+          std::static_pointer_cast<DisplayObject>(bitmap),
+          std::static_pointer_cast<DisplayObject>(lightningShape),
+          std::static_pointer_cast<DisplayObject>(lightBitmap),
+          std::static_pointer_cast<DisplayObject>(hurtFlash),
+          std::static_pointer_cast<DisplayObject>(debugShape),
+          std::static_pointer_cast<DisplayObject>(debugStayShape)})
+        canvas->addChild(layer);
     fx.clear();
-    camera = std::make_shared<CanvasCamera>();
+    fxSpawn.clear();
+    fx.reserve(4 * FX_THROTTLE);
+    fxSpawn.reserve(4 * FX_THROTTLE);
+    camera = std::make_shared<CanvasCamera>(canvas, this);
+    shakeOffset = Point();
+    shakeDirX = shakeDirY = 0;
+    painHurtAlpha = 0;
+    // The GIF recorder is not built yet.
+}
+
+void Renderer::enterLevel(Map& map) {
+    fx.clear();
+    fxSpawn.clear();
+    const int w = std::max(map.width, 1) * Tile::SCALE, h = std::max(map.height, 1) * Tile::SCALE;
+    // The tile manager pre-renders the two layers; until it stands they stay transparent.
+    backBitmapData = std::make_shared<BitmapData>(w, h, true, 0);
+    blockBitmapData = std::make_shared<BitmapData>(w, h, true, 0);
+    if (lightBitmap) lightBitmap->visible = map.type != Map::AREA && map.level != -1;
+    sceneManager = SceneManager::getSceneManager(map.level, map.type);
+    if (!camera) return;
+    if (map.bitmap)
+        camera->mapRect = std::shared_ptr<Rectangle>(map.bitmap, &map.bitmap->adjustedMapRect);
+    // Until the rogue exists the view opens on the start tile.
+    if (map.start) {
+        camera->setTarget((map.start->x + 0.5) * Tile::SCALE, (map.start->y + 0.5) * Tile::SCALE);
+        camera->skipPan();
+    }
 }
 
 void Renderer::clearLightning() {
     if (lightningShape) lightningShape->graphics.clear();
 }
 
-// Until the level drawing stands, a frame of play is the black screen.
-void Renderer::main() {}
+// --- the frame ---
+
+void Renderer::main() {
+    if (!canvas || !camera) return;
+    updateShaker();
+    aimCamera();
+    centreNarrowMap();
+    moveCamera();
+    clearScreen();
+    fillOffMapBands();
+    drawBackdrop();
+    drawHurtVignette();
+    drawSceneryBackground();
+    renderPortals();
+    copyBlockLayer();
+    renderChaosWalls();
+    stepLiveWindow();
+    stepLightMap();
+    renderTorches();
+    renderItems();
+    renderEntities();
+    renderBalrog();
+    renderRogue();
+    renderExplosions();
+    drawSceneryForeground();
+    stepEffects();
+    renderEditor();
+    recordGifFrame();
+}
+
+// The camera follows the rogue's body; the boss's consuming her and her look-ahead are
+// not built yet, so the target is her body's centre and top.
+void Renderer::aimCamera() {
+    if (!game || !game->player || !game->player->collider) return;
+    const Collider& body = *game->player->collider;
+    camera->setTarget(body.x + body.width * 0.5, std::floor(body.y + 0.5));
+}
+
+void Renderer::centreNarrowMap() {
+    const Rectangle& m = *camera->mapRect;
+    if (m.width < Game::WIDTH) camera->targetPos.x = Game::WIDTH / 2.0 - (m.x + m.width / 2);
+}
+
+// Redraws from the menu hold the view still.
+void Renderer::moveCamera() {
+    if (!game || game->state == Game::GAME) camera->main();
+}
+
+void Renderer::clearScreen() {
+    bitmapData->fillRect(bitmapData->rect(), 0);
+    bitmap->x = -canvas->x;
+    bitmap->y = -canvas->y;
+}
+
+void Renderer::fillOffMapBands() {
+    const Rectangle& m = *camera->mapRect;
+    const double left = canvas->x + m.x, right = left + m.width;
+    const double top = canvas->y, bottom = top + m.height;
+    if (left > 0) bitmapData->fillRect(Rectangle(0, 0, left, CanvasCamera::VIEW_HEIGHT), BAND_COL);
+    if (right < Game::WIDTH)
+        bitmapData->fillRect(Rectangle(right, 0, Game::WIDTH - right, CanvasCamera::VIEW_HEIGHT),
+                             BAND_COL);
+    if (top > 0) bitmapData->fillRect(Rectangle(0, 0, Game::WIDTH, top), BAND_COL);
+    if (bottom < CanvasCamera::VIEW_HEIGHT)
+        bitmapData->fillRect(Rectangle(0, bottom, Game::WIDTH, CanvasCamera::VIEW_HEIGHT - bottom),
+                             BAND_COL);
+}
+
+// The fill's origin sits on the map origin, so the pattern scrolls with the map.
+void Renderer::drawBackdrop() {
+    backgroundBitmap->x = -canvas->x;
+    backgroundBitmap->y = -canvas->y;
+    fillRepeating(*backgroundBitmap->bitmapData, *backgroundBitmapData, 1, int(canvas->x),
+                  int(canvas->y));
+}
+
+void Renderer::fillRepeating(BitmapData& target, const BitmapData& picture, int scale, int originX,
+                             int originY) {
+    const int pw = picture.width(), ph = picture.height();
+    if (pw <= 0 || ph <= 0 || scale <= 0) return;
+    if (pw == 1 && ph == 1) {
+        target.fillRect(target.rect(), picture.getPixel32(0, 0));
+        return;
+    }
+    const int tw = pw * scale, th = ph * scale;
+    const int startX = ((originX % tw) + tw) % tw - (originX % tw == 0 ? 0 : tw);
+    const int startY = ((originY % th) + th) % th - (originY % th == 0 ? 0 : th);
+    for (int ty = startY; ty < target.height(); ty += th)
+        for (int tx = startX; tx < target.width(); tx += tw) {
+            if (scale == 1) {
+                point.x = tx;
+                point.y = ty;
+                target.copyPixels(picture, picture.rect(), point, false);
+                continue;
+            }
+            for (int py = 0; py < ph; ++py)
+                for (int px = 0; px < pw; ++px) {
+                    const int x0 = tx + px * scale, y0 = ty + py * scale;
+                    if (x0 >= target.width() || y0 >= target.height() || x0 + scale <= 0 ||
+                        y0 + scale <= 0)
+                        continue;
+                    target.fillRect(Rectangle(x0, y0, scale, scale), picture.getPixel32(px, py));
+                }
+        }
+}
+
+double Renderer::hurtAlpha() {
+    if (painHurtAlpha > 0) {
+        painHurtAlpha -= 0.02;
+        if (painHurtAlpha <= 0) painHurtAlpha = 0;
+    }
+    double alpha = painHurtAlpha;
+    if (game && game->playerHealthBar && game->playerHealthBar->glowActive &&
+        !ProgressBar::glowTable.empty())
+        alpha += 0.45 + 0.05 * ProgressBar::glowTable[static_cast<size_t>(ProgressBar::glowCount) %
+                                                      ProgressBar::glowTable.size()];
+    return alpha;
+}
+
+// Her tile lies under the picture's centre pixel, magnified to one pixel a tile.
+void Renderer::drawHurtVignette() {
+    const bool rogue = game && game->player && game->player->active;
+    const bool glowing = game && game->playerHealthBar && game->playerHealthBar->glowActive;
+    if (!rogue || (painHurtAlpha <= 0 && !glowing)) {
+        hurtFlash->visible = false;
+        return;
+    }
+    const double alpha = hurtAlpha();
+    if (alpha <= 0) {
+        hurtFlash->visible = false;
+        return;
+    }
+    hurtFlash->x = -canvas->x;
+    hurtFlash->y = -canvas->y;
+    hurtFlash->alpha = alpha;
+    const int cx = hurtBitmapData->width() / 2, cy = hurtBitmapData->height() / 2;
+    fillRepeating(*hurtFlash->bitmapData, *hurtBitmapData, Tile::SCALE,
+                  (game->player->mapX - cx) * Tile::SCALE + int(canvas->x),
+                  (game->player->mapY - cy) * Tile::SCALE + int(canvas->y));
+    hurtFlash->visible = true;
+}
+
+// The scenery managers' pictures are not built yet: no level has any to draw.
+void Renderer::drawSceneryBackground() {}
+
+template <class List> static void renderVisible(const List& list) {
+    for (const auto& m : list)
+        if (m && m->gfx && m->gfx->visible) m->render();
+}
+
+template <class List> static void renderAll(const List& list) {
+    for (const auto& m : list)
+        if (m) m->render();
+}
+
+void Renderer::renderPortals() {
+    if (game) renderVisible(game->portals);
+}
+
+void Renderer::copyBlockLayer() {
+    if (!blockBitmapData) return;
+    blockRect.x = -canvas->x;
+    blockRect.y = -canvas->y;
+    point.x = point.y = 0;
+    bitmapData->copyPixels(*blockBitmapData, blockRect, point, true);
+}
+
+void Renderer::renderChaosWalls() {
+    if (game) renderVisible(game->chaosWalls);
+}
+
+void Renderer::stepLiveWindow() {
+    if (liveWindowStep) liveWindowStep();
+}
+
+bool Renderer::onArea() const {
+    return game && game->map && game->map->type == Map::AREA;
+}
+
+void Renderer::stepLightMap() {
+    if (game && game->lightMap && !onArea()) game->lightMap->main();
+}
+
+void Renderer::renderTorches() {
+    if (game) renderAll(game->torches);
+}
+
+void Renderer::renderItems() {
+    if (game) renderVisible(game->items);
+}
+
+void Renderer::renderEntities() {
+    if (game) renderVisible(game->entities);
+}
+
+void Renderer::renderBalrog() {
+    if (game && game->balrog) game->balrog->render();
+}
+
+void Renderer::renderRogue() {
+    if (game && game->player) game->player->render();
+}
+
+void Renderer::renderExplosions() {
+    if (game) renderAll(game->explosions);
+}
+
+void Renderer::drawSceneryForeground() {}
+
+// One walk from last to first steps and draws; effects born in it wait for the next frame.
+void Renderer::stepEffects() {
+    fx.insert(fx.end(), fxSpawn.begin(), fxSpawn.end());
+    fxSpawn.clear();
+    for (size_t i = fx.size(); i-- > 0;) {
+        if (fx[i]->active)
+            fx[i]->main();
+        else
+            fx.erase(fx.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    fxThrottle = fx.size() > static_cast<size_t>(FX_THROTTLE);
+}
+
+// The editor's overlay is not built yet.
+void Renderer::renderEditor() {}
+
+// The GIF recorder is not built yet.
+void Renderer::recordGifFrame() {}

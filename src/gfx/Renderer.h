@@ -1,7 +1,14 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "runtime/Matrix.h"
+#include "runtime/Point.h"
+#include "runtime/Rectangle.h"
 
 class AssetLibrary;
 class Game;
@@ -12,43 +19,157 @@ class Sprite;
 class CanvasCamera;
 class FX;
 class SceneManager;
+class Map;
+class Pixel;
+class BlitRect;
+class BlitClip;
+class FadingBlitRect;
+class WritingBlit;
+class CogRectBlit;
+class DisplayObject;
+class ColorTransform;
 
-// Draws each frame of play into the 320 x 240 screen bitmap; the one renderer. Its layers are
-// built; drawing the level is not yet, so a frame of play is the black screen.
+// The one renderer: composes each frame of play into the 320 x 240 screen bitmap under an
+// easing, shaking camera, and holds the blit library every effect and marker draws with.
 class Renderer {
   public:
+    static constexpr int SHAKE_DIST_MAX = 12;
+    static constexpr double INV_SHAKE_DIST_MAX = 1.0 / SHAKE_DIST_MAX;
+    // Debris materials: the index into each debris and fade list.
+    static constexpr int BLOOD = 0;
+    static constexpr int BONE = 1;
+    static constexpr int STONE = 2;
+    static constexpr std::array<uint32_t, 3> DEBRIS_COLS = {0xFFAA0000, 0xFFFFFFFF, 0xFF000000};
+    static constexpr int FX_THROTTLE = 100;
+    static constexpr int FADE_FRAMES = 30;
+    static constexpr uint32_t BAND_COL = 0xFF000000;
+
+    // Scratch for the renderer's own copies and fills; hold nothing between calls.
+    static Point point;
+    static Matrix matrix;
+
     Game* game;
+    std::shared_ptr<CanvasCamera> camera;
+    std::shared_ptr<SceneManager> sceneManager;
+    std::shared_ptr<Sprite> canvas;
+    std::shared_ptr<Shape> lightningShape;
+    // The screen bitmap and its display object.
     std::shared_ptr<BitmapData> bitmapData;
+    std::shared_ptr<Bitmap> bitmap;
+    // The darkness layer, one pixel a tile magnified 16 times.
+    std::shared_ptr<Bitmap> lightBitmap;
+    // The backdrop layer (the view's size, refilled every frame) and the backdrop picture it
+    // repeats behind empty cells; every new level hands its own picture.
+    std::shared_ptr<Bitmap> backgroundBitmap;
+    std::shared_ptr<BitmapData> backgroundBitmapData;
+    // The level's tile layers pre-rendered (background, then background with the blocks
+    // over it): the block one is copied to the screen each frame.
     std::shared_ptr<BitmapData> backBitmapData;
     std::shared_ptr<BitmapData> blockBitmapData;
-    std::shared_ptr<BitmapData> backgroundBitmapData;
     // The backdrop pieces of each zone, from which a level's backdrop is laid.
     using PieceLists = std::array<std::vector<std::shared_ptr<BitmapData>>, 4>;
     PieceLists zoneBackgroundBitmaps;
     // The dungeons take BackB1-4, the sewers 5-8, the caves 9-12, the chaos the first eight.
     static PieceLists zoneBackgroundPieces(const AssetLibrary& library);
-    std::shared_ptr<CanvasCamera> camera;
-    std::shared_ptr<SceneManager> sceneManager;
-    // The play view's layers, bottom to top: background fill, screen bitmap, lightning,
-    // darkness (one pixel a tile, scaled by 16) and the hurt flash.
-    std::shared_ptr<Sprite> canvas;
-    std::shared_ptr<Shape> backgroundShape;
-    std::shared_ptr<Bitmap> bitmap;
-    std::shared_ptr<Shape> lightningShape;
-    std::shared_ptr<Bitmap> lightBitmap;
+    // The low-health vignette layer (the view's size) and its picture, one pixel a tile.
     std::shared_ptr<Bitmap> hurtFlash;
+    std::shared_ptr<BitmapData> hurtBitmapData;
+    std::shared_ptr<Shape> debugShape;
+    std::shared_ptr<Shape> debugStayShape;
+    // The view rectangle, the source window of the block layer copy.
+    Rectangle blockRect;
+
+    // The blit library.
+    std::vector<std::shared_ptr<BlitRect>> smallDebrisBlits, bigDebrisBlits;
+    std::vector<std::shared_ptr<FadingBlitRect>> smallFadeBlits, bigFadeBlits;
+    std::shared_ptr<BlitRect> sparkBlit;
+    std::shared_ptr<BlitClip> twinkleBlit, stunBlit, protectionBlit, thornsBlit, novaBlit,
+        insertionPointBlit, stairsUpFeatureBlit, stairsDownFeatureBlit, portalFeatureBlit,
+        searchFeatureBlit, featureRevealedBlit, minionFeatureBlit, balrogFeatureBlit,
+        gateFeatureBlit, trapRevealBlit, secretRevealLeftBlit, secretRevealRightBlit, smiteLeftBlit,
+        smiteRightBlit, explosionBlit, cogBlit, redRingBlit, mushroomBlit, stunShockBlit, slashBlit;
+    std::vector<std::shared_ptr<BlitClip>> explosionDirBlits;
+    std::shared_ptr<CogRectBlit> cogRectBlit;
+    std::shared_ptr<WritingBlit> redWritingUnderBlit, redWritingOverBlit;
+
     std::vector<std::shared_ptr<FX>> fx;
+    std::vector<std::shared_ptr<FX>> fxSpawn;
+    bool fxThrottle = false;
+    // Whole pixels the picture is pushed by; the sign each axis was requested with.
+    Point shakeOffset;
+    int shakeDirX = 0;
+    int shakeDirY = 0;
+    // The vignette's decaying pulse, 0 to 0.5.
+    double painHurtAlpha = 0;
     bool screenshakeOff = false;
     bool initialized = false;
+    // The live window's step over the tile layers, set by level entry; the tile manager
+    // that answers it is not built yet, so until then nothing comes alive here.
+    std::function<void()> liveWindowStep;
 
     explicit Renderer(Game* game);
     ~Renderer();
 
-    // Points the world classes at this renderer and reads the profile's screen shake.
+    // Once at start-up: the static renderer fields, the blit library, the profile's shake.
     void init(bool screenshakeOff = false);
-    // Fresh render layers and particle lists for a play screen.
+    // Everything that lives and dies with the play screen, the canvas first.
     void createRenderLayers(const std::shared_ptr<Sprite>& holder);
+    // The per-level settings of level entry: the map rectangle, the layer bitmaps and their
+    // visibility, the scenery; the camera snaps to the start tile.
+    void enterLevel(Map& map);
     // What was struck by lightning last step disappears.
     void clearLightning();
+    // One frame, composed in a fixed order.
     void main();
+    // Asks for a shake of (x, y) pixels, weaker with the rogue's distance from the source.
+    void shake(double x, double y, const Pixel* shakeSource = nullptr);
+    // One step of the shake: each running axis changes sign, shrinking on its requested side.
+    void updateShaker();
+    // A blit of every frame of a library clip: the marked placeholder, with a trace line,
+    // when its sheet is missing or damaged.
+    std::shared_ptr<BlitClip> clipBlit(const std::string& className,
+                                       const ColorTransform* colorTransform = nullptr) const;
+
+  private:
+    void buildBlitLibrary();
+    void buildDebrisBlits();
+    void buildMarkerBlits();
+    void buildEffectBlits();
+    std::shared_ptr<DisplayObject> libraryClip(const std::string& className) const;
+    // A library bitmap, or a 1 x 1 transparent one with a trace line when it is missing.
+    std::shared_ptr<BitmapData> libraryBitmap(const std::string& className) const;
+    static std::shared_ptr<BlitClip> codeDrawnMarker(const std::vector<uint32_t>& pixels);
+
+    // The frame's steps, in order.
+    void aimCamera();
+    void centreNarrowMap();
+    void moveCamera();
+    void clearScreen();
+    void fillOffMapBands();
+    void drawBackdrop();
+    void drawHurtVignette();
+    void drawSceneryBackground();
+    void renderPortals();
+    void copyBlockLayer();
+    void renderChaosWalls();
+    void stepLiveWindow();
+    void stepLightMap();
+    void renderTorches();
+    void renderItems();
+    void renderEntities();
+    void renderBalrog();
+    void renderRogue();
+    void renderExplosions();
+    void drawSceneryForeground();
+    void stepEffects();
+    void renderEditor();
+    void recordGifFrame();
+
+    bool onArea() const;
+    // Covers the target with the picture repeating, magnified by scale, one repetition's
+    // corner at (originX, originY).
+    static void fillRepeating(BitmapData& target, const BitmapData& picture, int scale, int originX,
+                              int originY);
+    // The vignette's alpha this frame, its pulse stepped; 0 hides it.
+    double hurtAlpha();
 };

@@ -112,6 +112,22 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
         return;
     }
 
+    if (plain && m.a == -1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) &&
+        m.ty == std::floor(m.ty)) {
+        // Mirrored at whole pixels (a character facing left): each row copied backwards.
+        const long right = long(m.tx), oy = long(m.ty);
+        long x0 = std::max<long>(right - src.w_, cx0), x1 = std::min<long>(right, cx1);
+        long y0 = std::max<long>(oy, cy0), y1 = std::min<long>(oy + src.h_, cy1);
+        if (x1 <= x0 || y1 <= y0) return;
+        for (long y = y0; y < y1; ++y) {
+            const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (right - 1 - x0);
+            uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
+            for (long i = 0, n = x1 - x0; i < n; ++i)
+                putOver(dp[i], sp[-i], opaque);
+        }
+        return;
+    }
+
     // Any other transform: map each destination pixel centre back into the source.
     Matrix inv = m.inverted();
     if (m.a * m.d - m.b * m.c == 0) return;

@@ -1,0 +1,131 @@
+#pragma once
+// A busy frame of play for the renderer's benchmark and its allocation test: the root object
+// on a stage in play, a generated level with its two tile layers pre-rendered here (the tile
+// manager that will do it in the game is not built yet), and 120 characters drawing their
+// clips at whole pixels, half of them facing left.
+#include <memory>
+#include <vector>
+
+#include "Game.h"
+#include "Library.h"
+#include "engine/Entity.h"
+#include "engine/MapTileConverter.h"
+#include "gfx/CanvasCamera.h"
+#include "gfx/Renderer.h"
+#include "level/Map.h"
+#include "runtime/AssetLibrary.h"
+#include "runtime/BitmapData.h"
+#include "runtime/DisplayObject.h"
+#include "runtime/MovieClip.h"
+#include "runtime/Stage.h"
+#include "ui/Key.h"
+
+namespace busy {
+
+// A world object drawing its clip through its own transform shifted by the screen offset,
+// as every world object draws.
+class ClipEntity : public Entity {
+  public:
+    double x = 0, y = 0;
+    bool facingLeft = false;
+    explicit ClipEntity(std::shared_ptr<DisplayObject> gfx) : Entity(std::move(gfx)) {}
+    void render() override {
+        const auto& screen = *renderer->bitmap;
+        const double sx = facingLeft ? -1 : 1;
+        renderer->bitmapData->draw(*gfx, Matrix(sx, 0, 0, 1, x - screen.x, y - screen.y));
+    }
+};
+
+inline int idOf(int cell) {
+    return cell;
+}
+template <class Cell> int idOf(const Cell& cell) {
+    return cell.id();
+}
+
+// The layer's tile pictures over the bitmap, each at its cell plus its offset.
+template <class Grid> void drawLayer(BitmapData& target, const Grid& grid) {
+    for (size_t r = 0; r < grid.size(); ++r)
+        for (size_t c = 0; c < grid[r].size(); ++c) {
+            const int id = idOf(grid[r][c]);
+            if (id <= 0 || id >= int(MapTileConverter::ID_TO_GRAPHIC.size())) continue;
+            const auto& g = MapTileConverter::ID_TO_GRAPHIC[size_t(id)];
+            if (!g.bitmap) continue;
+            target.copyPixels(*g.bitmap, g.bitmap->rect(),
+                              Point(double(c) * 16 + g.offsetX, double(r) * 16 + g.offsetY), true);
+        }
+}
+
+struct Scene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::unique_ptr<Game> game;
+    Renderer* renderer = nullptr;
+    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
+    double targetX = 0;
+    double step = 1;
+
+    explicit Scene(int level = 8) {
+        Game::ONLINE = false;
+        Game::trace = nullptr;
+        Key::resetForTests();
+        game = std::make_unique<Game>();
+        stage->addChild(game->root);
+        game->addedToStage();
+        // as the app's entry does: the stage is the 320 x 240 view itself
+        game->root->scaleX = game->root->scaleY = 1;
+        game->onFocus();
+        game->state = Game::GAME;
+        game->setLevel(level, Map::MAIN_DUNGEON);
+        renderer = Game::renderer.get();
+        Map& map = *game->map;
+        auto background = std::make_shared<BitmapData>(map.width * 16, map.height * 16, true, 0);
+        drawLayer(*background, map.layers[Map::BACKGROUND]);
+        auto blocks = std::make_shared<BitmapData>(*background);
+        drawLayer(*blocks, map.layers[Map::BLOCKS]);
+        renderer->backgroundBitmapData = background;
+        renderer->blockBitmapData = blocks;
+        renderer->backBitmapData = game->library->assets->newBitmapData("BackB1");
+        addCharacters(map);
+        targetX = 200;
+        renderer->camera->setTarget(targetX, map.height * 8);
+        renderer->camera->skipPan();
+        for (int i = 0; i < 60; ++i)
+            frame(); // past the first easing and every lazy buffer
+    }
+    ~Scene() {
+        game.reset();
+        Key::resetForTests();
+    }
+
+    void addCharacters(const Map& map) {
+        static const char* races[] = {"RogueMC", "KoboldMC", "GoblinMC", "OrcMC", "TrollMC"};
+        for (int i = 0; i < 120; ++i) {
+            auto clip = game->library->assets->newClipOrPlaceholder(races[i % 5]);
+            clip->stop();
+            auto e = std::make_shared<ClipEntity>(clip);
+            // spread over the part of the level the pan crosses
+            e->x = 40 + (i * 37) % 400;
+            e->y = 32 + (i * 53) % std::max(64, map.height * 16 - 64);
+            e->facingLeft = i % 2 == 1;
+            game->entities.push_back(e);
+        }
+    }
+
+    // The view scrolls a pixel a frame across a stretch of the level and back.
+    void pan() {
+        targetX += step;
+        if (targetX > 420 || targetX < 200) step = -step;
+        renderer->camera->setTarget(targetX, game->map->height * 8);
+    }
+    void rendererMain() {
+        pan();
+        renderer->main();
+    }
+    void compose() { stage->render(view); }
+    void frame() {
+        rendererMain();
+        compose();
+    }
+};
+
+} // namespace busy
