@@ -15,11 +15,6 @@
 
 namespace {
 
-// Flash-like opacity: kept within 0 and 1.
-void addAlpha(DisplayObject& part, double step) {
-    part.alpha = std::clamp(part.alpha + step, 0.0, 1.0);
-}
-
 int opposite(int bit) {
     switch (bit) {
     case Menu::UP:
