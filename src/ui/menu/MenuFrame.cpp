@@ -137,7 +137,7 @@ void Menu::showMovementGuides() {
             for (auto& guide : movementGuides)
                 if (auto clip = std::dynamic_pointer_cast<MovieClip>(guide)) clip->gotoAndPlay(1);
     }
-    if (movementGuideCount > 0) return;
+    if (movementGuideCount > 0 || quiet) return;
     const int n = currentMenuList ? int(currentMenuList->options.size()) : 0;
     auto option = selectedOption();
     movementGuides[UP_MOVE]->visible = selection > 0;

@@ -51,6 +51,8 @@ void Menu::initChangeKeysMenuOption() {
 
 // One key per press: a key pressed while another is still held is not taken.
 void Menu::typeIntoInputList() {
+    // Released anywhere: the next key may be typed, also in an entry begun later.
+    if (Key::keysPressed <= 0) inputKeyPressed = false;
     auto input = std::dynamic_pointer_cast<MenuInputList>(currentMenuList);
     if (!input) return;
     if (Key::keysPressed > 0) {
@@ -65,8 +67,6 @@ void Menu::typeIntoInputList() {
             inputKeyPressed = true;
             renderMenu();
         }
-    } else {
-        inputKeyPressed = false;
     }
     keyLock = true;
     if (input->done) stepLeft();
