@@ -83,6 +83,8 @@ class TestMenu : public Menu {
                       std::make_shared<MenuOption>("info", info),
                       std::make_shared<MenuOption>("seed", seed), changeKeysOption, inactiveNew,
                       std::make_shared<MenuOption>("long", longList)});
+        for (auto& option : trunk->options)
+            if (option->help.empty()) option->help = "the help line of " + option->name;
         setTrunk(trunk);
     }
 
