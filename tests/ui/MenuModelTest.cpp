@@ -340,3 +340,32 @@ TEST_F(MenuInGameTest, TheRootsOptionsAreRealOptionsOfTheMenus) {
     EXPECT_FALSE(game->gameMenu->seedInputList->option->recordable);
     EXPECT_EQ(game->gameMenu->changeKeysList->options.size(), size_t(Key::SLOT_TOTAL));
 }
+
+namespace {
+
+class MenuKeyTest : public UiGameFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    // Online starts on the title (behind the focus prompt), offline in play.
+    void configure() override { Game::ONLINE = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuKeyTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "title" : "play"; });
+
+} // namespace
+
+TEST_P(MenuKeyTest, TheMenuKeyOpensTheScreensMenu) {
+    stage->activate();
+    frames(2);
+    const bool title = GetParam();
+    ASSERT_EQ(game->state, title ? Game::TITLE : Game::GAME);
+    Menu* expected = title ? static_cast<Menu*>(game->titleMenu.get()) : game->gameMenu.get();
+    EXPECT_EQ(game->menuCarousel->currentMenu.get(), expected);
+    EXPECT_FALSE(expected->visible);
+    press(Key::custom[Game::MENU_KEY]);
+    frames(1);
+    EXPECT_TRUE(game->menuCarousel->active);
+    EXPECT_TRUE(expected->active);
+    EXPECT_TRUE(expected->visible);
+    EXPECT_EQ(expected->currentMenuList, expected->branch[0]);
+}
