@@ -309,6 +309,9 @@ TEST_P(MenuFrameTest, BindingRefusesArrowsAndBindsTheNextKey) {
     step();
     down(Key::I);
     step();
+    EXPECT_TRUE(menu->keyLock) << "the bound key, still held, does nothing more";
+    step(10);
+    EXPECT_EQ(menu->currentMenuList, menu->changeKeysList);
     up(Key::I);
     EXPECT_EQ(Key::custom[0], Key::I);
     EXPECT_EQ(menu->currentMenuList, menu->changeKeysList);
