@@ -269,6 +269,14 @@ TEST_F(MenuModelTest, MenuSpeedIsBroughtIntoRange) {
     } cases[] = {{0, 1}, {-4, 1}, {1, 1}, {3, 3}, {5, 5}, {6, 5}, {60, 5}};
     for (const Case& c : cases)
         EXPECT_EQ(Menu::clampMoveDelay(c.stored), c.used) << c.stored;
+    Menu::moveDelay = 0; // set around the profile check: still no division by it
+    TestMenu m(320, 205);
+    m.activate();
+    m.main();
+    EXPECT_EQ(m.alpha, 1);
+    EXPECT_EQ(m.help->y, -18);
+    EXPECT_EQ(m.moveReset, 1);
+    Menu::moveDelay = 4;
 }
 
 namespace {

@@ -131,7 +131,7 @@ void Menu::setTrunk(const std::shared_ptr<MenuList>& list) {
     currentMenuList = list;
     previousMenuList = nullptr;
     branch.assign(1, list);
-    moveReset = moveDelay;
+    moveReset = speed();
     keysHeldCount = KEYS_HELD_DELAY;
     keyLock = true;
     update();

@@ -99,6 +99,8 @@ class Menu : public Sprite {
 
     // The menu speed from a stored value, brought into range (the profile lets 0 to 60 in).
     static int clampMoveDelay(int value);
+    // The speed as the moves use it: whatever was stored, never 0 in a division.
+    static int speed() { return clampMoveDelay(moveDelay); }
 
     // Model.
     void select(int n);

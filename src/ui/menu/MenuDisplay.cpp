@@ -37,7 +37,7 @@ void buildPulseTable() {
 
 Menu::Menu(double width, double height) : menuWidth(width), menuHeight(height) {
     buildPulseTable();
-    moveReset = moveDelay;
+    moveReset = speed();
     buildDisplay();
     visible = false;
 }

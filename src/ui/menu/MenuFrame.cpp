@@ -42,8 +42,8 @@ void Menu::main() {
 }
 
 void Menu::slideHelpAndFadeIn() {
-    if (help->y < 0) help->y = std::min(0.0, help->y + help->height / (2.0 * moveDelay));
-    if (alpha < 1) alpha = std::min(1.0, alpha + 1.0 / moveDelay);
+    if (help->y < 0) help->y = std::min(0.0, help->y + help->height / (2.0 * speed()));
+    if (alpha < 1) alpha = std::min(1.0, alpha + 1.0 / speed());
 }
 
 void Menu::readDirections() {
@@ -54,7 +54,7 @@ void Menu::readDirections() {
         keyLock = false;
         keysLocked = 0;
         previousKeys = 0;
-        moveReset = moveDelay;
+        moveReset = speed();
         keysHeldCount = KEYS_HELD_DELAY;
         return;
     }

@@ -123,7 +123,7 @@ void Menu::startLeaf() {
     stepRight();
     previousTextBox->alpha = currentTextBox->alpha = nextTextBox->alpha = 0;
     nextTaper->visible = false;
-    moveReset = 3 * moveDelay;
+    moveReset = 3 * speed();
     const double m = moveReset;
     animatingSelection = true;
     leafVx = -LIST_WIDTH / m;
@@ -141,7 +141,7 @@ void Menu::runLeafSlide() {
     addAlpha(*capture, leafAlphaStep);
     if (capture->alpha > 0) return;
     selectionCopy->visible = false;
-    moveReset = moveDelay;
+    moveReset = speed();
     animatingSelection = false;
     dirStack.clear();
 }
@@ -169,7 +169,7 @@ void Menu::endMove() {
     dir = 0;
     restColumns();
     const bool held = keysDown != 0 && keysHeldCount == 0;
-    moveReset = held ? std::max(1, moveReset - 1) : moveDelay;
+    moveReset = held ? std::max(1, moveReset - 1) : speed();
     update();
 }
 
