@@ -1,6 +1,7 @@
 // Where the menu's parts stand for both menu sizes on the desktop and the phone, what the
 // columns preview, and the tints of entries that cannot be entered or are new.
 #include "MenuTestTree.h"
+#include "ui/menu/ClipSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,19 @@ TEST_P(MenuLayoutTest, EachMoveCapturesWhatItReplacesAndSlidesFromWhereItStood) 
     }
     EXPECT_EQ(frames, 24) << "then the columns fade in over as many frames";
     EXPECT_EQ(m.currentTextBox->alpha, 1);
+}
+
+TEST_P(MenuLayoutTest, ColumnsAreCutAtTheMenusEdges) {
+    const int h = std::get<0>(GetParam()).height;
+    TestMenu m(320, h);
+    m.activate();
+    m.select(TestMenu::LONG);
+    m.stepRight(); // twelve entries from the holder's y down: past the bottom of a short menu
+    BitmapData out(320, 300, true, 0);
+    out.draw(m);
+    const int bottom = m.holder->y + m.currentTextBox->y + m.currentTextBox->height;
+    ASSERT_GT(bottom, 205);
+    EXPECT_NE(out.getPixel32(150, std::min(bottom, h) - 1), 0u);
+    EXPECT_EQ(out.getPixel32(150, h), 0u);
+    EXPECT_EQ(out.getPixel32(150, h + 2), 0u);
 }

@@ -9,9 +9,9 @@
 #include "phys/Collider.h"
 #include "runtime/Bitmap.h"
 #include "runtime/ColorTransform.h"
-#include "runtime/Shape.h"
 #include "runtime/Sprite.h"
 
+class ClipSprite;
 class Game;
 class HotKeyMap;
 class MenuCarousel;
@@ -134,8 +134,7 @@ class Menu : public Sprite {
     int selectionWindowY() const;
 
     // Display parts, exposed for the tests that look at them.
-    std::shared_ptr<Shape> maskShape;
-    std::shared_ptr<Sprite> holder;
+    std::shared_ptr<ClipSprite> holder;
     std::shared_ptr<TextBox> previousTextBox;
     std::shared_ptr<TextBox> currentTextBox;
     std::shared_ptr<TextBox> nextTextBox;

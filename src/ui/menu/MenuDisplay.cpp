@@ -9,6 +9,7 @@
 #include "Library.h"
 #include "ui/Key.h"
 #include "ui/TextBox.h"
+#include "ui/menu/ClipSprite.h"
 #include "ui/menu/MenuInfo.h"
 #include "ui/menu/MenuInputList.h"
 #include "ui/menu/MenuList.h"
@@ -57,19 +58,14 @@ int Menu::selectionWindowY() const {
     return int(1 + 33 + (menuHeight - 33) / 2 - 5.5 - 2);
 }
 
-// Bottom to top: mask, holder of the columns, selection copy, window, tapers, caption,
+// Bottom to top: holder of the columns (cut to the menu), selection copy, window, tapers, caption,
 // guide arrows, help.
 void Menu::buildDisplay() {
-    maskShape = std::make_shared<Shape>();
-    maskShape->graphics.beginFill(0xFFFFFF);
-    maskShape->graphics.drawRect(0, 0, menuWidth, menuHeight);
-    maskShape->graphics.endFill();
-    maskShape->visible = false;
-    addChild(maskShape);
-    holder = std::make_shared<Sprite>();
+    holder = std::make_shared<ClipSprite>();
     holder->x = holderX();
     holder->y = holderY();
-    holder->mask = maskShape;
+    // Everything is cut to the menu's rectangle.
+    holder->clip = Rectangle(-holder->x, -holder->y, menuWidth, menuHeight);
     addChild(holder);
     previousTextBox = listBox(LIST_WIDTH, 2);
     currentTextBox = listBox(LIST_WIDTH, 2);

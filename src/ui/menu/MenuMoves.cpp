@@ -1,5 +1,6 @@
 // The four move kinds: what each captures and moves at its start, its slides and fades frame
 // by frame, and the rest the columns return to when it ends.
+#include "ui/menu/ClipSprite.h"
 #include "ui/menu/Menu.h"
 
 #include <algorithm>
