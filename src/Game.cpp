@@ -47,6 +47,8 @@
 #include "ui/menu/Menu.h"
 #include "ui/menu/MenuButton.h"
 #include "ui/menu/MenuCarousel.h"
+#include "ui/menu/MenuInputList.h"
+#include "ui/menu/MenuOption.h"
 #include "ui/menu/MissileButton.h"
 #include "ui/menu/PlayerConsumedMenu.h"
 #include "ui/menu/QuestMenuList.h"
@@ -114,11 +116,19 @@ void Game::loadStore() {
 
 void Game::applyProfileSettings() {
     seams::setMapSeed(GameStore::profileSeed());
-    Menu::moveDelay = GameStore::profileInt("menuMoveSpeed", 4);
+    applyMenuMoveSpeed(GameStore::profileInt("menuMoveSpeed", 4));
     dogmaticMode = GameStore::profileBool("dogmaticMode", false);
     multiplayer = GameStore::profileBool("multiplayer", false);
     endGameEvent = false;
     firstInstructions = ONLINE;
+}
+
+// The stored speed is checked only to 0..60; the menu divides by it.
+void Game::applyMenuMoveSpeed(int stored) {
+    Menu::moveDelay = Menu::clampMoveDelay(stored);
+    if (Menu::moveDelay != stored && trace)
+        trace("menuMoveSpeed " + std::to_string(stored) + " out of range, using " +
+              std::to_string(Menu::moveDelay));
 }
 
 void Game::chooseFirstState() {
@@ -329,7 +339,7 @@ void Game::waitForFocus() {
 
 void Game::initPlay() {
     menuCarousel->setCurrentMenu(gameMenu);
-    addFpsText(gameMenu->debugOption.active);
+    addFpsText(gameMenu->debugOption->active);
     frameCount = 1;
     deepestLevelReached = 1;
     livesAvailable = GameStore::profileInt("livesAvailable", 3);
@@ -364,11 +374,12 @@ void Game::buildMenus() {
         menuCarousel->addMenu(deathMenu);
         menuCarousel->addMenu(playerConsumedMenu);
         menuCarousel->addMenu(titleMenu);
-        titleMenu->continueOption.active = GameStore::runHasRogue();
+        titleMenu->continueOption->active = GameStore::runHasRogue();
+        titleMenu->update();
     } else {
         if (seams::mapSeed() == 0)
-            gameMenu->seedInputList.option.name = std::to_string(seams::runGeneratorSeed());
-        titleMenu->continueOption.active = GameStore::runHasRogue();
+            gameMenu->seedInputList->option->name = std::to_string(seams::runGeneratorSeed());
+        titleMenu->continueOption->active = GameStore::runHasRogue();
         titleMenu->update();
     }
     addMenus();

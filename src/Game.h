@@ -313,6 +313,7 @@ class Game {
     void buildPlayScreen();
     void buildTitleScreen();
     void buildMenus();
+    void applyMenuMoveSpeed(int stored);
     void buildTouchButtons();
     void initPlay();
     void addFpsText(bool visible);

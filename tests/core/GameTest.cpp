@@ -74,8 +74,8 @@ TEST_F(OnlineStart, TrackEventSecondsBeforePlay) {
 
 TEST_F(OnlineStart, NewGameFromTheTitleOpensWithAFadeFromBlack) {
     game->onFocus();
-    EXPECT_FALSE(game->titleMenu->continueOption.active); // an empty store has no rogue
-    game->state = Game::GAME;                             // as the title menu's new game sets it
+    EXPECT_FALSE(game->titleMenu->continueOption->active); // an empty store has no rogue
+    game->state = Game::GAME;                              // as the title menu's new game sets it
     game->reset(true);
     // The first play after start-up shows the instructions, faded in from black.
     EXPECT_EQ(game->state, Game::INSTRUCTIONS);
@@ -300,7 +300,7 @@ TEST_F(Play, CheatTypedInTheMenuMatchesAtTheFirstWorldStepAfter) {
 
 TEST_F(Play, BackspaceAddsTheDebugOption) {
     press(Key::BACKSPACE);
-    EXPECT_TRUE(game->gameMenu->debugOption.active);
+    EXPECT_TRUE(game->gameMenu->debugOption->active);
 }
 
 TEST_F(Play, ResetReturnsLivesInHandAndRebuilds) {
@@ -412,7 +412,7 @@ TEST_F(Play, RunGeneratorTakesTheRunsSeedAndTheSeedOptionShowsIt) {
     EXPECT_EQ(Map::seed, 0u);
     EXPECT_EQ(Map::random.seed, runSeed);
     game->reset(false);
-    EXPECT_EQ(game->gameMenu->seedInputList.option.name, std::to_string(runSeed));
+    EXPECT_EQ(game->gameMenu->seedInputList->option->name, std::to_string(runSeed));
 }
 
 class ChosenSeed : public Play {
@@ -426,10 +426,10 @@ class ChosenSeed : public Play {
 
 TEST_F(ChosenSeed, ASeedFromTheOptionsWinsAtEveryInit) {
     EXPECT_EQ(Map::random.seed, 4321u);
-    game->gameMenu->seedInputList.option.name = "seed";
+    game->gameMenu->seedInputList->option->name = "seed";
     game->reset(true);
     EXPECT_EQ(Map::random.seed, 4321u);
-    EXPECT_EQ(game->gameMenu->seedInputList.option.name, "seed"); // not relabelled
+    EXPECT_EQ(game->gameMenu->seedInputList->option->name, "seed"); // not relabelled
 }
 
 // Seeds that are multiples of the generator's modulus would make every draw equal.

@@ -1,33 +1,29 @@
 #pragma once
 #include <memory>
-#include <string>
 
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
+#include "ui/menu/MenuInputList.h"
+#include "ui/menu/MenuList.h"
+#include "ui/menu/MenuOption.h"
 
-// The in-game command menu (320 x 205): actions, inventory, lore, options. Not built yet:
-// only the options the root reads and the reset.
+// The in-game command menu (320 x 205) on the menu widget. Not built yet: its command tree
+// (actions, inventory, lore, options) and its hooks; it holds the options the root reads,
+// the key rebinding lists and the reset.
 class GameMenu : public Menu {
   public:
-    // A switchable option as the root reads it.
-    struct Option {
-        std::string name;
-        bool active = false;
-    };
-    struct SeedInputList {
-        Option option;
-    };
-    SeedInputList seedInputList;
-    Option debugOption{"debug", false};
-    Option saveSettingsOption{"save settings", false};
-    Option summonOption{"summon", false};
+    std::shared_ptr<MenuList> trunk;
+    std::shared_ptr<MenuInputList> seedInputList;
+    std::shared_ptr<MenuOption> debugOption;
+    std::shared_ptr<MenuOption> saveSettingsOption;
+    std::shared_ptr<MenuOption> summonOption;
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
 
     GameMenu(double width, double height);
 
-    // Once: the debug option in the game, death and consumed menus.
+    // Once: the debug option appended to the trunks of the game, death and consumed menus.
     void addDebugOption();
     // A new or reset game: clears the run's menus, then resets the root.
     void reset(bool hard = false, bool newGame = true);

@@ -4,7 +4,7 @@
 
 void MenuCarousel::addMenu(const std::shared_ptr<Menu>& menu) {
     menus.push_back(menu);
-    menu->visible = false;
+    menu->carousel = std::static_pointer_cast<MenuCarousel>(shared_from_this());
     addChild(menu);
     if (!currentMenu) currentMenu = menu;
 }
@@ -13,25 +13,17 @@ void MenuCarousel::setCurrentMenu(const std::shared_ptr<Menu>& menu) {
     if (menu == currentMenu) return;
     if (currentMenu && active) {
         currentMenu->deactivate();
-        currentMenu->visible = false;
         menu->activate();
-        menu->visible = true;
     }
     currentMenu = menu;
 }
 
 void MenuCarousel::activate() {
     active = true;
-    if (currentMenu) {
-        currentMenu->activate();
-        currentMenu->visible = true;
-    }
+    if (currentMenu) currentMenu->activate();
 }
 
 void MenuCarousel::deactivate() {
     active = false;
-    if (currentMenu) {
-        currentMenu->deactivate();
-        currentMenu->visible = false;
-    }
+    if (currentMenu) currentMenu->deactivate();
 }

@@ -6,7 +6,7 @@
 
 class Menu;
 
-// Holds the four menus and shows one of them at a time.
+// Holds the four menus of the game; exactly one is current and shown while the menu is open.
 class MenuCarousel : public Sprite {
   public:
     std::vector<std::shared_ptr<Menu>> menus;

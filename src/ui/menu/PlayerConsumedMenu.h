@@ -1,11 +1,13 @@
 #pragma once
-#include "ui/menu/Menu.h"
+#include <memory>
 
-// The menu shown in place of the game menu once the rogue's soul is consumed. Not built yet:
-// only its selection.
+#include "ui/menu/Menu.h"
+#include "ui/menu/MenuList.h"
+
+// The menu shown in place of the game menu once the rogue's soul is consumed, on the menu
+// widget. Not built yet: its tree; the trunk is empty until then.
 class PlayerConsumedMenu : public Menu {
   public:
-    PlayerConsumedMenu(double width, double height) : Menu(width, height) {}
-    int selection = 0;
-    void select(int index) { selection = index; }
+    std::shared_ptr<MenuList> trunk = std::make_shared<MenuList>();
+    PlayerConsumedMenu(double width, double height) : Menu(width, height) { setTrunk(trunk); }
 };
