@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <ostream>
+#include <variant>
+#include <vector>
+
+class Entity;
+
+// One cell of a tile layer: nothing, a tile id, one world object, or a list of several
+// (ids and objects). Tile id 0 is nothing. A list keeps its order, and a list left with one
+// member stays a list, as the tile manager expects of cells it adopts.
+class MapCell {
+  public:
+    using Thing = std::variant<int, std::shared_ptr<Entity>>;
+    using List = std::vector<Thing>;
+
+    MapCell() = default;
+    MapCell(int id) {
+        if (id != 0) v = id;
+    }
+    template <class T> MapCell(const std::shared_ptr<T>& object) {
+        if (object) v = std::shared_ptr<Entity>(object);
+    }
+    static MapCell of(const Thing& t) {
+        if (const int* i = std::get_if<int>(&t)) return MapCell(*i);
+        return MapCell(std::get<std::shared_ptr<Entity>>(t));
+    }
+
+    bool empty() const { return std::holds_alternative<std::monostate>(v); }
+    bool isId() const { return std::holds_alternative<int>(v); }
+    bool isObject() const { return std::holds_alternative<std::shared_ptr<Entity>>(v); }
+    bool isList() const { return std::holds_alternative<List>(v); }
+    // The tile id a cell holds alone; 0 for anything else.
+    int id() const { return isId() ? std::get<int>(v) : 0; }
+    std::shared_ptr<Entity> object() const {
+        return isObject() ? std::get<std::shared_ptr<Entity>>(v) : nullptr;
+    }
+    const List& list() const {
+        static const List none;
+        return isList() ? std::get<List>(v) : none;
+    }
+    // Everything held, in order.
+    List things() const {
+        if (isList()) return std::get<List>(v);
+        if (empty()) return {};
+        return {isId() ? Thing(id()) : Thing(object())};
+    }
+
+    // An empty cell takes the thing; a list gets it appended; a single thing becomes the
+    // list [old, new].
+    void add(const Thing& t) {
+        if (empty()) {
+            *this = of(t);
+        } else if (isList()) {
+            std::get<List>(v).push_back(t);
+        } else {
+            List both = things();
+            both.push_back(t);
+            v = std::move(both);
+        }
+    }
+
+    friend bool operator==(const MapCell& a, const MapCell& b) { return a.v == b.v; }
+    friend bool operator<(const MapCell& a, const MapCell& b) { return a.v < b.v; }
+
+  private:
+    std::variant<std::monostate, int, std::shared_ptr<Entity>, List> v;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const MapCell& c) {
+    if (c.isList()) return out << "list of " << c.list().size();
+    if (c.isObject()) return out << "object";
+    return out << c.id();
+}
