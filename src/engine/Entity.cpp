@@ -11,7 +11,7 @@
 Game* Entity::game = nullptr;
 Renderer* Entity::renderer = nullptr;
 int Entity::entityCount = 0;
-Entity::StoredLayers* Entity::storedLayers = nullptr;
+std::weak_ptr<Entity::StoredLayers> Entity::storedLayers;
 Matrix Entity::matrix;
 
 Entity::Entity(std::shared_ptr<DisplayObject> gfx, bool free, bool addToEntities)
@@ -39,8 +39,9 @@ void Entity::remove() {
 // nearest cell on it, so the object is kept rather than lost.
 void Entity::parkInStoredCell() {
     auto self = weak_from_this().lock();
-    if (!self || !storedLayers || storedLayers->empty()) return;
-    auto& layers = *storedLayers;
+    auto stored = storedLayers.lock();
+    if (!self || !stored || stored->empty()) return;
+    auto& layers = *stored;
     auto& layer = layers[static_cast<size_t>(std::clamp(mapZ, 0, int(layers.size()) - 1))];
     if (layer.empty()) return;
     auto& row = layer[static_cast<size_t>(std::clamp(mapY, 0, int(layer.size()) - 1))];

@@ -17,13 +17,14 @@ class DisplayObject;
 class Entity : public std::enable_shared_from_this<Entity> {
   public:
     // The stored tile layers (layer, row, column) that parked objects go back to. The tile
-    // manager points this at its stored layers for the level and clears it when they go.
+    // manager points this at its stored layers (an aliasing pointer into itself), so it
+    // lapses when the level's tile manager goes.
     using StoredLayers = std::vector<std::vector<std::vector<MapCell>>>;
 
     static Game* game;
     static Renderer* renderer;
     static int entityCount;
-    static StoredLayers* storedLayers;
+    static std::weak_ptr<StoredLayers> storedLayers;
     // The one scratch transform every render reuses.
     static Matrix matrix;
     static constexpr double SCALE = Tile::SCALE;

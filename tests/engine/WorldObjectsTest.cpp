@@ -24,15 +24,16 @@ namespace {
 // Three layers of 4 x 3 empty cells, standing in for the tile manager's stored layers.
 class WorldObjects : public CoreFixture {
   protected:
-    Entity::StoredLayers layers;
+    std::shared_ptr<Entity::StoredLayers> stored = std::make_shared<Entity::StoredLayers>(
+        3, std::vector<std::vector<MapCell>>(3, std::vector<MapCell>(4)));
+    Entity::StoredLayers& layers = *stored;
 
     void SetUp() override {
         CoreFixture::SetUp();
-        layers.assign(3, std::vector<std::vector<MapCell>>(3, std::vector<MapCell>(4)));
-        Entity::storedLayers = &layers;
+        Entity::storedLayers = stored;
     }
     void TearDown() override {
-        Entity::storedLayers = nullptr;
+        Entity::storedLayers.reset();
         CoreFixture::TearDown();
     }
     MapCell& cell(int x, int y, int z = 2) { return layers[z][y][x]; }
@@ -90,6 +91,26 @@ TEST_F(WorldObjects, ParkedOrDeadObjectsAreNotParkedAgain) {
     dead->active = false; // died
     dead->remove();
     EXPECT_TRUE(cell(3, 2).empty());
+}
+
+// The layers as the tile manager would hand them over: a pointer into itself.
+TEST_F(WorldObjects, ParkingFollowsTheLayersOwnerAndStopsWhenItGoes) {
+    struct Owner {
+        Entity::StoredLayers mapLayers{3, std::vector<std::vector<MapCell>>(1, {MapCell()})};
+    };
+    auto owner = std::make_shared<Owner>();
+    Entity::storedLayers = std::shared_ptr<Entity::StoredLayers>(owner, &owner->mapLayers);
+    auto e = at(0, 0);
+    e->remove();
+    EXPECT_EQ(owner->mapLayers[2][0][0].object(), e);
+
+    std::weak_ptr<Owner> gone = owner;
+    owner.reset(); // a level change drops the tile manager
+    EXPECT_TRUE(gone.expired());
+    auto late = at(0, 0);
+    late->remove();
+    EXPECT_FALSE(late->active);
+    EXPECT_EQ(late.use_count(), 1);
 }
 
 TEST_F(WorldObjects, ObjectsParkedInOneCellKeepTheirOrder) {
