@@ -164,6 +164,7 @@ void Game::startMeterAndSound() {
     FPS::clock = [] { return RuntimeClock::now(); };
     FPS::start();
     root->addEventListener(Event::ENTER_FRAME, [](Event&) { FPS::frame(); });
+    SoundManager::setFrameEvents(root);
     SoundManager::init(GameStore::profileBool("sfx", true), GameStore::profileBool("music", true));
     soundQueue = std::make_shared<SoundQueue>();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/MapCell.h"
 #include "util/Rng.h"
 
 class Sprite;
@@ -231,7 +232,7 @@ class Game {
     void setLevel(int level, int type);
     // The level's grid of property bits for the physics, with the rim marked.
     static std::vector<std::vector<int32_t>>
-    createPropertyMap(const std::vector<std::vector<int>>& blockLayer);
+    createPropertyMap(const std::vector<std::vector<MapCell>>& blockLayer);
 
     // The last trackEvent list, for tests and the debug trace.
     std::vector<std::string> lastTrackEvent;

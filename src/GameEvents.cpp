@@ -8,6 +8,7 @@
 #include "level/Map.h"
 #include "runtime/AssetLibrary.h"
 #include "runtime/MovieClip.h"
+#include "runtime/Sound.h"
 #include "sound/SoundLoop.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
@@ -19,15 +20,19 @@ namespace {
 const std::string UNDERWORLD_LAYER = "underworldMusic2";
 
 // Fades a track in unless it is already the current music. A current track that is fading
-// out (focus lost and regained within the fade) fades back in instead of falling silent.
+// out (focus lost and regained within the fade) fades back in instead of falling silent: the
+// sound manager refuses that itself, so its record is turned round here, up to its base
+// volume (a target left at 0 would end the fade at once, in silence).
 void fadeIn(const std::string& name, double step, double start = 0, bool playOnce = false) {
     if (SoundManager::currentMusic != name) {
         SoundManager::fadeMusic(name, step, start, playOnce);
         return;
     }
     auto it = SoundManager::soundLoops.find(name);
-    if (it != SoundManager::soundLoops.end() && it->second && it->second->step < 0)
-        it->second->step = step;
+    if (it == SoundManager::soundLoops.end() || !it->second || it->second->fadeStep >= 0) return;
+    auto base = SoundManager::volumes.find(name);
+    it->second->fadeStep = step;
+    it->second->fadeTarget = base == SoundManager::volumes.end() ? 1 : base->second;
 }
 
 double remembered(const std::string& name) {
@@ -92,8 +97,8 @@ void Game::changeMusic() {
         break;
     case MusicRule::UNDERWORLD: {
         // The first layer always starts from the middle; the second joins it.
-        auto len = SoundManager::sounds.find("underworldMusic1");
-        double half = len == SoundManager::sounds.end() ? 0 : len->second / 2;
+        auto track = SoundManager::sounds.find("underworldMusic1");
+        double half = track == SoundManager::sounds.end() ? 0 : track->second->length() / 2;
         fadeIn("underworldMusic1", step, half);
         if (SoundManager::music) SoundManager::fadeLoopSound(UNDERWORLD_LAYER, step);
         break;

@@ -37,14 +37,14 @@ void Game::setLevel(int level, int type) {
 }
 
 std::vector<std::vector<int32_t>>
-Game::createPropertyMap(const std::vector<std::vector<int>>& blockLayer) {
+Game::createPropertyMap(const std::vector<std::vector<MapCell>>& blockLayer) {
     const size_t rows = blockLayer.size();
     std::vector<std::vector<int32_t>> result(rows);
     for (size_t r = 0; r < rows; ++r) {
         const size_t cols = blockLayer[r].size();
         result[r].resize(cols);
         for (size_t c = 0; c < cols; ++c) {
-            int32_t bits = MapTileConverter::getMapProperties(blockLayer[r][c]);
+            int32_t bits = MapTileConverter::getMapProperties(blockLayer[r][c].id());
             if (r == 0 || c == 0 || r + 1 == rows || c + 1 == cols) bits |= Collider::MAP_EDGE;
             result[r][c] = bits;
         }

@@ -4,6 +4,7 @@
 #include "Library.h"
 #include "UserData.h"
 #include "engine/MapTileConverter.h"
+#include "engine/Writing.h"
 #include "level/Content.h"
 #include "level/Map.h"
 #include "runtime/AssetLibrary.h"
@@ -37,8 +38,9 @@ uint32_t runGeneratorSeed() {
 void makeContent(Game& game) {
     game.content = std::make_shared<Content>();
 }
-// The wall writings' glyph codes come with the writings.
-void createStoryCharCodes() {}
+void createStoryCharCodes() {
+    Writing::createStoryCharCodes(Map::random);
+}
 
 std::string levelName(const Game& game) {
     return game.map ? Map::getName(game.map->level, game.map->type) : "";

@@ -3,7 +3,9 @@
 
 #include "engine/RuneId.h"
 
+class Character;
 class Game;
+class Pixel;
 class Renderer;
 
 // One rune effect acting on a character: enchantments, racial powers and spells. Not built
@@ -39,6 +41,10 @@ class Effect : public RuneId {
     Effect(int name = 0, int level = 0, int source = WEAPON)
         : name(name), level(level), source(source) {}
     virtual ~Effect() = default;
+
+    // Sets the character's body with its bottom centre on the bottom centre of the tile.
+    // The sparks, sounds and the brain's reset arrive with the rune effects.
+    static void teleportCharacter(Character& target, const Pixel& dest);
 
     // One frame of an effect in the run's list; nothing acts over time yet.
     virtual void main() {}

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/Entity.h"
+#include "runtime/Rectangle.h"
 
 // A passage between levels: stairs and portals. Not built yet: only its kind, target and key.
 class Portal : public Entity {
@@ -22,6 +23,8 @@ class Portal : public Entity {
     int targetLevel = 0;
     int targetType = 0;
     bool seen = false;
+    // The tile it stands on, in pixels.
+    Rectangle rect;
 
     Portal() : Entity(nullptr, false, false) {}
     std::string hashKey() const {

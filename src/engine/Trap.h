@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
+
 #include "engine/Entity.h"
+#include "geom/Pixel.h"
 
 // A trap at a tile: pits, darts, mushrooms and monster portals. Not built yet: only its tile
 // and kind.
@@ -13,8 +16,12 @@ class Trap : public Entity {
     static constexpr int FEAR_MUSHROOM = 5;
     static constexpr int MONSTER_PORTAL = 6;
 
-    Trap(std::shared_ptr<DisplayObject> gfx, int x, int y, int kind)
-        : Entity(std::move(gfx), false, false) {
+    // The tile of the ceiling a dart gun hangs from; none for pits and monster portals.
+    std::optional<Pixel> dartPos;
+
+    Trap(std::shared_ptr<DisplayObject> gfx, int x, int y, int kind,
+         std::optional<Pixel> dartPos = std::nullopt)
+        : Entity(std::move(gfx), false, false), dartPos(dartPos) {
         mapX = x;
         mapY = y;
         name = kind;

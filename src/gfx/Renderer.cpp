@@ -13,6 +13,7 @@
 #include "gfx/SceneManager.h"
 #include "level/Content.h"
 #include "level/Map.h"
+#include "runtime/AssetLibrary.h"
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Shape.h"
@@ -43,7 +44,19 @@ void Renderer::init(bool shakeOff) {
     setStaticRenderer(this);
     screenshakeOff = shakeOff;
     bitmapData = std::make_shared<BitmapData>(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
+    if (game && game->library) zoneBackgroundBitmaps = zoneBackgroundPieces(*game->library->assets);
     initialized = true;
+}
+
+Renderer::PieceLists Renderer::zoneBackgroundPieces(const AssetLibrary& library) {
+    PieceLists lists;
+    for (int i = 1; i <= 12; ++i) {
+        auto piece = library.newBitmapData("BackB" + std::to_string(i));
+        if (!piece) continue;
+        lists[static_cast<size_t>((i - 1) / 4)].push_back(piece);
+        if (i <= 8) lists[3].push_back(piece);
+    }
+    return lists;
 }
 
 void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
+class AssetLibrary;
 class Game;
 class BitmapData;
 class Bitmap;
@@ -20,6 +22,11 @@ class Renderer {
     std::shared_ptr<BitmapData> backBitmapData;
     std::shared_ptr<BitmapData> blockBitmapData;
     std::shared_ptr<BitmapData> backgroundBitmapData;
+    // The backdrop pieces of each zone, from which a level's backdrop is laid.
+    using PieceLists = std::array<std::vector<std::shared_ptr<BitmapData>>, 4>;
+    PieceLists zoneBackgroundBitmaps;
+    // The dungeons take BackB1-4, the sewers 5-8, the caves 9-12, the chaos the first eight.
+    static PieceLists zoneBackgroundPieces(const AssetLibrary& library);
     std::shared_ptr<CanvasCamera> camera;
     std::shared_ptr<SceneManager> sceneManager;
     // The play view's layers, bottom to top: background fill, screen bitmap, lightning,

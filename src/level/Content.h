@@ -2,10 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/Amf3Value.h"
 
+class Entity;
 class Game;
 class Item;
 class Renderer;
@@ -75,6 +77,19 @@ class Content {
     static Amf3Value createBalrogXML();
     static Amf3Value createItemXML(int mapLevel, int type);
     static Amf3Value portalXML(int type, int targetLevel, int targetType);
+    // A character record of a race, type and level; characterNum -1 is one never stored.
+    static Amf3Value characterXML(int characterNum, int race, int characterType, int level);
+
+    // The world object a stored record describes, at a tile; not put in any layer. Builds
+    // keys and other items, portals, and monsters; a bad portal record builds nothing and
+    // leaves one trace line naming the level being built. Not built yet: chests and the
+    // demon boss, which come with the level's population.
+    static std::shared_ptr<Entity> XMLToEntity(int x, int y, const Amf3Value& xml, int mapLevel = 0,
+                                               int mapType = 0);
+    // What is wrong with a stored portal record, or "" when it can be built.
+    static std::string portalRecordProblem(const Amf3Value& xml);
+    // True when the record can be built; otherwise one trace line naming the level.
+    static bool portalRecordOk(const Amf3Value& xml, int mapLevel, int mapType);
 
     // Level counters; they never go below 0.
     bool getCleared(int level, int type);

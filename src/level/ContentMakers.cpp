@@ -106,17 +106,21 @@ void Content::removeItemDungeonPortals() {
     setUnderworldPortal(target, Map::MAIN_DUNGEON);
 }
 
-Amf3Value Content::createCharacterXML(int mapLevel, int characterType) {
-    int level = std::max(-1, mapLevel - 3 + (ascended() ? 1 : 0));
-    int race = 0;
-    if (characterType == Character::MONSTER) race = deckEntry(monsterNameDeck, mapLevel);
+Amf3Value Content::characterXML(int characterNum, int race, int characterType, int level) {
     Amf3Value v = element("character");
     pugi::xml_node c = v.xml();
-    c.append_attribute("characterNum") = Character::characterNumCount++;
+    c.append_attribute("characterNum") = characterNum;
     c.append_attribute("name") = race;
     c.append_attribute("type") = characterType;
     c.append_attribute("level") = level;
     return v;
+}
+
+Amf3Value Content::createCharacterXML(int mapLevel, int characterType) {
+    int level = std::max(-1, mapLevel - 3 + (ascended() ? 1 : 0));
+    int race = 0;
+    if (characterType == Character::MONSTER) race = deckEntry(monsterNameDeck, mapLevel);
+    return characterXML(Character::characterNumCount++, race, characterType, level);
 }
 
 Amf3Value Content::createEliteXML(int mapLevel, Amf3Value eliteNames) {
@@ -130,12 +134,8 @@ Amf3Value Content::createEliteXML(int mapLevel, Amf3Value eliteNames) {
         if (!eliteNames.has(std::to_string(race))) break;
     }
     eliteNames[std::to_string(race)] = true;
-    Amf3Value v = element("character");
+    Amf3Value v = characterXML(Character::characterNumCount++, race, Character::MONSTER, level);
     pugi::xml_node c = v.xml();
-    c.append_attribute("characterNum") = Character::characterNumCount++;
-    c.append_attribute("name") = race;
-    c.append_attribute("type") = Character::MONSTER;
-    c.append_attribute("level") = level;
     c.append_attribute("rank") = Character::ELITE;
 
     Amf3Value weapon = createItemXML(mapLevel, Item::WEAPON);

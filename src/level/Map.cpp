@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "engine/ChaosWall.h"
 #include "engine/MapTileConverter.h"
 #include "engine/Player.h"
+#include "engine/Writing.h"
 #include "level/Content.h"
 #include "level/Room.h"
 
@@ -27,6 +29,8 @@ Map::Plan Map::plan = {
     [](int, int) { return 0; },
     [](int, int) { return 2; },
     [](int, int) { return false; },
+    [](int, int) { return Amf3Value::array(); },
+    [](int, int) { return 0; },
 };
 
 namespace {
@@ -37,16 +41,24 @@ Content* runContent() {
 
 Map::Plan Map::currentPlan() {
     Content* c = runContent();
-    if (!c) return plan;
+    return c ? planOf(*c) : plan;
+}
+
+Map::Plan Map::planOf(Content& run) {
+    Content* c = &run;
     return {[c](int l, int t) { return c->getSeed(l, t); },
             [c](int l) { return c->getLevelZone(l); },
             [c](int l, int t) { return c->getTraps(l, t); },
             [c](int l, int t) { return c->getSecrets(l, t); },
-            [c](int l, int t) { return c->getCleared(l, t); }};
+            [c](int l, int t) { return c->getCleared(l, t); },
+            [c](int l, int t) { return c->getPortals(l, t); },
+            [c](int l, int t) { return c->getAltars(l, t); }};
 }
 
 Map::Map(int level, int type) : level(level), type(type) {
     const Plan run = currentPlan();
+    // The writings of the last level built go with it, whatever this level is.
+    Writing::writings.clear();
     zone = (type == MAIN_DUNGEON || type == ITEM_DUNGEON) ? run.getLevelZone(level) : DUNGEONS;
     zone = std::clamp(zone, 0, ZONE_TOTAL - 1);
     if (type == MAIN_DUNGEON && level >= 1) {
@@ -72,13 +84,22 @@ void Map::generate(int layoutLevel) {
     MapBitmap::Counters counters{[run, lvl, t] { return run.getTraps(lvl, t); },
                                  [run, lvl, t] { return run.getSecrets(lvl, t); }};
     bitmap = std::make_shared<MapBitmap>(layoutLevel, type, zone, random, counters);
-    width = bitmap->width();
-    height = bitmap->height();
 
     // The order of assembly is part of what a seed means: each step that draws from the
-    // run's generator draws after the steps before it.
-    convertMapBitmap();
-    createAccessPoints();
+    // run's generator draws after the steps before it. A layout with no cell left for an
+    // access point starts again from the rooms, as the layout's own restarts do; the run
+    // is already saved naming this level, so the build must finish.
+    for (;;) {
+        width = bitmap->width();
+        height = bitmap->height();
+        convertMapBitmap();
+        if (createAccessPoints()) break;
+        if (Game::trace)
+            Game::trace("failed to create portal on " + label() + "; the layout starts again");
+        forgetAccessPoints();
+        ++accessPointRestarts;
+        bitmap->restartFromRooms(++bitmap->layoutRestarts >= MapBitmap::layoutRestartLimit);
+    }
     // The later steps read one fresh copy of the pixels, access-point marks included.
     const BitmapData& b = bitmap->bitmapData;
     pixels.assign(b.data(), b.data() + static_cast<size_t>(width) * height);
@@ -97,32 +118,19 @@ void Map::generate(int layoutLevel) {
 }
 
 void Map::convertMapBitmap() {
+    layers.assign(LAYER_NUM, TileGrid());
+    layers[ENTITIES] = createGrid(0, width, height);
     TileLayerBuilder::Layers built = TileLayerBuilder::convertMapBitmap(
         bitmap->bitmapData, [this](int x, int y) { createPitTrap(x, y); },
         [this](int x, int y) { createSecretWall(x, y); });
-    layers = {std::move(built.background), std::move(built.blocks), std::move(built.entities)};
+    // The pits and secret walls are already in the entity layer made before the passes.
+    TileGrid entities = std::move(layers[ENTITIES]);
+    layers = {std::move(built.background), std::move(built.blocks), std::move(entities)};
 }
 
-// The trap and stone objects arrive with the features; the count is the level's now.
-void Map::createPitTrap(int, int) {
-    ++completionCount;
-}
-void Map::createSecretWall(int, int) {
-    ++completionCount;
-}
-
-// Assembly steps whose objects arrive later; each keeps its place in the order.
-void Map::createAccessPoints() {}
-void Map::createGates() {}
+// Monsters, chests and quest gems arrive with the level's population; the step keeps its
+// place in the order. Not built yet.
 void Map::populate() {}
-void Map::createOtherTraps() {}
-void Map::createWritings() {}
-void Map::createAltars() {}
-void Map::createTorches() {}
-void Map::createDecor() {}
-void Map::createChaosWalls() {}
-void Map::createCritters() {}
-void Map::createBackground() {}
 
 // The fixed hall the areas and the test bed start from: the area's layout, and tile layers
 // with rock on the outer ring and open floor inside it.
@@ -133,25 +141,8 @@ void Map::buildHall(int areaLevel) {
     layers = {createGrid(0, width, height), createGrid(MapTileConverter::WALL, width, height),
               createGrid(0, width, height)};
     TileLayerBuilder::fill(0, 1, 1, width - 2, height - 2, layers[BLOCKS]);
-}
-
-void Map::createOverworld() {
-    buildHall(OVERWORLD);
-}
-
-void Map::createUnderworld() {
-    buildHall(UNDERWORLD);
-}
-
-// The editor's bed: the overworld's hall and one portal back to the bed itself, which is
-// where the player enters.
-void Map::createTestBed() {
-    zone = std::clamp(testBedSelection / LEVELS_PER_ZONE, static_cast<int>(DUNGEONS),
-                      static_cast<int>(CHAOS));
-    buildHall(OVERWORLD);
-    const Pixel portal(width / 2, height - 2);
-    portals.push_back(portal);
-    start = portal;
+    // No chaos walls here, and none left over from the last level.
+    ChaosWall::init(width, height);
 }
 
 void Map::clearAccessPointMarks() {
@@ -164,6 +155,12 @@ void Map::clearAccessPointMarks() {
     if (stairsUp) clear(*stairsUp);
     for (const Pixel& p : portals)
         clear(p);
+}
+
+std::string Map::label() const {
+    const std::string name =
+        type == MAIN_DUNGEON ? ZONE_NAMES[static_cast<size_t>(zone)] : getName(level, type);
+    return name + " " + std::to_string(level);
 }
 
 std::string Map::getName(int level, int type) {

@@ -1,20 +1,29 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geom/Pixel.h"
 #include "level/MapBitmap.h"
+#include "level/MapCell.h"
 #include "level/TileLayerBuilder.h"
+#include "runtime/Amf3Value.h"
 #include "util/Rng.h"
 
+class BitmapData;
+class Content;
+class Entity;
 class Game;
+class Portal;
 class Renderer;
 class Room;
+class Surface;
 
 // The level being played: its type, number and zone, its layout bitmap and the three
 // tile layers built from it. Every entry regenerates the level from its stored seed.
@@ -47,7 +56,7 @@ class Map {
     // Main-dungeon levels that have story lines for their walls.
     static constexpr int STORY_LEVELS = 11;
 
-
+    // A tile layer: `height` rows of `width` cells.
     using TileGrid = TileLayerBuilder::TileGrid;
 
     // What generation reads from the run's content plan: the run's `Content` when the
@@ -58,9 +67,14 @@ class Map {
         std::function<int(int level, int type)> getTraps;
         std::function<int(int level, int type)> getSecrets;
         std::function<bool(int level, int type)> getCleared;
+        // The stored portal records of a level (a list); none when unset.
+        std::function<Amf3Value(int level, int type)> getPortals;
+        std::function<int(int level, int type)> getAltars;
     };
     static Plan plan;
     static Plan currentPlan();
+    // What a run's content plan answers.
+    static Plan planOf(Content& run);
 
     static Game* game;
     static Renderer* renderer;
@@ -105,7 +119,7 @@ class Map {
 
     // The layout and the steps of assembly, in their fixed order.
     void convertMapBitmap();
-    void createAccessPoints();
+    bool createAccessPoints();
     void createGates();
     void populate();
     void createOtherTraps();
@@ -125,8 +139,76 @@ class Map {
     // The working copy of the layout's pixels read after the access points are placed.
     std::vector<uint32_t> pixels;
 
+    // Access points, the two areas, gates and the key, and wall writings.
+    using RoomOrder = int (*)(const Room&, const Room&);
+    // Chooses a cell and places one access point there; false when no room has one.
+    bool createAccessPoint(int type, RoomOrder comparison = nullptr,
+                           const Amf3Value* record = nullptr);
+    bool goodPortalPosition(int x, int y, bool ledgeAllowed = true) const;
+    void setStairsUp(int x, int y);
+    void setStairsDown(int x, int y);
+    void setPortal(int x, int y, const Amf3Value& record);
+    // What the underworld's water does to what touches it.
+    static void underworldWaterCallback(Entity& colliderEntity);
+    // Puts a thing into a cell of the entity layer beside what the cell holds.
+    void addToEntityLayer(const MapCell::Thing& thing, int x, int y);
+    // The layout restarts after an access point found no cell.
+    int accessPointRestarts = 0;
+
+    // Features, hazards and the backdrop: traps, secret walls, altars, torches, decor,
+    // chaos walls, critters, and the picture behind the tiles.
+    static const std::array<std::vector<int>, ZONE_TOTAL> ZONE_TRAPS;
+    static const std::array<std::vector<int>, ZONE_TOTAL> ZONE_CRITTERS;
+    // The backdrop made for this level; also the renderer's when there is one.
+    std::shared_ptr<BitmapData> background;
+    // The sewer backdrop's pipes: a set of direction bits per cell, [row][column].
+    std::array<std::array<int, BACKGROUND_WIDTH>, BACKGROUND_HEIGHT> pipeMap{};
+    void setValue(int x, int y, int layer, const MapCell& value);
+    const MapCell& getValue(int x, int y, int layer) const;
+    // Puts a monster of a race and level into an entity cell.
+    void createCharacter(int x, int y, int race, int level);
+    void createPipes(BitmapData& backdrop);
+    // Lays one pipe into `pipeMap`, from an edge until it meets a pipe.
+    void layPipe();
+    // Carries every pipe that leaves by one edge on from the opposite edge.
+    void joinPipeEdges();
+    // Free floor cells on rock with free floor on both sides: where altars (and wall
+    // writings) may stand, in the pool's order.
+    std::vector<std::shared_ptr<Surface>> floorCandidates() const;
+
   private:
+    std::vector<std::shared_ptr<Portal>> placedPortals;
+    std::optional<std::vector<Amf3Value>> storedPortalRecords;
+    // Each access point's cell with the room whose surface it took.
+    std::vector<std::pair<Pixel, std::weak_ptr<Room>>> accessRooms;
+
+    // The level's name and number for trace lines.
+    std::string label() const;
+    void park(const std::shared_ptr<Entity>& e, int x, int y);
+    uint32_t pixelAt(int x, int y) const;
+    bool entityEmpty(int x, int y) const;
+    bool onWallFloor(const Surface& s) const;
+    std::vector<std::shared_ptr<Surface>> trapPositions() const;
+    std::optional<Pixel> ceilingAbove(int x, int y) const;
+    void placeTrap(int x, int y, int kind, std::optional<Pixel> dartPos);
+    void placeDecor(int x, int y);
+    void dungeonPillarOrChain(int x, int y);
+    void chaosRun(int x, int y);
+    void placeChaosWall(int x, int y);
+    bool chaosFree(int x, int y) const;
+    bool critterHolds(int x, int y, int critter) const;
     void generate(int layoutLevel);
     void buildHall(int areaLevel);
     void clearAccessPointMarks();
+    void forgetAccessPoints();
+    void chooseFallbackStart();
+    void markStartRoom(int x, int y);
+    void markAccessPoint(int x, int y);
+    const std::vector<Amf3Value>& storedPortals();
+    void placeAreaPortal(int x, int y);
+    void createWater();
+    void createDeath();
+    void placeGate(const Pixel& site, int kind);
+    void placeLockGateAndKey(const std::vector<Pixel>& chokePoints);
+    void placeExtraGates();
 };

@@ -24,28 +24,34 @@ MapBitmap::MapBitmap(int level, int type, int zone, Rng& random, Counters counte
             bitmapData = createOverworld();
         else
             bitmapData = createUnderworld();
+        createSurfaces();
     } else {
         workOutSize();
-        // A dig that will not plan is dropped and the layout starts again from the
-        // rooms; every try continues the same generator, so the result stays a pure
-        // function of the seed.
-        for (;;) {
-            bool dug = false;
-            for (int i = 0; i < roomAttemptLimit && !dug; ++i)
-                dug = createRoomsAndTunnels();
-            bool planned = false;
-            for (int i = 0; dug && i < routeAttemptLimit && !planned; ++i)
-                planned = createRoutes();
-            if (planned) break;
-            if (++layoutRestarts >= layoutRestartLimit) {
-                createHall();
-                break;
-            }
-        }
-        createPits();
-        createSecrets();
-        createGates();
+        restartFromRooms(false);
     }
+}
+
+void MapBitmap::restartFromRooms(bool asHall) {
+    leftSecretRoom.reset();
+    rightSecretRoom.reset();
+    leftSecretWidth = rightSecretWidth = 0;
+    // A dig that will not plan is dropped and the layout starts again from the rooms;
+    // every try continues the same generator, so the result stays a pure function of
+    // the seed.
+    while (!asHall) {
+        bool dug = false;
+        for (int i = 0; i < roomAttemptLimit && !dug; ++i)
+            dug = createRoomsAndTunnels();
+        bool planned = false;
+        for (int i = 0; dug && i < routeAttemptLimit && !planned; ++i)
+            planned = createRoutes();
+        if (planned) break;
+        asHall = ++layoutRestarts >= layoutRestartLimit;
+    }
+    if (asHall) createHall();
+    createPits();
+    createSecrets();
+    createGates();
     createSurfaces();
 }
 
@@ -68,6 +74,7 @@ void MapBitmap::createHall() {
     bitmapData = BitmapData(w, h, true, WALL);
     bitmapData.fillRect(Rectangle(1, 1, w - 2, h - 2), EMPTY);
     rooms = {std::make_shared<Room>(1, 1, w - 2, h - 2)};
+    hall = true;
 }
 
 BitmapData MapBitmap::createArea(int w, int h) {

@@ -105,6 +105,8 @@ class MapBitmap {
     int roomAttempts = 0;
     int routeAttempts = 0;
     int layoutRestarts = 0;
+    // The layout is the plain hall.
+    bool hall = false;
 
     MapBitmap(int level, int type, int zone, Rng& random, Counters counters = {});
 
@@ -115,6 +117,10 @@ class MapBitmap {
         return p.x <= 0 || p.x >= width - 1 || p.y <= 0 || p.y >= height - 1;
     }
 
+    // Digs the layout again from the rooms, continuing the generator, and finishes it;
+    // with `asHall` the level becomes the plain hall. Level assembly restarts here when
+    // an access point finds no cell.
+    void restartFromRooms(bool asHall);
     BitmapData createOverworld();
     BitmapData createUnderworld();
     // One dig of rooms and tunnels; false when the rooms did not all join.

@@ -25,7 +25,7 @@ int TileLayerBuilder::ledgeShape(uint32_t left, uint32_t right) {
 
 TileLayerBuilder::TileGrid TileLayerBuilder::createGrid(int base, int width, int height) {
     return TileGrid(static_cast<size_t>(height),
-                    std::vector<int>(static_cast<size_t>(width), base));
+                    std::vector<MapCell>(static_cast<size_t>(width), MapCell(base)));
 }
 
 void TileLayerBuilder::fill(int id, int x, int y, int width, int height, TileGrid& grid) {
@@ -59,7 +59,7 @@ TileLayerBuilder::convertMapBitmap(const BitmapData& bitmap,
     }
     for (int i = w; i < n - w; ++i) {
         uint32_t c = p[i], below = p[i + w];
-        int& cell = layers.blocks[i / w][i % w];
+        MapCell& cell = layers.blocks[i / w][i % w];
         if (c == MapBitmap::EMPTY && below == MapBitmap::LADDER_LEDGE)
             cell = M::LADDER_TOP;
         else if (c == MapBitmap::LEDGE && below == MapBitmap::LADDER_LEDGE)

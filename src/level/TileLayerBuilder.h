@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "level/MapCell.h"
 #include "runtime/BitmapData.h"
 
 // Turns a layout bitmap into the starting tile layers: walls, open floor, ladders and
@@ -10,7 +11,8 @@
 // to the caller, which makes the objects that stand on those cells.
 class TileLayerBuilder {
   public:
-    using TileGrid = std::vector<std::vector<int>>;
+    // Indexed [row][column].
+    using TileGrid = std::vector<std::vector<MapCell>>;
 
     struct Layers {
         TileGrid background;

@@ -55,6 +55,25 @@ class Argb {
         return 0xFF000000u | rb | (g << 8);
     }
 
+    // Source over destination where a clear source pixel leaves the destination as it is
+    // and a blended one takes the target's forced alpha bits.
+    static uint32_t putOver(uint32_t dst, uint32_t src, uint32_t opaque) {
+        uint32_t a = src >> 24;
+        if (a == 255) return src;
+        if (a == 0) return dst;
+        return over(dst, src) | opaque;
+    }
+
+    // Per channel (src * m + dst * (256 - m)) / 256, m in blue, green, red, alpha order.
+    static uint32_t merge(uint32_t dst, uint32_t src, const uint32_t m[4]) {
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c) {
+            uint32_t sv = (src >> (8 * c)) & 0xFF, dv = (dst >> (8 * c)) & 0xFF;
+            out |= ((sv * m[c] + dv * (256 - m[c])) / 256) << (8 * c);
+        }
+        return out;
+    }
+
     // Scales a pixel's alpha by a / 255 (rounded).
     static uint32_t scaleAlpha(uint32_t p, uint32_t a) {
         return (div255((p >> 24) * a) << 24) | (p & 0xFFFFFF);

@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/ColorTransform.h"
 #include "runtime/Matrix.h"
+#include "runtime/PixelRows.h"
 #include "runtime/Point.h"
 #include "runtime/Rectangle.h"
 #include <cstdint>
@@ -135,5 +136,7 @@ class BitmapData {
     };
     static bool clipCopy(int sw, int sh, int dw, int dh, const Rectangle& r, const Point& p,
                          Span& out);
+    // The span's pixels of src over this bitmap's, for the row kernels.
+    PixelRows::Block blockOf(const BitmapData& src, const Span& s);
     uint32_t fix(uint32_t c) const { return transparent_ ? c : (c | 0xFF000000u); }
 };

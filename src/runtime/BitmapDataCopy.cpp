@@ -2,6 +2,7 @@
 #include "runtime/Argb.h"
 #include "runtime/BitmapData.h"
 #include "runtime/BitmapDataChannel.h"
+#include "runtime/PixelRows.h"
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -40,6 +41,15 @@ bool BitmapData::clipCopy(int sw, int sh, int dw, int dh, const Rectangle& r, co
     if (w <= 0 || h <= 0) return false;
     o = Span{int(sx), int(sy), int(dx), int(dy), int(w), int(h), int(ox), int(oy)};
     return true;
+}
+
+PixelRows::Block BitmapData::blockOf(const BitmapData& src, const Span& s) {
+    return {px_.data() + size_t(s.dy) * w_ + s.dx,
+            size_t(w_),
+            src.px_.data() + size_t(s.sy) * src.w_ + s.sx,
+            size_t(src.w_),
+            size_t(s.w),
+            size_t(s.h)};
 }
 
 void BitmapData::dispose() {
@@ -85,6 +95,14 @@ void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, con
     if (!clipCopy(src.w_, src.h_, w_, h_, srcRect, destPoint, s)) return;
     const uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
     int ax0 = int(long(alphaPoint.x)) + s.ox, ay0 = int(long(alphaPoint.y)) + s.oy;
+    if (mergeAlpha && !alphaBitmap) {
+        PixelRows::Block b = blockOf(src, s);
+        if (opaque)
+            PixelRows::active().overOpaque(b);
+        else
+            PixelRows::active().over(b, opaque);
+        return;
+    }
     for (int y = 0; y < s.h; ++y) {
         const uint32_t* sp = src.px_.data() + size_t(s.sy + y) * src.w_ + s.sx;
         uint32_t* dp = px_.data() + size_t(s.dy + y) * w_ + s.dx;
@@ -93,18 +111,6 @@ void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, con
                 uint32_t a = alphaBitmap->getPixel32(ax0 + x, ay0 + y) >> 24;
                 uint32_t p = Argb::scaleAlpha(sp[x], a);
                 dp[x] = (mergeAlpha ? Argb::over(dp[x], p) : p) | opaque;
-            }
-        } else if (mergeAlpha && opaque) {
-            for (int x = 0; x < s.w; ++x)
-                dp[x] = Argb::overOpaque(dp[x], sp[x]);
-        } else if (mergeAlpha) {
-            for (int x = 0; x < s.w; ++x) {
-                uint32_t p = sp[x];
-                uint32_t a = p >> 24;
-                if (a == 255)
-                    dp[x] = p;
-                else if (a != 0)
-                    dp[x] = Argb::over(dp[x], p) | opaque;
             }
         } else if (opaque) {
             for (int x = 0; x < s.w; ++x)
@@ -162,19 +168,7 @@ void BitmapData::merge(const BitmapData& src, const Rectangle& srcRect, const Po
     if (!clipCopy(src.w_, src.h_, w_, h_, srcRect, destPoint, s)) return;
     const uint32_t m[4] = {std::min(bm, 256u), std::min(gm, 256u), std::min(rm, 256u),
                            std::min(am, 256u)};
-    const uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
-    for (int y = 0; y < s.h; ++y) {
-        const uint32_t* sp = src.px_.data() + size_t(s.sy + y) * src.w_ + s.sx;
-        uint32_t* dp = px_.data() + size_t(s.dy + y) * w_ + s.dx;
-        for (int x = 0; x < s.w; ++x) {
-            uint32_t out = 0;
-            for (int c = 0; c < 4; ++c) {
-                uint32_t sv = (sp[x] >> (8 * c)) & 0xFF, dv = (dp[x] >> (8 * c)) & 0xFF;
-                out |= ((sv * m[c] + dv * (256 - m[c])) / 256) << (8 * c);
-            }
-            dp[x] = out | opaque;
-        }
-    }
+    PixelRows::active().merge(blockOf(src, s), m, transparent_ ? 0 : 0xFF000000u);
 }
 
 int BitmapData::threshold(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint,

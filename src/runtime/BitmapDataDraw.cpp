@@ -3,6 +3,7 @@
 #include "runtime/BitmapData.h"
 #include "runtime/BitmapFilter.h"
 #include "runtime/DisplayObject.h"
+#include "runtime/PixelRows.h"
 #include "runtime/RenderState.h"
 #include <algorithm>
 #include <array>
@@ -29,8 +30,8 @@ struct ColorLut {
     }
 };
 
-// A colour transform for a draw: tables pay off only over many pixels. The tables live on
-// the stack: a draw allocates nothing.
+// A colour transform for a draw: tables pay off only over many pixels. They live on the
+// stack, so a draw allocates nothing.
 class PixelTransform {
   public:
     PixelTransform(const ColorTransform& ct, long pixels) : ct_(ct) {
@@ -51,12 +52,12 @@ std::vector<int>& columnTable() {
 }
 
 inline void putOver(uint32_t& d, uint32_t p, uint32_t opaque) {
-    uint32_t a = p >> 24;
-    if (a == 255)
-        d = p;
-    else if (a != 0)
-        d = Argb::over(d, p) | opaque;
+    d = Argb::putOver(d, p, opaque);
 }
+
+// Pixels are transformed (or a colour repeated) into a stack run of this many before a row
+// kernel lays them.
+constexpr long RUN = 64;
 
 } // namespace
 
@@ -81,30 +82,31 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
         long x0 = std::max<long>(ox, cx0), x1 = std::min<long>(ox + src.w_, cx1);
         long y0 = std::max<long>(oy, cy0), y1 = std::min<long>(oy + src.h_, cy1);
         if (x1 <= x0 || y1 <= y0) return;
+        const PixelRows::Kernels& rows = PixelRows::active();
+        const size_t n = size_t(x1 - x0);
         if (plain) {
-            for (long y = y0; y < y1; ++y) {
-                const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (x0 - ox);
-                uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
-                long n = x1 - x0;
-                if (opaque)
-                    for (long i = 0; i < n; ++i)
-                        dp[i] = Argb::overOpaque(dp[i], sp[i]);
-                else
-                    for (long i = 0; i < n; ++i)
-                        putOver(dp[i], sp[i], opaque);
-            }
+            Span s{int(x0 - ox), int(y0 - oy), int(x0), int(y0), int(n), int(y1 - y0), 0, 0};
+            if (opaque)
+                rows.overOpaque(blockOf(src, s));
+            else
+                rows.over(blockOf(src, s), opaque);
             return;
         }
         PixelTransform lut(ct, (x1 - x0) * (y1 - y0));
+        const bool normal = blend == BlendMode::NORMAL || blend == BlendMode::LAYER;
+        uint32_t run[RUN];
         for (long y = y0; y < y1; ++y) {
             const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (x0 - ox);
             uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
-            for (long i = 0, n = x1 - x0; i < n; ++i) {
-                uint32_t p = lut(sp[i]);
-                if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER)
-                    putOver(dp[i], p, opaque);
+            for (size_t i = 0; i < n; i += RUN) {
+                size_t len = std::min(n - i, size_t(RUN));
+                for (size_t j = 0; j < len; ++j)
+                    run[j] = lut(sp[i + j]);
+                if (normal)
+                    rows.over(PixelRows::row(dp + i, run, len), opaque);
                 else
-                    dp[i] = Argb::blend(dp[i], p, blend) | opaque;
+                    for (size_t j = 0; j < len; ++j)
+                        dp[i + j] = Argb::blend(dp[i + j], run[j], blend) | opaque;
             }
         }
         return;
@@ -235,10 +237,14 @@ void BitmapData::blendSpan(int x0, int x1, int y, uint32_t color, int blendMode)
         std::fill(row + std::min(x0, x1), row + x1, color);
         return;
     }
-    for (int x = x0; x < x1; ++x) {
-        if (normal)
-            putOver(row[x], color, opaque);
-        else
-            row[x] = Argb::blend(row[x], color, blendMode) | opaque;
+    if (normal) {
+        uint32_t run[RUN];
+        std::fill(run, run + RUN, color);
+        const PixelRows::Kernels& rows = PixelRows::active();
+        for (int x = x0; x < x1; x += RUN)
+            rows.over(PixelRows::row(row + x, run, size_t(std::min(x1 - x, int(RUN)))), opaque);
+        return;
     }
+    for (int x = x0; x < x1; ++x)
+        row[x] = Argb::blend(row[x], color, blendMode) | opaque;
 }

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -25,14 +24,9 @@ bool fail(std::string* error, const std::string& why) {
 
 std::shared_ptr<Sound> Sound::fromSamples(std::vector<int16_t> interleaved, int channels) {
     auto s = std::make_shared<Sound>();
-    if (channels == 1) {
-        s->samples.resize(interleaved.size() * 2);
-        for (size_t i = 0; i < interleaved.size(); ++i)
-            s->samples[2 * i] = s->samples[2 * i + 1] = interleaved[i];
-    } else {
-        interleaved.resize(interleaved.size() & ~size_t(1));
-        s->samples = std::move(interleaved);
-    }
+    s->channels = channels == 1 ? 1 : 2;
+    if (s->channels == 2) interleaved.resize(interleaved.size() & ~size_t(1));
+    s->samples = std::move(interleaved);
     return s;
 }
 
@@ -42,8 +36,15 @@ std::shared_ptr<Sound> Sound::loadWav(const std::string& path, std::string* erro
         fail(error, path + ": cannot be opened");
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole file: by the character, loading every sound took three times as long.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+        fail(error, path + ": cannot be read");
+        return nullptr;
+    }
     std::string why;
     auto s = decodeWav(bytes, &why);
     if (!s) fail(error, path + ": " + why);

@@ -6,16 +6,18 @@
 
 class SoundChannel;
 
-// A sound held in memory as 44.1 kHz stereo 16-bit PCM, ready to be started on a channel.
-// Sounds are shared and never change once made, so the audio thread may read them freely.
+// A sound held in memory as 44.1 kHz 16-bit PCM, mono or stereo, ready to be started on a
+// channel. Mono stays mono (half the memory); the mixer plays it to both sides. Sounds are
+// shared and never change once made, so the audio thread may read them freely.
 class Sound : public std::enable_shared_from_this<Sound> {
   public:
     static constexpr int RATE = 44100;
 
-    // Interleaved stereo frames, left first.
+    // Interleaved frames of `channels` samples each (stereo: left first).
     std::vector<int16_t> samples;
+    int channels = 2;
 
-    // Takes interleaved samples of 1 (mono, doubled to both sides) or 2 channels.
+    // Takes interleaved samples of 1 (mono) or 2 channels.
     static std::shared_ptr<Sound> fromSamples(std::vector<int16_t> interleaved, int channels = 2);
     // A 44.1 kHz 16-bit PCM WAV file, mono or stereo. Anything else, or a damaged file, gives
     // nullptr and a reason in `error` (which names the file).
@@ -23,7 +25,7 @@ class Sound : public std::enable_shared_from_this<Sound> {
     static std::shared_ptr<Sound> decodeWav(const std::vector<uint8_t>& bytes,
                                             std::string* error = nullptr);
 
-    int64_t frames() const { return int64_t(samples.size() / 2); }
+    int64_t frames() const { return int64_t(samples.size() / size_t(channels)); }
     // Length in milliseconds.
     double length() const { return double(frames()) * 1000.0 / RATE; }
 

@@ -6,6 +6,24 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A mono sound plays the same sample to both sides.
+void addMono(const int16_t* src, int64_t frames, float gain, float* dst) {
+    for (int64_t i = 0; i < frames; ++i) {
+        const float v = float(src[i]) * gain;
+        dst[2 * i] += v;
+        dst[2 * i + 1] += v;
+    }
+}
+
+void addStereo(const int16_t* src, int64_t frames, float gain, float* dst) {
+    for (int64_t i = 0; i < frames * 2; ++i)
+        dst[i] += float(src[i]) * gain;
+}
+
+} // namespace
+
 SoundMixer& SoundMixer::shared() {
     static SoundMixer mixer;
     return mixer;
@@ -37,6 +55,7 @@ void SoundMixer::mix(int16_t* out, int frames) {
         const std::vector<int16_t>& pcm = c->sound_->samples;
         const int64_t total = c->sound_->frames();
         const float gain = c->volume_.load();
+        const bool mono = c->sound_->channels == 1;
         int64_t pos = c->frame_.load();
         int done = 0;
         bool ended = false;
@@ -58,10 +77,11 @@ void SoundMixer::mix(int16_t* out, int frames) {
         wrap();
         while (done < frames && !ended) {
             int64_t run = std::min<int64_t>(total - pos, frames - done);
-            const int16_t* src = pcm.data() + pos * 2;
             float* dst = accum_.data() + size_t(done) * 2;
-            for (int64_t i = 0; i < run * 2; ++i)
-                dst[i] += float(src[i]) * gain;
+            if (mono)
+                addMono(pcm.data() + pos, run, gain, dst);
+            else
+                addStereo(pcm.data() + pos * 2, run, gain, dst);
             pos += run;
             done += int(run);
             // A sound that reaches its very end in this block ends here, not one block later.

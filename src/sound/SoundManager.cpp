@@ -1,40 +1,234 @@
+// The registry, one-shots, channel bookkeeping, loops and the switches.
 #include "sound/SoundManager.h"
 
+#include "runtime/Sound.h"
+#include "runtime/SoundChannel.h"
+#include "runtime/SoundLibrary.h"
+#include "sound/SoundTable.h"
+
+#include <cmath>
+
+std::map<std::string, std::shared_ptr<Sound>> SoundManager::sounds;
+std::map<std::string, double> SoundManager::volumes;
+std::map<std::string, std::shared_ptr<SoundChannel>> SoundManager::soundChannels;
+std::map<std::string, std::shared_ptr<SoundLoop>> SoundManager::soundLoops;
+std::map<std::string, int> SoundManager::musicTimes;
+std::vector<std::shared_ptr<SoundChannel>> SoundManager::expendableChannels;
+std::vector<std::shared_ptr<Sound>> SoundManager::expendableSounds;
+std::string SoundManager::currentMusic;
 bool SoundManager::sfx = true;
 bool SoundManager::music = true;
-std::string SoundManager::currentMusic;
-std::map<std::string, double> SoundManager::sounds;
-std::map<std::string, std::shared_ptr<SoundLoop>> SoundManager::soundLoops;
-std::map<std::string, double> SoundManager::musicTimes;
-bool SoundManager::initialized = false;
+bool SoundManager::loopsPaused = false;
+
+double SoundManager::requestedVolume(double volume) {
+    return std::isfinite(volume) && volume > 0 ? volume : 0;
+}
 
 void SoundManager::init(bool sfxOn, bool musicOn) {
     sfx = sfxOn;
     music = musicOn;
-    initialized = true;
+    // Once per process: a later root (a new game in the same app) finds them loaded.
+    static const int loaded = loadSounds(findSoundDir());
+    (void)loaded;
+    gameSoundsInit();
 }
 
-void SoundManager::playSound(const std::string& name, double volume) {
-    if (!sfx || volume <= 0 || !sounds.count(name)) return;
-    // Playing through the mixer comes with the sound table.
+void SoundManager::gameSoundsInit() {
+    for (const SoundTable::Row& row : SoundTable::rows())
+        if (auto sound = SoundLibrary::get(SoundTable::assetClass(row.name)))
+            addSound(std::move(sound), row.name, row.volume);
 }
 
-void SoundManager::fadeMusic(const std::string& name, double step, double, bool) {
-    if (!sounds.count(name)) return;
-    if (!music) {
-        if (step > 0)
-            currentMusic = name;
-        else if (currentMusic == name)
-            currentMusic.clear();
+void SoundManager::addSound(std::shared_ptr<Sound> sound, const std::string& name, double volume) {
+    if (!sound) return;
+    sounds[name] = std::move(sound);
+    volumes[name] = volume;
+}
+
+std::shared_ptr<Sound> SoundManager::find(const std::string& name) {
+    auto it = sounds.find(name);
+    return it == sounds.end() ? nullptr : it->second;
+}
+
+double SoundManager::baseVolume(const std::string& name) {
+    auto it = volumes.find(name);
+    return it == volumes.end() ? 1 : it->second;
+}
+
+bool SoundManager::finished(const std::shared_ptr<SoundChannel>& channel) {
+    return !channel || channel->position() >= channel->sound()->length();
+}
+
+std::shared_ptr<SoundChannel> SoundManager::start(const std::shared_ptr<const Sound>& sound,
+                                                  double startMs, int loops, double volume) {
+    auto channel = sound->play(startMs, loops, volume);
+    if (channel) return channel;
+    reserveChannel();
+    return sound->play(startMs, loops, volume);
+}
+
+void SoundManager::keepChannel(const std::string& name,
+                               const std::shared_ptr<SoundChannel>& channel) {
+    if (channel)
+        soundChannels[name] = channel;
+    else
+        soundChannels.erase(name);
+}
+
+void SoundManager::dropChannel(const std::string& name) {
+    auto it = soundChannels.find(name);
+    if (it == soundChannels.end()) return;
+    if (it->second) it->second->stop();
+    soundChannels.erase(it);
+}
+
+void SoundManager::playSound(const std::string& name, double volume, bool highPriority) {
+    if (!sfx) return;
+    auto sound = find(name);
+    if (!sound) return;
+    const double v = baseVolume(name) * requestedVolume(volume);
+    auto channel = sound->play(0, 0, v);
+    if (!highPriority) {
+        keepChannel(name, channel);
+        if (!channel) return; // not heard, and nothing else happens
+        expendableChannels.push_back(channel);
+        expendableSounds.push_back(sound);
+        if (int(expendableChannels.size()) >= MAX_EXPENDABLES) garbageCollectExpendableChannels();
         return;
     }
-    if (step > 0 && currentMusic == name) return;
-    if (step > 0)
-        currentMusic = name;
-    else if (currentMusic == name)
-        currentMusic.clear();
+    if (!channel) {
+        reserveChannel();
+        channel = sound->play(0, 0, v);
+    }
+    keepChannel(name, channel);
 }
 
-void SoundManager::fadeLoopSound(const std::string& name, double, double) {
-    if (!sounds.count(name)) return;
+void SoundManager::garbageCollectExpendableChannels() {
+    for (size_t i = expendableChannels.size(); i-- > 0;) {
+        if (!finished(expendableChannels[i])) continue;
+        expendableChannels.erase(expendableChannels.begin() + std::ptrdiff_t(i));
+        expendableSounds.erase(expendableSounds.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void SoundManager::reserveChannel() {
+    // Walking from the end, a removal never skips the entry after it.
+    for (size_t i = expendableChannels.size(); i-- > 0;) {
+        if (finished(expendableChannels[i])) continue;
+        expendableChannels[i]->stop();
+        expendableChannels.erase(expendableChannels.begin() + std::ptrdiff_t(i));
+        expendableSounds.erase(expendableSounds.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void SoundManager::garbageCollectChannels() {
+    std::erase_if(soundChannels, [](const auto& entry) {
+        return entry.first != currentMusic && finished(entry.second);
+    });
+}
+
+void SoundManager::loopSound(const std::string& name, double volume) {
+    auto sound = find(name);
+    if (!sound || soundLoops.count(name)) return;
+    const double v = baseVolume(name) * requestedVolume(volume);
+    std::shared_ptr<SoundChannel> channel;
+    if (sfx && !loopsPaused) channel = start(sound, 0, SoundChannel::LOOP_FOREVER, v);
+    if (channel) soundChannels[name] = channel;
+    soundLoops[name] = std::make_shared<SoundLoop>(name, sound, SoundTransform{v}, channel);
+}
+
+void SoundManager::pauseLoops(bool toggle) {
+    if (loopsPaused) return;
+    for (auto it = soundLoops.begin(); it != soundLoops.end();) {
+        SoundLoop& loop = *it->second;
+        if (it->first == currentMusic) {
+            ++it;
+            continue;
+        }
+        dropChannel(it->first);
+        if (loop.soundChannel) loop.soundChannel->stop();
+        loop.soundChannel = nullptr;
+        if (loop.fadeStep < 0) {
+            it = soundLoops.erase(it); // a fade-out is as good as done
+            continue;
+        }
+        loop.fadeStep = 0; // a fade-in freezes where it stands
+        ++it;
+    }
+    if (!toggle) loopsPaused = true;
+}
+
+void SoundManager::startLoops(bool toggle) {
+    if (sfx && toggle != loopsPaused) {
+        for (auto& [name, loop] : soundLoops) {
+            if (name == currentMusic) continue;
+            // A loop still sounding (effects written off directly) is not doubled.
+            if (loop->soundChannel) loop->soundChannel->stop();
+            loop->soundChannel =
+                start(loop->sound, 0, SoundChannel::LOOP_FOREVER, loop->soundTransform.volume);
+            keepChannel(name, loop->soundChannel);
+        }
+    }
+    if (!toggle) loopsPaused = false;
+}
+
+void SoundManager::stopSound(const std::string& name) {
+    dropChannel(name);
+    auto it = soundLoops.find(name);
+    if (it == soundLoops.end()) return;
+    if (it->second->soundChannel) it->second->soundChannel->stop();
+    soundLoops.erase(it);
+}
+
+void SoundManager::stopAllLoops() {
+    std::vector<std::string> names;
+    for (const auto& entry : soundLoops)
+        if (entry.first != currentMusic) names.push_back(entry.first);
+    for (const auto& n : names)
+        stopSound(n);
+}
+
+void SoundManager::stopAllSounds() {
+    std::vector<std::string> names;
+    for (const auto& entry : soundChannels)
+        if (entry.first != currentMusic) names.push_back(entry.first);
+    for (const auto& entry : soundLoops)
+        if (entry.first != currentMusic) names.push_back(entry.first);
+    for (const auto& n : names)
+        stopSound(n);
+    garbageCollectChannels();
+}
+
+void SoundManager::turnOffSfx() {
+    sfx = false;
+    pauseLoops(true);
+}
+
+void SoundManager::turnOnSfx() {
+    sfx = true;
+    startLoops(true);
+}
+
+void SoundManager::toggleSfx() {
+    if (sfx)
+        turnOffSfx();
+    else
+        turnOnSfx();
+}
+
+void SoundManager::turnOffMusic() {
+    stopMusic();
+    music = false;
+}
+
+void SoundManager::turnOnMusic() {
+    music = true;
+    if (!currentMusic.empty()) playMusic(currentMusic);
+}
+
+void SoundManager::toggleMusic() {
+    if (music)
+        turnOffMusic();
+    else
+        turnOnMusic();
 }

@@ -2,7 +2,9 @@
 
 #include "CoreFixture.h"
 #include "engine/MapTileConverter.h"
+#include "gfx/Renderer.h"
 #include "level/Map.h"
+#include "level/assembly/MapFixture.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
 
@@ -40,14 +42,19 @@ TEST_F(LevelEntry, PlayBuildsTheLevelAndItsCollisionWorld) {
     ASSERT_EQ(game->world->map.size(), static_cast<size_t>(map.height));
     ASSERT_EQ(game->world->map[0].size(), static_cast<size_t>(map.width));
     EXPECT_EQ(game->world->map, Game::createPropertyMap(map.layers[Map::BLOCKS]));
+    // The level's backdrop is the renderer's, laid from the renderer's own pieces.
+    ASSERT_TRUE(map.background);
+    EXPECT_EQ(Game::renderer->backgroundBitmapData, map.background);
+    EXPECT_EQ(Game::renderer->zoneBackgroundBitmaps[Map::CHAOS].size(), 8u);
     EXPECT_EQ(game->lastTrackEvent[2], "set level");
     EXPECT_EQ(game->lastTrackEvent[3], "dungeons:1");
 }
 
+// The same level but for the decor pieces the general generator picks.
 TEST_F(LevelEntry, OneSeedGivesOneLevelAndDeepestLevelFollows) {
-    auto before = game->map->layers;
+    const std::string before = layersText(*game->map);
     game->setLevel(1, Map::MAIN_DUNGEON);
-    EXPECT_EQ(game->map->layers, before);
+    EXPECT_EQ(layersText(*game->map), before);
     game->setLevel(4, Map::MAIN_DUNGEON);
     EXPECT_EQ(game->deepestLevelReached, 4);
     game->setLevel(2, Map::MAIN_DUNGEON);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -61,6 +62,23 @@ TEST_F(MixerTest, StartOffsetPicksTheFrameAndBothSidesStayApart) {
     EXPECT_EQ(host.recording[size_t(at + 1)], -441);
     EXPECT_EQ(host.recording[size_t(at + 4)], 443);
     EXPECT_NEAR(c->position(), framesToMs(444), 1e-9);
+}
+
+TEST_F(MixerTest, MonoStaysMonoAndPlaysToBothSides) {
+    std::vector<int16_t> pcm;
+    for (int i = 0; i < 300; ++i)
+        pcm.push_back(int16_t(3 * i));
+    auto s = Sound::fromSamples(std::move(pcm), 1);
+    EXPECT_EQ(s->samples.size(), 300u) << "a mono sound keeps one sample a frame";
+    EXPECT_EQ(s->frames(), 300);
+    auto c = s->play(0, 0, 0.5);
+    long at = host.pullAudio(400);
+    for (int i : {0, 1, 150, 299}) {
+        EXPECT_EQ(host.recording[size_t(at + 2 * i)], int16_t(std::lround(1.5 * i))) << i;
+        EXPECT_EQ(host.recording[size_t(at + 2 * i + 1)], int16_t(std::lround(1.5 * i))) << i;
+    }
+    EXPECT_EQ(host.recording[size_t(at + 2 * 300)], 0);
+    EXPECT_FALSE(c->isPlaying());
 }
 
 TEST_F(MixerTest, PlaysOnceThenSilenceAndCompletesOnTheGameThreadOnly) {

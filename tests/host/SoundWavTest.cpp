@@ -3,65 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "WavBytes.h"
+
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void tag(std::vector<uint8_t>& b, const char* t) {
-    b.insert(b.end(), t, t + 4);
-}
+using Wav = WavBytes;
 
-struct Wav {
-    uint16_t format = 1;
-    uint16_t channels = 1;
-    uint32_t rate = 44100;
-    uint16_t bits = 16;
-    std::vector<int16_t> samples;
-    bool extraChunk = false; // an odd-sized chunk before the data, padded to even
-
-    std::vector<uint8_t> bytes() const {
-        std::vector<uint8_t> b;
-        tag(b, "RIFF");
-        put32(b, 0); // the RIFF size is not trusted anyway
-        tag(b, "WAVE");
-        tag(b, "fmt ");
-        put32(b, 16);
-        put16(b, format);
-        put16(b, channels);
-        put32(b, rate);
-        put32(b, rate * channels * bits / 8);
-        put16(b, uint16_t(channels * bits / 8));
-        put16(b, bits);
-        if (extraChunk) {
-            tag(b, "LIST");
-            put32(b, 3);
-            b.insert(b.end(), {'a', 'b', 'c', 0});
-        }
-        tag(b, "data");
-        put32(b, uint32_t(samples.size() * 2));
-        for (int16_t s : samples)
-            put16(b, uint16_t(s));
-        return b;
-    }
-};
-
-TEST(SoundWav, MonoIsDoubledAndStereoKept) {
+TEST(SoundWav, MonoStaysMonoAndStereoKept) {
     Wav mono;
     mono.samples = {100, -200, 300};
     mono.extraChunk = true;
     std::string err;
     auto s = Sound::decodeWav(mono.bytes(), &err);
     ASSERT_TRUE(s) << err;
-    EXPECT_EQ(s->samples, (std::vector<int16_t>{100, 100, -200, -200, 300, 300}));
+    EXPECT_EQ(s->channels, 1);
+    EXPECT_EQ(s->samples, (std::vector<int16_t>{100, -200, 300}));
+    EXPECT_EQ(s->frames(), 3);
     EXPECT_DOUBLE_EQ(s->length(), 3 * 1000.0 / 44100);
 
     Wav stereo;
@@ -124,8 +83,7 @@ TEST(SoundLibrary, LoadsAFolderByFileNameAndNamesTheBadFile) {
     Wav good;
     good.samples = {5, 6};
     auto write = [&](const char* name, const std::vector<uint8_t>& b) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        WavBytes::write(dir / name, b);
     };
     write("JumpSound.wav", good.bytes());
     write("BrokenSound.wav", {'x', 'y'});

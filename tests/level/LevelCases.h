@@ -67,3 +67,20 @@ inline std::vector<LevelCase> sweepCases() {
     cases.push_back({1, MapBitmap::UNDERWORLD, MapBitmap::AREA, MapBitmap::DUNGEONS, 0, 0});
     return cases;
 }
+
+// The golden catalogues' table: seven seeds (two at the modulus) over levels 1 to 20 and
+// the pocket dungeon's three sizes, then the two areas.
+inline std::vector<LevelCase> goldenCases() {
+    std::vector<LevelCase> cases;
+    for (uint32_t seed : {1u, 2u, 42u, 2147483647u, 4294967294u, 123456789u, 3000000000u}) {
+        for (int level = 1; level <= 20; ++level)
+            cases.push_back({seed, level, MapBitmap::MAIN_DUNGEON, planZone(seed, level),
+                             static_cast<int>((seed / 7 + level) % 7), 2});
+        for (int size = 1; size <= 3; ++size)
+            cases.push_back(
+                {seed, size, MapBitmap::ITEM_DUNGEON, static_cast<int>(seed % 4), 2, 2});
+    }
+    cases.push_back({1, MapBitmap::OVERWORLD, MapBitmap::AREA, 0, 0, 0});
+    cases.push_back({1, MapBitmap::UNDERWORLD, MapBitmap::AREA, 0, 0, 0});
+    return cases;
+}

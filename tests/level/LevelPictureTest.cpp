@@ -63,7 +63,7 @@ BitmapData drawBlocks(const TileLayerBuilder::TileGrid& blocks, int zone, uint32
         }
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
-            const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(blocks[r][c])];
+            const M::Graphic& g = M::ID_TO_GRAPHIC[static_cast<size_t>(blocks[r][c].id())];
             if (g.bitmap)
                 drawOver(out, *g.bitmap, c * Tile::SCALE + g.offsetX, r * Tile::SCALE + g.offsetY);
         }
@@ -121,6 +121,38 @@ TEST(TileArt, EveryPictureOfTheTableIsDrawn) {
     for (int id = 69; id <= 106; ++id)
         EXPECT_TRUE(M::ID_TO_GRAPHIC[static_cast<size_t>(id)].bitmap) << id;
     M::preProcessed = false;
+}
+
+// The pictures of what assembly places: altars, torches, gates, traps, writings and the
+// areas' backdrops, each drawn (no placeholder) with the frames its users step through.
+TEST(TileArt, FeaturePicturesAreDrawn) {
+    const AssetLibrary& lib = library();
+    const std::pair<const char*, int> clips[] = {{"TorchMC", 9},          {"RaiseGateMC", 1},
+                                                 {"LockGateMC", 1},       {"PressureGateMC", 1},
+                                                 {"ChaosGateMC", 1},      {"DartGunMC", 1},
+                                                 {"DartMC", 1},           {"RevealedTrapMC", 1},
+                                                 {"MushroomMC", 6},       {"RedWritingUnderMC", 4},
+                                                 {"RedWritingOverMC", 4}, {"AltarMC", 8}};
+    for (auto& [n, frames] : clips) {
+        auto c = lib.find(n);
+        ASSERT_TRUE(c) << n;
+        EXPECT_FALSE(lib.isPlaceholder(n)) << n;
+        EXPECT_EQ(c->totalFrames(), frames) << n;
+    }
+    auto altar = lib.find("AltarMC");
+    for (const char* label : {"idle", "active", "empty"})
+        EXPECT_GT(altar->frameOfLabel(label), 0) << label;
+    for (const char* n : {"OverworldB", "UnderworldB"}) {
+        EXPECT_FALSE(lib.isPlaceholder(n)) << n;
+        auto b = lib.newBitmapData(n);
+        ASSERT_TRUE(b) << n;
+        EXPECT_EQ(b->width(), 320) << n;
+        EXPECT_EQ(b->height(), 240) << n;
+        // Opaque throughout: the areas show no other backdrop through it.
+        for (int y = 0; y < b->height(); y += 7)
+            for (int x = 0; x < b->width(); x += 7)
+                EXPECT_EQ(b->getPixel32(x, y) >> 24, 0xFFu) << n;
+    }
 }
 
 TEST(LevelPictures, WrittenWhenAskedFor) {

@@ -131,11 +131,11 @@ TEST(LayoutConversion, RowsPitsSecretsAndReservedCells) {
     EXPECT_EQ(b.getPixel32(1, 1), MapBitmap::PIT) << "the layout keeps its codes";
     EXPECT_EQ(b.getPixel32(3, 1), MapBitmap::SECRET);
     for (auto& row : layers.background)
-        for (int c : row)
-            EXPECT_EQ(c, 0);
+        for (const MapCell& c : row)
+            EXPECT_TRUE(c.empty());
     for (auto& row : layers.entities)
-        for (int c : row)
-            EXPECT_EQ(c, 0);
+        for (const MapCell& c : row)
+            EXPECT_TRUE(c.empty());
 }
 
 TEST(TileGraphics, InitFillsTheTableOnceFromTheSource) {

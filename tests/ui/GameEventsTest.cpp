@@ -4,6 +4,8 @@
 #include "engine/Player.h"
 #include "level/Map.h"
 #include "runtime/MovieClip.h"
+#include "runtime/Sound.h"
+#include "runtime/SoundMixer.h"
 #include "sound/SoundLoop.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
@@ -12,6 +14,9 @@
 namespace {
 class GameEventsTest : public UiGameFixture {
   protected:
+    // A second of silence stands in for every track.
+    std::shared_ptr<Sound> second = Sound::fromSamples(std::vector<int16_t>(44100), 1);
+
     void SetUp() override {
         UiGameFixture::SetUp();
         if (!game->console) game->console = std::make_shared<Console>();
@@ -26,10 +31,13 @@ class GameEventsTest : public UiGameFixture {
         for (const char* n :
              {"introMusic", "sleepMusic", "overworldMusic", "underworldMusic1", "underworldMusic2",
               "dungeonsMusic", "sewersMusic", "cavesMusic", "chaosMusic", "ping", "jump"})
-            SoundManager::sounds[n] = 60000;
+            SoundManager::addSound(second, n, 0.7);
     }
     void TearDown() override {
+        SoundMixer::shared().stopAll();
         SoundManager::sounds.clear();
+        SoundManager::volumes.clear();
+        SoundManager::soundChannels.clear();
         SoundManager::soundLoops.clear();
         SoundManager::currentMusic.clear();
         UiGameFixture::TearDown();
@@ -51,28 +59,28 @@ TEST_F(GameEventsTest, DistantSoundsFadeWithDistance) {
     for (const Case& c : cases) {
         game->soundQueue = std::make_shared<SoundQueue>();
         game->createDistSound(20 + c.dx, 20 + c.dy, "ping");
-        auto& q = game->soundQueue->queued;
+        auto& q = game->soundQueue->sounds;
         if (c.volume == 0) {
             EXPECT_TRUE(q.empty()) << c.dx << "," << c.dy;
         } else {
             ASSERT_EQ(q.count("ping"), 1u) << c.dx << "," << c.dy;
-            EXPECT_NEAR(q["ping"], c.volume, 1e-12) << c.dx << "," << c.dy;
+            EXPECT_NEAR(q.get("ping"), c.volume, 1e-12) << c.dx << "," << c.dy;
         }
     }
     game->soundQueue = std::make_shared<SoundQueue>();
     game->createDistSound(20, 20, "ping", {}, 0.5);
-    EXPECT_NEAR(game->soundQueue->queued["ping"], 0.5, 1e-12);
+    EXPECT_NEAR(game->soundQueue->sounds.get("ping"), 0.5, 1e-12);
     game->soundQueue = std::make_shared<SoundQueue>();
     game->createDistSound(20, 20, "", {});
-    EXPECT_TRUE(game->soundQueue->queued.empty());
+    EXPECT_TRUE(game->soundQueue->sounds.empty());
 }
 
 TEST_F(GameEventsTest, AGroupPlaysOneMemberAFrame) {
     for (int i = 0; i < 5; i++)
         game->createDistSound(21, 20, "hit", {"hit1", "hit2", "hit3"});
-    auto& q = game->soundQueue->queued;
+    auto& q = game->soundQueue->sounds;
     ASSERT_EQ(q.size(), 1u);
-    EXPECT_NEAR(q.begin()->second, 2 * 10.5 / 12, 1e-9); // adds only while below 1.5
+    EXPECT_NEAR(q.at(0).value, 2 * 10.5 / 12, 1e-9); // adds only while below 1.5
 }
 
 TEST_F(GameEventsTest, CheatLivesUpToThePool) {
@@ -87,7 +95,7 @@ TEST_F(GameEventsTest, CheatLivesUpToThePool) {
     EXPECT_EQ(mark(1)->currentLabel(), "fadeIn");
     EXPECT_TRUE(mark(1)->isPlaying());
     EXPECT_EQ(mark(2)->currentLabel(), "empty");
-    EXPECT_NEAR(game->soundQueue->queued["jump"], 1, 1e-12);
+    EXPECT_NEAR(game->soundQueue->sounds.get("jump"), 1, 1e-12);
     game->addLife();
     game->addLife();
     EXPECT_EQ(game->livesAvailable, 0);
@@ -131,7 +139,7 @@ TEST_F(GameEventsTest, ClearingALevel) {
         game->levelComplete();
         EXPECT_EQ(lastLine(), c.line);
         EXPECT_TRUE(game->map->cleared);
-        EXPECT_EQ(game->soundQueue->queued.count("ping"), 1u);
+        EXPECT_EQ(game->soundQueue->sounds.count("ping"), 1u);
     }
 }
 
@@ -153,6 +161,9 @@ TEST_F(GameEventsTest, MusicForEachMoment) {
     }
     game->state = Game::UNFOCUSED;
     game->changeMusic();
+    EXPECT_EQ(SoundManager::currentMusic, "overworldMusic") << "still fading out";
+    for (int i = 0; i < 30; i++)
+        stage->enterFrame();
     EXPECT_EQ(SoundManager::currentMusic, ""); // faded out
     game->playerSelectedMusic = "cavesMusic";
     for (int s : {Game::TITLE, Game::UNFOCUSED, Game::GAME}) {
@@ -174,24 +185,22 @@ TEST_F(GameEventsTest, ATrackFadingOutThatIsAskedForAgainFadesBackIn) {
     game->state = Game::GAME;
     game->map = std::make_shared<Map>(1, Map::MAIN_DUNGEON);
     game->map->zone = Map::DUNGEONS;
-    SoundManager::currentMusic = "dungeonsMusic";
-    auto loop = std::make_shared<SoundLoop>();
-    loop->name = "dungeonsMusic";
-    loop->volume = 0.5;
-    loop->step = -0.1; // focus was lost a moment ago
-    SoundManager::soundLoops["dungeonsMusic"] = loop;
+    game->changeMusic();
+    auto loop = SoundManager::soundLoops.at("dungeonsMusic");
+    SoundManager::fadeMusic("dungeonsMusic", -0.1); // focus was lost a moment ago
+    ASSERT_LT(loop->fadeStep, 0);
+    ASSERT_EQ(SoundManager::currentMusic, "dungeonsMusic");
     game->changeMusic();
     EXPECT_EQ(SoundManager::currentMusic, "dungeonsMusic");
-    EXPECT_GT(loop->step, 0);
-    loop->step = 0; // playing steadily: left alone
+    EXPECT_GT(loop->fadeStep, 0);
+    EXPECT_DOUBLE_EQ(loop->fadeTarget, 0.7) << "fades back up to its base volume";
+    loop->fadeStep = 0; // playing steadily: left alone
     game->changeMusic();
-    EXPECT_EQ(loop->step, 0);
+    EXPECT_EQ(loop->fadeStep, 0);
 }
 
 TEST_F(GameEventsTest, UnderworldStartsItsFirstLayerAndSleepTakesOver) {
-    auto layer = std::make_shared<SoundLoop>();
-    layer->name = "underworldMusic2";
-    SoundManager::soundLoops["underworldMusic2"] = layer;
+    SoundManager::loopSound("underworldMusic2");
     game->state = Game::GAME;
     game->map = std::make_shared<Map>(Map::UNDERWORLD, Map::AREA);
     game->changeMusic();

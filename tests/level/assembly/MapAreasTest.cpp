@@ -2,8 +2,14 @@
 // seed and leave the run's generator to run on from whatever state it had.
 #include <gtest/gtest.h>
 
+#include "LevelText.h"
 #include "MapFixture.h"
 #include "engine/MapTileConverter.h"
+#include "engine/Monster.h"
+#include "engine/Portal.h"
+#include "engine/Stone.h"
+#include "level/Content.h"
+#include "phys/Collider.h"
 
 namespace {
 
@@ -45,7 +51,7 @@ TEST_F(MapFixedLevels, AreasAreTheSameOnEveryBuild) {
         EXPECT_EQ(first.bitmap->width(), r.width) << what;
         EXPECT_EQ(first.bitmap->height(), r.height) << what;
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), pixelsOf(second.bitmap->bitmapData)) << what;
-        EXPECT_EQ(first.layers, second.layers) << what;
+        EXPECT_EQ(leveltext::layers(first), leveltext::layers(second)) << what;
         EXPECT_EQ(first.zone, Map::DUNGEONS) << what;
         EXPECT_EQ(first.level, r.level);
         EXPECT_EQ(first.type, Map::AREA);
@@ -122,7 +128,7 @@ TEST_F(MapFixedLevels, TestBedIsAnOpenRingWithAPortalBack) {
 
         Map::random.r = 32u;
         Map again(level, Map::MAIN_DUNGEON);
-        EXPECT_EQ(again.layers, m.layers) << what;
+        EXPECT_EQ(leveltext::layers(again), leveltext::layers(m)) << what;
         EXPECT_NE(Map::random.r, afterFirst) << what << " was re-seeded";
     }
 }
@@ -140,6 +146,89 @@ TEST_F(MapFixedLevels, TestBedZoneFromTheEditorsSelection) {
         Map m(-1, Map::MAIN_DUNGEON);
         EXPECT_EQ(m.zone, r.zone) << "selection " << r.selection;
     }
+}
+
+} // namespace
+
+namespace {
+
+class MapAreaFixtures : public MapTest {
+  protected:
+    RecordingPlan plan;
+    void withPortals(int n) {
+        plan.portals = Amf3Value::array();
+        for (int i = 0; i < n; ++i)
+            plan.portals.push(Content::portalXML(Portal::PORTAL, 5 + i, Map::MAIN_DUNGEON));
+        use(plan);
+    }
+};
+
+// What each area holds, with no, one and two stored portals (the second is never used).
+TEST_F(MapAreaFixtures, OverworldStonesStairsAndOnePortal) {
+    for (int n : {0, 1, 2}) {
+        withPortals(n);
+        Map m(Map::OVERWORLD, Map::AREA);
+        const auto& blocks = m.layers[Map::BLOCKS];
+        const auto& things = m.layers[Map::ENTITIES];
+        for (int x = 1; x <= m.width - 2; ++x)
+            EXPECT_EQ(blocks[0][x], MapCell(MapTileConverter::EMPTY)) << "the sky is open " << x;
+        EXPECT_EQ(blocks[11][1], MapCell(MapTileConverter::WALL));
+        EXPECT_EQ(things[11][1], MapCell(MapTileConverter::HEAL_STONE));
+        EXPECT_EQ(blocks[11][23], MapCell(MapTileConverter::WALL));
+        EXPECT_EQ(things[11][23], MapCell(MapTileConverter::GRIND_STONE));
+        EXPECT_EQ(things[11][12], MapCell(MapTileConverter::STAIRS_DOWN));
+        EXPECT_EQ(m.stairsDown, Pixel(12, 11));
+        EXPECT_EQ(m.portals.size(), n ? 1u : 0u) << n;
+        if (n) {
+            auto p = std::dynamic_pointer_cast<Portal>(things[11][17].object());
+            ASSERT_TRUE(p) << n;
+            EXPECT_EQ(p->targetLevel, 5) << "the first record";
+        }
+        EXPECT_EQ(m.bitmap->bitmapData.getPixel32(12, 11), MapBitmap::EMPTY) << "marks cleared";
+    }
+}
+
+TEST_F(MapAreaFixtures, UnderworldBoatPortalAndDeath) {
+    for (int n : {0, 1, 2}) {
+        withPortals(n);
+        Map m(Map::UNDERWORLD, Map::AREA);
+        const auto& blocks = m.layers[Map::BLOCKS];
+        const auto& things = m.layers[Map::ENTITIES];
+        for (int x = 1; x <= m.width - 2; ++x) {
+            const bool deck = x >= Map::UNDERWORLD_BOAT_MIN && x < Map::UNDERWORLD_BOAT_MAX;
+            const bool end = x == Map::UNDERWORLD_BOAT_MIN || x == Map::UNDERWORLD_BOAT_MAX - 1;
+            EXPECT_EQ(blocks[11][x], MapCell(deck ? MapTileConverter::WALL : 0)) << x;
+            EXPECT_EQ(blocks[10][x], MapCell(end ? MapTileConverter::WALL : 0)) << x;
+            EXPECT_EQ(blocks[0][x], MapCell(0)) << x;
+        }
+        EXPECT_FALSE(m.stairsUp);
+        EXPECT_FALSE(m.stairsDown);
+        EXPECT_EQ(m.portals, n ? std::vector<Pixel>{Pixel(13, 10)} : std::vector<Pixel>{});
+        auto death = std::dynamic_pointer_cast<Stone>(things[11][10].object());
+        ASSERT_TRUE(death);
+        EXPECT_EQ(death->name, Stone::DEATH);
+        EXPECT_FALSE(death->active);
+        EXPECT_EQ(death->mapX, 10);
+        EXPECT_EQ(death->mapY, 11);
+    }
+}
+
+// The water puts a character back on the boat beside the portal; anything else stays.
+TEST(UnderworldWater, CharactersStandAgainOnTheBoat) {
+    Monster bat(nullptr, Character::KOBOLD, 1);
+    bat.collider = std::make_shared<Collider>(33, 180, 10, 14);
+    Map::underworldWaterCallback(bat);
+    EXPECT_EQ(bat.mapX, 14);
+    EXPECT_EQ(bat.mapY, 10);
+    EXPECT_DOUBLE_EQ(bat.collider->x + bat.collider->width / 2, 14.5 * 16);
+    EXPECT_DOUBLE_EQ(bat.collider->y + bat.collider->height, 11 * 16);
+
+    Item sword(Item::SWORD, Item::WEAPON, 1);
+    sword.mapX = 4;
+    sword.mapY = 11;
+    Map::underworldWaterCallback(sword);
+    EXPECT_EQ(sword.mapX, 4) << "an item stays in the water";
+    EXPECT_EQ(sword.mapY, 11);
 }
 
 } // namespace

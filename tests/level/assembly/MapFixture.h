@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Game.h"
+#include "engine/MapTileConverter.h"
+#include "engine/Stone.h"
+#include "engine/Trap.h"
 #include "level/Map.h"
 #include "level/MapBitmap.h"
+#include "level/assembly/LevelText.h"
 #include "util/Rng.h"
 
 // A plan with fixed answers that writes down every question it is asked, in order.
@@ -17,8 +22,11 @@ struct RecordingPlan {
     uint32_t seed = 1234567u;
     int traps = 0;
     int secrets = 0;
+    int altars = 0;
     bool cleared = false;
     std::function<int(int)> zoneOf = [](int) { return Map::DUNGEONS; };
+    // The stored portal records every level is given (a list).
+    Amf3Value portals = Amf3Value::array();
     std::vector<std::string> log;
     // The state of Map::random when the traps counter was asked.
     std::vector<uint32_t> stateAtTraps;
@@ -44,6 +52,14 @@ struct RecordingPlan {
                 [this](int l, int t) {
                     log.push_back("cleared " + std::to_string(l) + " " + std::to_string(t));
                     return cleared;
+                },
+                [this](int l, int t) {
+                    log.push_back("portals " + std::to_string(l) + " " + std::to_string(t));
+                    return portals;
+                },
+                [this](int l, int t) {
+                    log.push_back("altars " + std::to_string(l) + " " + std::to_string(t));
+                    return altars;
                 }};
     }
     bool asked(const std::string& prefix) const {
@@ -66,6 +82,64 @@ inline int countCode(const BitmapData& b, uint32_t code) {
     return n;
 }
 
+// The three layers as text, each decor piece that the general generator picks shown as
+// the first piece of its set: two builds of one level compare equal.
+inline std::string layersText(const Map& m) {
+    using M = MapTileConverter;
+    auto first = [](int id) {
+        const std::pair<int, int> sets[] = {{M::CRACK1, 3},
+                                            {M::STALAGMITE1, 4},
+                                            {M::STALAGTITE1, 4},
+                                            {M::GROWTH1, 6},
+                                            {M::GROWTH1 + 6, 6}};
+        for (auto [base, n] : sets)
+            if (id >= base && id < base + n) return base;
+        return id;
+    };
+    std::string out;
+    for (const Map::TileGrid& g : m.layers) {
+        Map::TileGrid shown = g;
+        for (auto& row : shown)
+            for (MapCell& cell : row)
+                if (!cell.isList() && cell.id()) cell = first(cell.id());
+        out += leveltext::layer(shown) + "\n--\n";
+    }
+    return out;
+}
+
+// The things of the entity layer that count toward clearing the level: traps, pits
+// included, and secret walls.
+inline int countHazards(const Map& m) {
+    int n = 0;
+    for (const auto& row : m.layers[Map::ENTITIES])
+        for (const MapCell& cell : row)
+            for (const MapCell::Thing& v : cell.things()) {
+                const auto* e = std::get_if<std::shared_ptr<Entity>>(&v);
+                if (!e) continue;
+                if (dynamic_cast<const Trap*>(e->get())) ++n;
+                const auto* s = dynamic_cast<const Stone*>(e->get());
+                if (s && s->name == Stone::SECRET_WALL) ++n;
+            }
+    return n;
+}
+
+// Whether a critter at a cell has its hold: rats stand on rock or a ledge, cogs cling to
+// any side, the others hang from a ceiling that is no pit.
+inline bool critterHasHold(const Map& m, int x, int y, int id) {
+    using M = MapTileConverter;
+    auto wall = [&](int cx, int cy) {
+        return cx >= 0 && cy >= 0 && cx < m.width && cy < m.height &&
+               m.getValue(cx, cy, Map::BLOCKS) == M::WALL;
+    };
+    const BitmapData& layout = m.bitmap->bitmapData;
+    const bool hangs = wall(x, y - 1) && layout.getPixel32(x, y - 1) != MapBitmap::PIT;
+    const uint32_t under = layout.getPixel32(x, y + 1);
+    if (id == M::RAT || id == M::COG_RAT)
+        return under == MapBitmap::LEDGE || under == MapBitmap::LADDER_LEDGE || wall(x, y + 1);
+    if (id == M::COG) return hangs || wall(x, y + 1) || wall(x - 1, y) || wall(x + 1, y);
+    return hangs;
+}
+
 class MapTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -73,6 +147,8 @@ class MapTest : public ::testing::Test {
         savedRandom = Map::random;
         savedGame = Map::game;
         savedSelection = Map::testBedSelection;
+        savedTrace = Game::trace;
+        Game::trace = [this](const std::string& line) { traces.push_back(line); };
         Map::game = nullptr;
         Map::random = Rng(99);
     }
@@ -81,14 +157,19 @@ class MapTest : public ::testing::Test {
         Map::random = savedRandom;
         Map::game = savedGame;
         Map::testBedSelection = savedSelection;
+        Game::trace = savedTrace;
     }
 
     // Installs the recording plan as the stand-in.
     void use(RecordingPlan& p) { Map::plan = p.plan(); }
+
+    // The developer trace lines written so far.
+    std::vector<std::string> traces;
 
   private:
     Map::Plan savedPlan;
     Rng savedRandom{1};
     Game* savedGame = nullptr;
     int savedSelection = 0;
+    std::function<void(const std::string&)> savedTrace;
 };

@@ -117,7 +117,7 @@ TEST(MapHelpers, CreateGridIsRowsOfCells) {
     Map::TileGrid g = Map::createGrid(7, 5, 3);
     ASSERT_EQ(g.size(), 3u);
     for (const auto& row : g)
-        EXPECT_EQ(row, std::vector<int>(5, 7));
+        EXPECT_EQ(row, std::vector<MapCell>(5, MapCell(7)));
     EXPECT_TRUE(Map::createGrid(1, 0, 0).empty());
 }
 

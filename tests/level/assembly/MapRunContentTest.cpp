@@ -1,69 +1,14 @@
 // Levels built from a planned run: zones, names, seeds and counters come from the run's
 // content plan, made the way the start of play makes it, from a seeded run generator.
-#include <filesystem>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "MapFixture.h"
-#include "ScratchDataDir.h"
-#include "UserData.h"
-#include "engine/Character.h"
-#include "engine/Effect.h"
+#include "LevelText.h"
+#include "RunContentFixture.h"
 #include "engine/Item.h"
-#include "level/Content.h"
 
 namespace {
 
-class MapRunContent : public MapTest {
-  protected:
-    void SetUp() override {
-        MapTest::SetUp();
-        scratch.emplace("maptests");
-        Item::decodeStats();
-        Character::decodeStats();
-        Effect::BANNED_RANDOM_ENCHANTMENTS = {Effect::PORTAL, Effect::NULL_RUNE,
-                                              Effect::CHAOS,  Effect::IDENTIFY,
-                                              Effect::HOLY,   Effect::FEMALE_POLYMORPH};
-        UserData::random = &general;
-        UserData::disabled = false;
-        UserData::initSettings();
-    }
-    void TearDown() override {
-        content.reset();
-        UserData::random = nullptr;
-        scratch.reset();
-        MapTest::TearDown();
-    }
-
-    // A new run planned from a seed; the level model reads it as it reads the game's.
-    Content& planRun(uint32_t seed) {
-        UserData::initGameState();
-        Map::random = Rng(seed);
-        content = std::make_unique<Content>();
-        Content* c = content.get();
-        Map::plan = {[c](int l, int t) { return c->getSeed(l, t); },
-                     [c](int l) { return c->getLevelZone(l); },
-                     [c](int l, int t) { return c->getTraps(l, t); },
-                     [c](int l, int t) { return c->getSecrets(l, t); },
-                     [c](int l, int t) { return c->getCleared(l, t); }};
-        return *c;
-    }
-
-    // The layout the generator draws from a level's stored seed and counters.
-    static std::vector<uint32_t> storedLayout(Content& c, int level, int type, int layoutLevel) {
-        Rng raw(5);
-        raw.r = c.getSeed(level, type);
-        MapBitmap b(
-            layoutLevel, type, c.getLevelZone(level), raw,
-            {[&] { return c.getTraps(level, type); }, [&] { return c.getSecrets(level, type); }});
-        return pixelsOf(b.bitmapData);
-    }
-
-    std::optional<ScratchDataDir> scratch;
-    Rng general{77};
-    std::unique_ptr<Content> content;
-};
+class MapRunContent : public RunContentTest {};
 
 TEST_F(MapRunContent, NamesAndZonesFollowThePlan) {
     // Find a run that puts level 5 in the sewers.
@@ -96,8 +41,9 @@ TEST_F(MapRunContent, LevelsComeFromTheirStoredSeeds) {
         Map again(level, Map::MAIN_DUNGEON);
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), expected) << level;
         EXPECT_EQ(pixelsOf(again.bitmap->bitmapData), expected) << level;
-        EXPECT_EQ(again.layers, first.layers) << level;
-        EXPECT_EQ(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
+        EXPECT_EQ(layersText(again), layersText(first)) << level;
+        EXPECT_EQ(first.completionCount, countHazards(first)) << level;
+        EXPECT_GE(first.completionCount, countCode(first.bitmap->bitmapData, MapBitmap::PIT) +
                                              countCode(first.bitmap->bitmapData, MapBitmap::SECRET))
             << level;
     }
@@ -116,8 +62,8 @@ TEST_F(MapRunContent, StoredCountsSteerTheLevel) {
         ASSERT_EQ(c.getSecrets(level, Map::MAIN_DUNGEON), 0);
         Map after(level, Map::MAIN_DUNGEON);
         secretsAfter += countCode(after.bitmap->bitmapData, MapBitmap::SECRET);
-        EXPECT_EQ(after.completionCount, countCode(after.bitmap->bitmapData, MapBitmap::PIT))
-            << level;
+        EXPECT_EQ(after.completionCount, countHazards(after)) << level;
+        EXPECT_LE(after.completionCount, c.getTraps(level, Map::MAIN_DUNGEON)) << level;
 
         c.clearLevel(level, Map::MAIN_DUNGEON);
         Map cleared(level, Map::MAIN_DUNGEON);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "LevelText.h"
 #include "MapFixture.h"
 #include "engine/MapTileConverter.h"
 
@@ -84,7 +85,10 @@ TEST_F(MapSeeding, LayoutIsTheGeneratorRunFromTheLevelsSeed) {
         EXPECT_EQ(m.height, expected.height()) << nameOf(c);
         EXPECT_EQ(opened(pixelsOf(m.bitmap->bitmapData)), opened(pixelsOf(expected.bitmapData)))
             << nameOf(c);
-        EXPECT_EQ(p.stateAtTraps, rawStateAtTraps) << nameOf(c);
+        // The layout asks once; the other traps ask again later in the assembly.
+        ASSERT_EQ(rawStateAtTraps.size(), 1u) << nameOf(c);
+        ASSERT_EQ(p.stateAtTraps.size(), 2u) << nameOf(c);
+        EXPECT_EQ(p.stateAtTraps.front(), rawStateAtTraps.front()) << nameOf(c);
     }
 }
 
@@ -101,7 +105,7 @@ TEST_F(MapSeeding, SameSeedSameLevelWhateverTheGeneratorHeld) {
 
         EXPECT_EQ(pixelsOf(first.bitmap->bitmapData), pixelsOf(second.bitmap->bitmapData))
             << nameOf(c);
-        EXPECT_EQ(first.layers, second.layers) << nameOf(c);
+        EXPECT_EQ(layersText(first), layersText(second)) << nameOf(c);
         EXPECT_EQ(first.pixels, second.pixels) << nameOf(c);
         EXPECT_EQ(first.completionCount, second.completionCount) << nameOf(c);
         EXPECT_EQ(first.completionTotal, second.completionTotal) << nameOf(c);
@@ -142,28 +146,33 @@ TEST_F(MapSeeding, OnlyTheStateIsOverwritten) {
 }
 
 // The plan is asked for the zone, then the seed, then the counters at the moment the
-// generator cuts pits and adds secret rooms, and last whether the level was cleared. The
-// pocket dungeon is asked with the level it was opened in, not with its size.
+// generator cuts pits and adds secret rooms, the traps again for the other traps, the
+// altars, and last whether the level was cleared. The pocket dungeon is asked with the
+// level it was opened in, not with its size.
 TEST_F(MapSeeding, PlanIsAskedInAssemblyOrder) {
     struct Row {
         int level, type;
-        std::vector<std::string> questions;
     };
-    const Row rows[] = {
-        {5, Map::MAIN_DUNGEON, {"zone 5", "seed 5 0", "traps 5 0", "secrets 5 0", "cleared 5 0"}},
-        {1, Map::MAIN_DUNGEON, {"zone 1", "seed 1 0", "traps 1 0", "secrets 1 0", "cleared 1 0"}},
-        {10,
-         Map::ITEM_DUNGEON,
-         {"zone 10", "seed 10 1", "traps 10 1", "secrets 10 1", "cleared 10 1"}},
-        {0, Map::ITEM_DUNGEON, {"zone 0", "seed 0 1", "traps 0 1", "secrets 0 1", "cleared 0 1"}},
-    };
+    const Row rows[] = {{5, Map::MAIN_DUNGEON},
+                        {1, Map::MAIN_DUNGEON},
+                        {10, Map::ITEM_DUNGEON},
+                        {0, Map::ITEM_DUNGEON}};
     for (const Row& r : rows) {
+        const std::string lt = std::to_string(r.level) + " " + std::to_string(r.type);
+        const std::vector<std::string> questions = {"zone " + std::to_string(r.level),
+                                                    "seed " + lt,
+                                                    "traps " + lt,
+                                                    "secrets " + lt,
+                                                    "portals " + lt,
+                                                    "traps " + lt,
+                                                    "altars " + lt,
+                                                    "cleared " + lt};
         RecordingPlan p;
         p.traps = 4;
         p.secrets = 2;
         use(p);
         Map m(r.level, r.type);
-        EXPECT_EQ(p.log, r.questions) << "level " << r.level << " type " << r.type;
+        EXPECT_EQ(p.log, questions) << "level " << r.level << " type " << r.type;
     }
 }
 
@@ -217,7 +226,10 @@ TEST_F(MapSeeding, CountsArePitsAndSecretWalls) {
                 EXPECT_EQ(pits, m.bitmap->pitTraps) << what;
                 EXPECT_LE(pits, r.traps / 2) << what;
                 EXPECT_LE(secrets, std::min(r.secrets, 2)) << what;
-                EXPECT_EQ(m.completionCount, pits + secrets) << what;
+                // Pits, secret walls and the other traps placed, never more than planned.
+                EXPECT_EQ(m.completionCount, countHazards(m)) << what;
+                EXPECT_GE(m.completionCount, pits + secrets) << what;
+                EXPECT_LE(m.completionCount, r.traps + secrets) << what;
                 EXPECT_EQ(m.completionTotal, m.completionCount) << what;
                 EXPECT_FALSE(m.cleared) << what;
                 pitsMade += pits;
@@ -245,7 +257,7 @@ TEST_F(MapSeeding, ClearedLevelStartsWithNoCounts) {
         EXPECT_EQ(cleared.completionTotal, 0) << nameOf(c);
         EXPECT_EQ(pixelsOf(cleared.bitmap->bitmapData), pixelsOf(open.bitmap->bitmapData))
             << nameOf(c);
-        EXPECT_EQ(cleared.layers, open.layers) << nameOf(c);
+        EXPECT_EQ(layersText(cleared), layersText(open)) << nameOf(c);
         EXPECT_EQ(Map::random.r, after) << nameOf(c);
         EXPECT_FALSE(open.cleared);
     }

@@ -1,0 +1,135 @@
+// Stored records made into world objects at a tile: items (the gate key among them) and
+// portals. Chests and characters come with the population of levels.
+#include <charconv>
+#include <cstring>
+
+#include "Game.h"
+#include "Library.h"
+#include "engine/Face.h"
+#include "engine/Item.h"
+#include "engine/Monster.h"
+#include "engine/Portal.h"
+#include "geom/Tile.h"
+#include "level/Content.h"
+#include "level/Map.h"
+
+namespace {
+
+// A whole number written out in full, and nothing else.
+bool readInt(const pugi::xml_node& node, const char* name, int& out) {
+    const pugi::xml_attribute a = node.attribute(name);
+    if (!a) return false;
+    const char* text = a.value();
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end && ptr != text;
+}
+
+int intOr(const pugi::xml_node& node, const char* name, int fallback) {
+    int v = fallback;
+    return readInt(node, name, v) ? v : fallback;
+}
+
+void trace(const std::string& line) {
+    if (Game::trace) Game::trace(line);
+}
+
+// A record's unique name; "null" and an empty name are none.
+std::string uniqueName(const pugi::xml_node& xml) {
+    const pugi::xml_attribute unique = xml.attribute("uniqueNameStr");
+    if (!unique || std::strcmp(unique.value(), "null") == 0) return "";
+    return unique.value();
+}
+
+std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
+    const int name = intOr(xml, "name", 0), type = intOr(xml, "type", 0),
+              level = intOr(xml, "level", 0);
+    std::shared_ptr<Item> item;
+    if (type == Item::ARMOUR && name == Item::FACE)
+        item = std::make_shared<Face>(level);
+    else
+        item = std::make_shared<Item>(name, type, level);
+    if (Content::game && Content::game->library)
+        item->gfx = Content::game->library->getItemGfx(name, type);
+    item->holyState = intOr(xml, "holyState", Item::NO_CURSE);
+    item->uniqueNameStr = uniqueName(xml);
+    item->mapX = x;
+    item->mapY = y;
+    return item;
+}
+
+// Only monsters come from records: minions and the rogue are made by play. The race's
+// clip and the quest marks arrive with the level's population; the demon boss too.
+std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
+    const int race = intOr(xml, "name", 0);
+    if (intOr(xml, "type", 0) != Character::MONSTER || race == Character::BALROG) return nullptr;
+    std::vector<std::shared_ptr<Item>> loot;
+    for (const pugi::xml_node item : xml.children("item"))
+        loot.push_back(std::static_pointer_cast<Item>(makeItem(x, y, item)));
+    auto monster = std::make_shared<Monster>(nullptr, race, intOr(xml, "level", 0), std::move(loot),
+                                             intOr(xml, "rank", Character::NORMAL));
+    monster->characterNum = intOr(xml, "characterNum", -1);
+    monster->uniqueNameStr = uniqueName(xml);
+    monster->mapX = x;
+    monster->mapY = y;
+    return monster;
+}
+
+std::shared_ptr<Entity> makePortal(int x, int y, const pugi::xml_node& xml) {
+    auto portal = std::make_shared<Portal>();
+    portal->type = intOr(xml, "type", 0);
+    portal->targetLevel = intOr(xml, "targetLevel", 0);
+    portal->targetType = intOr(xml, "targetType", 0);
+    portal->state = Portal::OPEN;
+    portal->rect = Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE);
+    portal->mapX = x;
+    portal->mapY = y;
+    // It joins the game's portals when the live window reaches it.
+    portal->active = false;
+    if (Content::game &&
+        Map::isPortalToPreviousLevel(x, y, portal->type, portal->targetLevel, portal->targetType))
+        Content::game->entrance = portal;
+    return portal;
+}
+
+} // namespace
+
+std::string Content::portalRecordProblem(const Amf3Value& record) {
+    const pugi::xml_node xml = record.xml();
+    if (!record.isXml() || std::strcmp(xml.name(), "portal") != 0) return "not a portal record";
+    int type = 0, targetLevel = 0, targetType = 0;
+    if (!readInt(xml, "type", type) || !readInt(xml, "targetLevel", targetLevel) ||
+        !readInt(xml, "targetType", targetType))
+        return "missing or non-numeric attributes";
+    if (type < Portal::STAIRS || type > Portal::MINION) return "unknown type";
+    // Every main-dungeon number is a level (0 and below the editor's test bed).
+    const bool exists = targetType == Map::MAIN_DUNGEON ||
+                        (targetType == Map::ITEM_DUNGEON && targetLevel >= 0) ||
+                        (targetType == Map::AREA &&
+                         (targetLevel == Map::OVERWORLD || targetLevel == Map::UNDERWORLD));
+    return exists ? "" : "target does not exist";
+}
+
+bool Content::portalRecordOk(const Amf3Value& record, int mapLevel, int mapType) {
+    const std::string problem = portalRecordProblem(record);
+    if (problem.empty()) return true;
+    trace("skipped a portal record on " + Map::getName(mapLevel, mapType) + " " +
+          std::to_string(mapLevel) + ": " + problem);
+    return false;
+}
+
+std::shared_ptr<Entity> Content::XMLToEntity(int x, int y, const Amf3Value& record, int mapLevel,
+                                             int mapType) {
+    const pugi::xml_node xml = record.xml();
+    std::shared_ptr<Entity> made;
+    if (std::strcmp(xml.name(), "item") == 0) {
+        made = makeItem(x, y, xml);
+    } else if (std::strcmp(xml.name(), "portal") == 0) {
+        if (!portalRecordOk(record, mapLevel, mapType)) return nullptr;
+        made = makePortal(x, y, xml);
+    } else if (std::strcmp(xml.name(), "character") == 0) {
+        made = makeCharacter(x, y, xml);
+    }
+    if (made) made->mapZ = Map::ENTITIES;
+    return made;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The volume a channel plays at, kept beside the channel so that a fade can change it.
+struct SoundTransform {
+    double volume = 1;
+};
