@@ -265,6 +265,12 @@ TEST_F(WorldObjects, RenderDrawsThroughItsTransformShiftedByTheScreenBitmap) {
     EXPECT_EQ(gfx->x, 50);
     EXPECT_EQ(gfx->scaleX, -1);
 
+    // a half-faded picture draws half-faded
+    gfx->alpha = 0.5;
+    gfx->x = 150;
+    e.render();
+    EXPECT_NEAR(double(screen->getPixel32(108, 10) >> 24), 127.5, 1.0);
+
     Entity::renderer->bitmapData = savedData;
     Entity::renderer->bitmap = savedBitmap;
 }
