@@ -11,6 +11,9 @@ class Brain {
   public:
     static Game* game;
     static constexpr int VOICE_DELAY = 30;
+    // Half-size in pixels of a character's sight box, and what each step of infravision adds.
+    static constexpr double DEFAULT_LOS_BORDER = 100;
+    static constexpr double INFRAVISION_LOS_BORDER_BONUS = 200;
     // The monsters' shared voice cool-down.
     static int voiceCount;
     static std::vector<std::shared_ptr<Character>> playerCharacters;

@@ -2,11 +2,25 @@
 
 #include <algorithm>
 
+#include "Game.h"
+#include "UserData.h"
+#include "ai/Brain.h"
 #include "engine/Effect.h"
 #include "engine/Item.h"
+#include "gfx/Renderer.h"
+#include "runtime/Bitmap.h"
 
 nlohmann::json Character::stats;
 int Character::characterNumCount = 0;
+
+namespace {
+// The darkness overlay's opacity for the rogue's infravision 0, 1 and 2.
+constexpr std::array<double, 3> DARKNESS_ALPHAS = {1, 0.86, 0.44};
+// Debris materials by the renderer's numbering: blood, bone, stone.
+constexpr int BLOOD_DEBRIS = 0;
+constexpr int BONE_DEBRIS = 1;
+constexpr int STONE_DEBRIS = 2;
+} // namespace
 
 bool Character::decodeStats() {
     stats = nlohmann::json::parse(statsData, nullptr, false);
@@ -17,7 +31,243 @@ bool Character::decodeStats() {
     return true;
 }
 
-std::shared_ptr<Item> Character::unequip(const std::shared_ptr<Item>& item) {
+double Character::column(const char* key) const {
+    auto it = stats.find(key);
+    if (it == stats.end() || !it->is_array() || name < 0 || name >= int(it->size())) return 0;
+    const auto& v = (*it)[static_cast<size_t>(name)];
+    return v.is_number() ? v.get<double>() : 0;
+}
+
+double Character::levelled(const char* base, const char* perLevel) const {
+    return column(base) + column(perLevel) * level;
+}
+
+void Character::setStats() {
+    clampRaceAndLevel();
+    Equipment kept = takeOffEquipment();
+    setRaceName();
+    setHealthByRank();
+    setLevelledStats();
+    setFixedStats();
+    setDebrisType();
+    setRaceInfravision();
+    setLeechAndThorns();
+    addKoboldLearning();
+    applyAttachedEffects();
+    createRacialEffect();
+    setSpecialAttack();
+    indifferent = false;
+    putOnEquipment(kept);
+}
+
+// A race or level from a damaged record would read outside the table.
+void Character::clampRaceAndLevel() {
+    int race = std::clamp(name, 0, RACE_TOTAL - 1);
+    int lvl = std::clamp(level, 0, Game::MAX_LEVEL);
+    if (race == name && lvl == level) return;
+    if (Game::trace)
+        Game::trace("character race " + std::to_string(name) + " level " + std::to_string(level) +
+                    " out of range; using race " + std::to_string(race) + " level " +
+                    std::to_string(lvl));
+    name = race;
+    level = lvl;
+}
+
+Character::Equipment Character::takeOffEquipment() {
+    Equipment kept;
+    kept.weapon = unequip(weapon);
+    kept.armour = unequip(armour);
+    kept.throwable = unequip(throwable);
+    return kept;
+}
+
+void Character::setRaceName() {
+    const auto& names = stats.value("names", nlohmann::json::array());
+    nameStr =
+        name < int(names.size()) && names[name].is_string() ? names[name].get<std::string>() : "";
+}
+
+void Character::setHealthByRank() {
+    health = levelled("healths", "health levels");
+    if (rank == CHAMPION) {
+        health *= 2.5;
+        createUniqueNameStr();
+    } else if (rank == ELITE) {
+        health *= 4;
+        const auto& elite = stats.value("elite names", nlohmann::json::array());
+        if (name < int(elite.size()) && elite[name].is_string())
+            uniqueNameStr = elite[name].get<std::string>();
+    }
+    totalHealth = health;
+}
+
+void Character::setLevelledStats() {
+    attack = levelled("attacks", "attack levels");
+    defence = levelled("defences", "defence levels");
+    attackSpeed = levelled("attack speeds", "attack speed levels");
+    damage = levelled("damages", "damage levels");
+    speed = levelled("speeds", "speed levels");
+}
+
+void Character::setFixedStats() {
+    stun = column("stuns");
+    knockback = column("knockbacks") * KNOCKBACK_DIST;
+    endurance = column("endurances");
+    undead = column("undeads") == 1 || (name == GNOLL && rank == ELITE);
+    bravery = column("braveries");
+    voice.clear();
+    const auto& voices = stats.value("voices", nlohmann::json::array());
+    if (name < int(voices.size()) && voices[name].is_array())
+        for (const auto& v : voices[name])
+            if (v.is_string()) voice.push_back(v.get<std::string>());
+    debrisType = BLOOD_DEBRIS;
+    losBorder = Brain::DEFAULT_LOS_BORDER;
+    speedModifier = attackSpeedModifier = protectionModifier = 1;
+    sex = static_cast<int>(column("sex"));
+    // The level-content planner sets a monster's reward after making it, so recomputing
+    // leaves the monster without one.
+    xpReward = 0;
+}
+
+void Character::setDebrisType() {
+    if (name == SKELETON)
+        debrisType = BONE_DEBRIS;
+    else if (name == GOLEM && rank != ELITE)
+        debrisType = STONE_DEBRIS;
+}
+
+void Character::setRaceInfravision() {
+    setInfravision(name == DROW ? 1 : 0);
+}
+
+void Character::setLeechAndThorns() {
+    leech = name == VAMPIRE ? Effect::LEECH_PER_LEVEL * level : 0;
+    thorns = name == CACTUAR ? Effect::THORNS_PER_LEVEL * level : 0;
+}
+
+// The "chaotic learner": a kobold's gains per level are drawn afresh at every recomputation;
+// an elite's are whole.
+void Character::addKoboldLearning() {
+    if (name != KOBOLD || level <= 0) return;
+    auto factor = [this] { return rank == ELITE ? 1.0 : game->random.value(); };
+    health += column("health levels") * level * factor();
+    totalHealth = health;
+    attack += column("attack levels") * level * factor();
+    defence += column("defence levels") * level * factor();
+    attackSpeed += column("attack speed levels") * level * factor();
+    damage += column("damage levels") * level * factor();
+    speed += column("speed levels") * level * factor();
+}
+
+void Character::applyAttachedEffects() {
+    for (const auto& e : effects) {
+        if (!e) continue;
+        switch (e->name) {
+        case Effect::THORNS:
+            thorns += Effect::THORNS_PER_LEVEL * e->level;
+            break;
+        case Effect::SLOW:
+            speedModifier -= 0.025 * e->level;
+            attackSpeedModifier -= 0.025 * e->level;
+            break;
+        case Effect::HASTE:
+            speedModifier += 0.05 * e->level;
+            attackSpeedModifier += 0.05 * e->level;
+            break;
+        case Effect::PROTECTION:
+            endurance += 0.025 * e->level;
+            protectionModifier -= 0.025 * e->level;
+            break;
+        case Effect::UNDEAD: {
+            // The eaten rune steps in the run's list while it has an undead to act on.
+            auto& stepped = game->effects;
+            auto at = std::find(stepped.begin(), stepped.end(), e);
+            if (undead && at == stepped.end())
+                stepped.push_back(e);
+            else if (!undead && at != stepped.end())
+                stepped.erase(at);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// Made as an armour effect with count 0 and kept apart from the effect lists; the
+// character's own step drives it.
+void Character::createRacialEffect() {
+    int effectName = -1;
+    int effectLevel = level;
+    if (name == TROLL) {
+        effectName = Effect::HEAL;
+        if (rank == ELITE) effectLevel = 20;
+    } else if (name == WEREWOLF) {
+        effectName = Effect::STUN;
+    } else if (rank == ELITE && (name == DROW || name == GOLEM)) {
+        effectName = Effect::HEAL;
+    } else if (rank == ELITE && name == MIMIC) {
+        effectName = Effect::TELEPORT;
+    } else if (rank == ELITE && name == BALROG) {
+        effectName = Effect::HEAL;
+        effectLevel = UserData::settings["ascended"].toBool() ? 2 : 1;
+    }
+    racialEffect.reset();
+    if (effectName < 0) return;
+    racialEffect = std::make_shared<Effect>(effectName, effectLevel, Effect::ARMOUR);
+    racialEffect->count = 0;
+}
+
+void Character::setSpecialAttack() {
+    switch (name) {
+    case NYMPH:
+    case WEREWOLF:
+    case MIMIC:
+    case NAGA:
+    case GORGON:
+    case UMBER_HULK:
+    case BANSHEE:
+    case MIND_FLAYER:
+    case RAKSHASA:
+        specialAttack = true;
+        break;
+    case CACTUAR:
+    case WRAITH:
+        specialAttack = rank == ELITE;
+        break;
+    default:
+        specialAttack = false;
+    }
+}
+
+void Character::putOnEquipment(const Equipment& kept) {
+    if (kept.weapon) equip(kept.weapon);
+    if (kept.armour) equip(kept.armour);
+    if (kept.throwable) equip(kept.throwable, true);
+}
+
+void Character::setInfravision(int value) {
+    infravision = std::clamp(value, 0, 2);
+    if (type == PLAYER) {
+        if (renderer && renderer->lightBitmap)
+            renderer->lightBitmap->alpha = DARKNESS_ALPHAS[static_cast<size_t>(infravision)];
+        return;
+    }
+    losBorder = Brain::DEFAULT_LOS_BORDER + Brain::INFRAVISION_LOS_BORDER_BONUS * infravision;
+}
+
+void Character::createUniqueNameStr() {
+    const auto& lists = stats.value("unique names", nlohmann::json::array());
+    if (name < 0 || name >= int(lists.size()) || !lists[name].is_array()) return;
+    const auto& list = lists[name];
+    if (list.empty()) return;
+    const auto& pick = list[static_cast<size_t>(game->random.rangeInt(double(list.size())))];
+    if (pick.is_string()) uniqueNameStr = pick.get<std::string>();
+}
+
+std::shared_ptr<Item> Character::unequip(const std::shared_ptr<Item>& slotItem) {
+    // A copy: the argument may be the very slot emptied below.
+    std::shared_ptr<Item> item = slotItem;
     if (!item) return nullptr;
     for (auto* slot : {&weapon, &armour, &throwable}) {
         if (*slot != item) continue;
@@ -27,6 +277,15 @@ std::shared_ptr<Item> Character::unequip(const std::shared_ptr<Item>& item) {
         return item;
     }
     return nullptr;
+}
+
+// Only the slot: an item's buffs are not built yet.
+void Character::equip(const std::shared_ptr<Item>& item, bool throwing) {
+    if (!item) return;
+    auto& slot = throwing ? throwable : item->type == Item::ARMOUR ? armour : weapon;
+    slot = item;
+    item->location = Item::EQUIPPED;
+    item->user = weak_from_this();
 }
 
 void Character::dropItem(const std::shared_ptr<Item>& item) {
@@ -58,9 +317,5 @@ void Character::remove() {
 }
 
 std::string Character::nameToString() const {
-    if (!uniqueNameStr.empty()) return uniqueNameStr;
-    if (!nameStr.empty()) return nameStr;
-    if (stats.contains("names") && name >= 0 && name < static_cast<int>(stats["names"].size()))
-        return stats["names"][name].get<std::string>();
-    return "none";
+    return uniqueNameStr.empty() ? nameStr : uniqueNameStr;
 }

@@ -1,18 +1,22 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/ColliderEntity.h"
+#include "phys/Collider.h"
+#include "runtime/ColorTransform.h"
+#include "runtime/GlowFilter.h"
 
-class Brain;
 class Effect;
 class Item;
 class Portal;
 
-// A fighting creature (and the map blocks that take hits), driven by the race table. Its
-// equipment and effects are built; its body, movement and combat are not yet.
+// A fighting creature (and the map blocks that take hits), driven by the race table:
+// setStats turns race, level and rank into its numbers. Its equipment slots and effects are
+// kept; its body, movement and combat are not built yet.
 class Character : public ColliderEntity {
   public:
     // types (bit flags)
@@ -68,14 +72,68 @@ class Character : public ColliderEntity {
     static constexpr int CHAMPION = 1;
     static constexpr int ELITE = 2;
 
-    // hit bits
+    // direction bits: the collider's
+    static constexpr int UP = Collider::UP;
+    static constexpr int RIGHT = Collider::RIGHT;
+    static constexpr int DOWN = Collider::DOWN;
+    static constexpr int LEFT = Collider::LEFT;
+
+    // hit bits; a critical result is CRITICAL | STUN
     static constexpr int MISS = 0;
     static constexpr int HIT = 1;
     static constexpr int CRITICAL = 2;
     static constexpr int STUN = 4;
 
+    // which hand strikes
     static constexpr int LUNGE_FORWARD = 0;
     static constexpr int LUNGE_BACK = 1;
+
+    // sound groups
+    static inline const std::array<std::vector<std::string>, 3> HIT_SOUNDS = {{
+        {"bloodHit1", "bloodHit2", "bloodHit3", "bloodHit4"},
+        {"boneHit1", "boneHit2", "boneHit3", "boneHit4"},
+        {"stoneHit1", "stoneHit2", "stoneHit3", "stoneHit4"},
+    }};
+    static inline const std::vector<std::string> QUICKENING_SOUNDS = {"quickening1", "quickening2",
+                                                                      "quickening3"};
+    static constexpr int FLOOR_STEP_SOUND = 0;
+    static constexpr int LADDER_STEP_SOUND = 1;
+    static inline const std::array<std::vector<std::string>, 2> STEP_SOUNDS = {{
+        {"floorStep1", "floorStep2"},
+        {"ladderStep1", "ladderStep2"},
+    }};
+    static inline const std::vector<std::string> SMITE_SOUNDS = {"star1", "star2", "star3",
+                                                                 "star4"};
+    static inline const std::vector<std::string> STUN_SOUNDS = {"stun1", "stun2", "stun3"};
+    static inline const std::vector<std::string> SLASH_SOUNDS = {"slash1", "slash2"};
+
+    // tuning
+    static constexpr double LADDER_LEFT = 3;
+    static constexpr double LADDER_RIGHT = 12;
+    static constexpr double STAIRS_SPEED = 2;
+    static constexpr int PORTAL_STEPS = 8;
+    static constexpr double PORTAL_DISTANCE = STAIRS_SPEED * PORTAL_STEPS;
+    static constexpr int MOVE_DELAY = 3;
+    static constexpr double CRITICAL_HIT = 0.94;
+    static constexpr double CRITICAL_MISS = 0.05;
+    static constexpr int QUICKENING_DELAY = 90;
+    static constexpr double STUN_DECAY = 1.0 / 90;
+    static constexpr double SPECIAL_ATTACK_PER_LEVEL = 1.0 / 40;
+    static constexpr double MAX_SPEED_MODIFIER = 2;
+    static constexpr double MIN_SPEED_MODIFIER = 0.5;
+    static constexpr double MIN_PROTECTION_MODIFIER = 0.5;
+    static constexpr double SMITED_SPEED = 8;
+    static constexpr double SMITE_DAMAGE_RATIO = 1.5;
+    static constexpr double SMITE_PER_LEVEL = 0.05;
+    static constexpr double QUICKENING_PER_LEVEL = 0.5;
+    static constexpr double JUMP_VELOCITY = -7;
+    static constexpr double KNOCKBACK_DAMPING = 0.6;
+    static constexpr double KNOCKBACK_DIST = 16;
+    // none; a flat silhouette of full red; a red tint
+    static inline const std::array<ColorTransform, 3> INFRAVISION_COLS = {
+        ColorTransform(), ColorTransform(1, 0, 0, 1, 255, 0, 0, 0),
+        ColorTransform(1, 0.7, 0.7, 1, 50, 0, 0, 0)};
+    static inline const GlowFilter QUEST_VICTIM_FILTER{0xAA0000, 0.5, 2, 2, 1000};
 
     // The race table: column name, then race id. Decoded once at start-up from statsData.
     static nlohmann::json stats;
@@ -87,20 +145,6 @@ class Character : public ColliderEntity {
     // Decodes statsData into stats; false (and stats left empty) when the text is broken.
     static bool decodeStats();
 
-    int type = MONSTER;
-    int level = 0;
-    int rank = NORMAL;
-    int state = WALKING;
-    int sex = ASEXUAL;
-    int characterNum = -1;
-    bool questVictim = false;
-    bool asleep = false;
-    bool quickenQueued = false;
-    int mapProperties = 0;
-    double health = 0;
-    double totalHealth = 0;
-    std::string nameStr;
-
     std::vector<std::shared_ptr<Item>> loot;
     // Attached effects; empty when none.
     std::vector<std::shared_ptr<Effect>> effects;
@@ -110,14 +154,83 @@ class Character : public ColliderEntity {
     std::shared_ptr<Item> weapon;
     std::shared_ptr<Item> throwable;
     std::shared_ptr<Item> armour;
+    // Stepped by the character itself, never in effects or game.effects.
+    std::shared_ptr<Effect> racialEffect;
+    bool questVictim = false;
+    int level = 0;
+    int type = MONSTER;
+    int state = WALKING;
+    std::string nameStr;
     std::string uniqueNameStr; // empty: none
+    int dir = 0;
+    int looking = RIGHT;
+    int actions = 0;
+    bool moving = false;
+    double attackCount = 0;
+    double stunCount = 0;
+    int mapProperties = 0;
+    int moveFrame = 0;
+    int moveCount = 0;
+    int quickeningCount = 0;
+    double tileCenter = 0;
+    std::weak_ptr<Character> victim;
+    bool stepNoise = false;
+    int stepSound = 0;
+    bool inTheDark = false;
+    int debrisType = 0;
+    int missileIgnore = 0;
+    int infravisionRenderState = 0;
+    int characterNum = -1;
+    bool quickenQueued = false;
+    bool canJump = false;
+    std::vector<std::string> voice;
+    bool asleep = false;
+    bool resurrect = false;
+    int lungeState = LUNGE_FORWARD;
+    int twinkleCount = 0;
+    std::shared_ptr<DisplayObject> bannerGfx;
+    bool stomping = false;
+    int equipmentGfxLayerUpdateCount = 0;
+    double speed = 0;
+    double speedModifier = 1;
+    double attackSpeed = 0;
+    double attackSpeedModifier = 1;
+    double health = 0;
+    double totalHealth = 0;
+    double damage = 0;
     double xpReward = 0;
+    double attack = 0;
+    double defence = 0;
+    double stun = 0;
+    double knockback = 0;
+    double endurance = 0;
+    int infravision = 0;
+    double leech = 0;
+    double thorns = 0;
+    bool indifferent = false;
+    double losBorder = 0;
+    bool specialAttack = false;
     bool undead = false;
+    double protectionModifier = 1;
+    double bravery = 1;
+    double smiteDamage = 0;
+    int rank = NORMAL;
+    int sex = ASEXUAL;
 
     Character() : ColliderEntity(nullptr, false) {}
 
+    // Recomputes every stat from race (name), level and rank through the race table, and
+    // heals fully. Equipment comes off first and goes back on last.
+    void setStats();
+    // 0, 1 or 2: the rogue's darkness overlay thins, anyone else sees further.
+    void setInfravision(int value);
+    // A random proper name of the race, drawn with game.random.
+    void createUniqueNameStr();
+
     // Takes the item out of its slot (weapon, armour, throwable) and returns it, or null.
     std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item);
+    // Puts the item into its slot: the throwable's with throwing, else by the item's kind.
+    void equip(const std::shared_ptr<Item>& item, bool throwing = false);
     // Takes the item out of the loot when it is there.
     void dropItem(const std::shared_ptr<Item>& item);
     // Dismisses every effect.
@@ -126,5 +239,33 @@ class Character : public ColliderEntity {
     void restoreEffects();
     // Parks the character with its effects set aside.
     void remove() override;
+    // The proper name when there is one, else the race's name.
     std::string nameToString() const override;
+
+  private:
+    int hitResult = MISS;
+
+    struct Equipment {
+        std::shared_ptr<Item> weapon, armour, throwable;
+    };
+    // The steps of setStats, in order.
+    Equipment takeOffEquipment();
+    void clampRaceAndLevel();
+    void setRaceName();
+    void setHealthByRank();
+    void setLevelledStats();
+    void setFixedStats();
+    void setDebrisType();
+    void setRaceInfravision();
+    void setLeechAndThorns();
+    void addKoboldLearning();
+    void applyAttachedEffects();
+    void createRacialEffect();
+    void setSpecialAttack();
+    void putOnEquipment(const Equipment& kept);
+
+    // A number of the race table for this race: column, then the race's entry.
+    double column(const char* name) const;
+    // Base column plus its "levels" column times the level.
+    double levelled(const char* base, const char* perLevel) const;
 };

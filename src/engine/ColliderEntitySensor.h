@@ -5,15 +5,21 @@
 #include "engine/Entity.h"
 #include "runtime/Rectangle.h"
 
-// An invisible trigger rectangle that calls back with whatever overlaps it. Not built yet:
-// it keeps its rectangle and callback but never calls back.
+class Collider;
+
+// An invisible trigger rectangle that calls back, every frame, with each body overlapping it:
+// the rogue first, then the members of game.entities in order. Live or not is the callback's
+// business.
 class ColliderEntitySensor : public Entity {
   public:
     Rectangle rect;
     std::function<void(Entity&)> callback;
 
-    ColliderEntitySensor(const Rectangle& rect, std::function<void(Entity&)> callback)
-        : Entity(nullptr, false, true), rect(rect), callback(std::move(callback)) {
-        callMain = true;
-    }
+    ColliderEntitySensor(const Rectangle& rect, std::function<void(Entity&)> callback);
+
+    void main() override;
+
+  private:
+    // A shared area above zero; bodies that only touch the rectangle are not in it.
+    bool overlaps(const Collider* collider) const;
 };

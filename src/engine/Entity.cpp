@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "gfx/Renderer.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
+#include "runtime/DisplayObject.h"
 
 Game* Entity::game = nullptr;
 Renderer* Entity::renderer = nullptr;
 int Entity::entityCount = 0;
+std::weak_ptr<Entity::StoredLayers> Entity::storedLayers;
+Matrix Entity::matrix;
 
 Entity::Entity(std::shared_ptr<DisplayObject> gfx, bool free, bool addToEntities)
     : gfx(std::move(gfx)), addToEntities(addToEntities), free(free), entityNum(entityCount++) {}
@@ -15,9 +21,33 @@ void Entity::addToGame() {
     if (addToEntities && game) game->entities.push_back(shared_from_this());
 }
 
-// Parking into the tile layers belongs to the tile manager; until it stands, a removed
-// object just stops being live.
+void Entity::render() {
+    if (!gfx || !renderer || !renderer->bitmapData || !renderer->bitmap) return;
+    matrix = gfx->localMatrix();
+    matrix.tx -= renderer->bitmap->x;
+    matrix.ty -= renderer->bitmap->y;
+    // The picture's alpha is part of its colour transform, as on the display list.
+    ColorTransform shown = gfx->colorTransform;
+    shown.alphaMultiplier *= gfx->alpha;
+    renderer->bitmapData->draw(*gfx, matrix, shown);
+}
+
 void Entity::remove() {
     if (!active) return;
     active = false;
+    parkInStoredCell();
+}
+
+// The one place that knows the stored cell's type. A tile off the stored grid parks in the
+// nearest cell on it, so the object is kept rather than lost.
+void Entity::parkInStoredCell() {
+    auto self = weak_from_this().lock();
+    auto stored = storedLayers.lock();
+    if (!self || !stored || stored->empty()) return;
+    auto& layers = *stored;
+    auto& layer = layers[static_cast<size_t>(std::clamp(mapZ, 0, int(layers.size()) - 1))];
+    if (layer.empty()) return;
+    auto& row = layer[static_cast<size_t>(std::clamp(mapY, 0, int(layer.size()) - 1))];
+    if (row.empty()) return;
+    row[static_cast<size_t>(std::clamp(mapX, 0, int(row.size()) - 1))].add(self);
 }

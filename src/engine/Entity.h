@@ -1,18 +1,34 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "geom/Tile.h"
+#include "level/TileLayerBuilder.h"
+#include "runtime/Matrix.h"
 
 class Game;
 class Renderer;
 class DisplayObject;
 
-// The base of every world object: live flag, tile position and parking in its cell. Parking
-// and drawing are not built yet: a removed object only stops being live.
+// The base of every world object: live flag, tile position, drawing into the screen bitmap,
+// and parking in its stored cell of the tile layers when it leaves the live window.
 class Entity : public std::enable_shared_from_this<Entity> {
   public:
+    // The stored tile layers (layer, row, column) that parked objects go back to. The tile
+    // manager points this at its stored layers (an aliasing pointer into itself), so it
+    // lapses when the level's tile manager goes.
+    using StoredLayers = std::vector<TileLayerBuilder::TileGrid>;
+
     static Game* game;
     static Renderer* renderer;
     static int entityCount;
+    static std::weak_ptr<StoredLayers> storedLayers;
+    // The one scratch transform every render reuses.
+    static Matrix matrix;
+    static constexpr double SCALE = Tile::SCALE;
+    static constexpr double INV_SCALE = Tile::INV_SCALE;
 
     std::shared_ptr<DisplayObject> gfx;
     bool active = true;
@@ -20,6 +36,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
     bool callMain = false;
     int name = 0;
     int light = 0;
+    std::vector<uint32_t> lightCols;
     std::string tileId;
     bool free = false;
     int mapX = 0;
@@ -38,8 +55,13 @@ class Entity : public std::enable_shared_from_this<Entity> {
     void addToGame();
 
     virtual void main() {}
-    virtual void render() {}
+    // Draws gfx into the screen bitmap, shifted by the bitmap's place in the canvas.
+    virtual void render();
     virtual void unpause() {}
+    // Parks a live object in its stored cell; a parked or dead object stays where it is.
     virtual void remove();
     virtual std::string nameToString() const { return "none"; }
+
+  private:
+    void parkInStoredCell();
 };
