@@ -16,10 +16,6 @@ int Character::characterNumCount = 0;
 namespace {
 // The darkness overlay's opacity for the rogue's infravision 0, 1 and 2.
 constexpr std::array<double, 3> DARKNESS_ALPHAS = {1, 0.86, 0.44};
-// Debris materials by the renderer's numbering: blood, bone, stone.
-constexpr int BLOOD_DEBRIS = 0;
-constexpr int BONE_DEBRIS = 1;
-constexpr int STONE_DEBRIS = 2;
 } // namespace
 
 bool Character::decodeStats() {
@@ -120,7 +116,7 @@ void Character::setFixedStats() {
     if (name < int(voices.size()) && voices[name].is_array())
         for (const auto& v : voices[name])
             if (v.is_string()) voice.push_back(v.get<std::string>());
-    debrisType = BLOOD_DEBRIS;
+    debrisType = Renderer::BLOOD;
     losBorder = Brain::DEFAULT_LOS_BORDER;
     speedModifier = attackSpeedModifier = protectionModifier = 1;
     sex = static_cast<int>(column("sex"));
@@ -131,9 +127,9 @@ void Character::setFixedStats() {
 
 void Character::setDebrisType() {
     if (name == SKELETON)
-        debrisType = BONE_DEBRIS;
+        debrisType = Renderer::BONE;
     else if (name == GOLEM && rank != ELITE)
-        debrisType = STONE_DEBRIS;
+        debrisType = Renderer::STONE;
 }
 
 void Character::setRaceInfravision() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Game.h"
+#include "gfx/CaptureBitmap.h"
 #include "ui/Key.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "runtime/ColorTransform.h"
 #include "runtime/Sprite.h"
 
+class CaptureBitmap;
+
 class ClipSprite;
 class Game;
 class HotKeyMap;
@@ -138,7 +140,7 @@ class Menu : public Sprite {
     std::shared_ptr<TextBox> previousTextBox;
     std::shared_ptr<TextBox> currentTextBox;
     std::shared_ptr<TextBox> nextTextBox;
-    std::shared_ptr<Bitmap> capture;
+    std::shared_ptr<CaptureBitmap> capture;
     std::shared_ptr<Bitmap> selectionCopy;
     std::shared_ptr<Bitmap> selectionWindow;
     std::shared_ptr<Bitmap> nextTaper;

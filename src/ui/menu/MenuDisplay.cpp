@@ -7,6 +7,7 @@
 
 #include "Game.h"
 #include "Library.h"
+#include "gfx/CaptureBitmap.h"
 #include "ui/Key.h"
 #include "ui/TextBox.h"
 #include "ui/menu/ClipSprite.h"
@@ -71,7 +72,7 @@ void Menu::buildDisplay() {
     currentTextBox = listBox(LIST_WIDTH, 2);
     nextTextBox = listBox(LIST_WIDTH, 2);
     infoTextBox = listBox(INFO_TEXT_BOX_WIDTH, INFO_TEXT_BOX_HEIGHT);
-    capture = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0));
+    capture = std::make_shared<CaptureBitmap>();
     for (auto part : {std::static_pointer_cast<DisplayObject>(previousTextBox),
                       std::static_pointer_cast<DisplayObject>(currentTextBox),
                       std::static_pointer_cast<DisplayObject>(nextTextBox),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gfx/CaptureBitmap.h"
 #include "sound/SoundManager.h"
 #include "ui/Key.h"
 #include "ui/TextBox.h"
@@ -20,14 +21,9 @@ constexpr double MISS_VOLUME = 0.2;
 
 } // namespace
 
-// A still picture of target in the capture's place, drawn straight through the runtime.
+// A still picture of target in the capture's place.
 void Menu::snapshot(const DisplayObject& target, double x, double y, int width, int height) {
-    auto& picture = capture->bitmapData;
-    if (picture->width() == width && picture->height() == height)
-        picture->fillRect(picture->rect(), 0);
-    else
-        picture->reset(width, height, 0);
-    picture->draw(target);
+    capture->capture(target, nullptr, width, height);
     capture->x = x;
     capture->y = y;
     capture->visible = target.visible;
@@ -106,12 +102,9 @@ void Menu::startLeft() {
 // The chosen line stays while the rest of the menu slides away; then the columns fade in.
 void Menu::startLeaf() {
     const int w = int(menuWidth), h = int(menuHeight);
+    const Matrix atHolder(1, 0, 0, 1, holder->x, holder->y);
+    capture->capture(*holder, &atHolder, w, h);
     auto& picture = capture->bitmapData;
-    if (picture->width() == w && picture->height() == h)
-        picture->fillRect(picture->rect(), 0);
-    else
-        picture->reset(w, h, 0);
-    picture->draw(*holder, Matrix(1, 0, 0, 1, holder->x, holder->y));
     const Rectangle window(selectionWindowX(), selectionWindowY(), LIST_WIDTH, LINE_SPACING);
     selectionCopy->bitmapData->fillRect(selectionCopy->bitmapData->rect(), 0);
     selectionCopy->bitmapData->copyPixels(*picture, window, Point(0, 0));
