@@ -68,8 +68,9 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
     } else if (auto torch = std::dynamic_pointer_cast<Torch>(object)) {
         // Its light comes with the torch's own start, which is not built yet.
         if (game) game->torches.push_back(torch);
-    } else if (auto body = dynamic_cast<ColliderEntity*>(&e); body && body->collider) {
-        if (game && game->world) game->world->restoreCollider(body->collider);
+    } else if (auto body = dynamic_cast<ColliderEntity*>(&e)) {
+        // Bodies of classes not built yet may still be missing.
+        if (body->collider && game && game->world) game->world->restoreCollider(body->collider);
         if (auto character = std::dynamic_pointer_cast<Character>(object)) {
             character->restoreEffects();
             // A monster equips itself from its loot once its own start is built.
