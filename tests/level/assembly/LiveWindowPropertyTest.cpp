@@ -16,21 +16,13 @@ namespace {
 
 using M = MapTileManager;
 
-class LiveWindowProperty : public LiveWindowFixture {
+class LiveWindowProperty : public WithStandInPlan<LiveWindowFixture> {
   protected:
     void SetUp() override {
-        savedPlan = Map::plan;
-        LiveWindowFixture::SetUp();
+        WithStandInPlan::SetUp();
         // No run: the level model asks the stand-in plan, whose seed the test sets.
         game->content.reset();
-        Map::plan = standIn.plan();
     }
-    void TearDown() override {
-        LiveWindowFixture::TearDown();
-        Map::plan = savedPlan;
-    }
-    RecordingPlan standIn;
-    Map::Plan savedPlan;
 
     std::shared_ptr<Map> level;
     std::set<Entity*> everyObject;
