@@ -279,12 +279,13 @@ MapCell& MapTileManager::storedCell(int x, int y, int layer) {
     return (*mapLayers)[static_cast<size_t>(layer)][static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
-MapCell MapTileManager::getTile(int x, int y, int layer) {
-    if (x < 0 || y < 0 || x >= width || y >= height || layer < 0 || layer >= layers) return {};
+const MapCell& MapTileManager::getTile(int x, int y, int layer) {
+    static const MapCell nothing;
+    if (x < 0 || y < 0 || x >= width || y >= height || layer < 0 || layer >= layers) return nothing;
     const int was = currentLayer;
     changeLayer(layer);
     const MapCell* live = liveCell(x, y);
-    MapCell result = live ? *live : storedCell(x, y, layer);
+    const MapCell& result = live ? *live : storedCell(x, y, layer);
     changeLayer(was);
     return result;
 }

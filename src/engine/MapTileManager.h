@@ -92,7 +92,7 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
     void init(int x, int y);
     void main();
     // Off the level: empty; outside the layer's window: the stored cell; inside: the live one.
-    MapCell getTile(int x, int y, int layer);
+    const MapCell& getTile(int x, int y, int layer);
     void addTile(const MapCell::Thing& tile, int x, int y, int layer);
     void removeTile(const MapCell::Thing& tile, int x, int y, int layer);
     bool contains(double x, double y) const;

@@ -307,6 +307,23 @@ TEST_F(CellConversion, PreRenderedLayersGiveTheIdsPictureAndKeepTheCell) {
     EXPECT_TRUE(game->entities.empty());
 }
 
+TEST_F(CellConversion, CreateAllWakesEveryCellWithoutAWindow) {
+    makeLevel(80, 60);
+    auto far = std::make_shared<Chest>(nullptr, std::vector<std::shared_ptr<Item>>{});
+    stored2(0, 0) = MapCell(far);
+    stored2(79, 59) = MapCell(MapTileConverter::STAIRS_DOWN);
+    (*stored)[M::BLOCK_LAYER][59][79] = MapCell(MapTileConverter::WALL);
+    tiles->createAll();
+    EXPECT_TRUE(holds(game->items, far.get()));
+    ASSERT_EQ(game->portals.size(), 1u);
+    EXPECT_EQ(game->portals[0]->mapX, 79);
+    EXPECT_TRUE(stored2(0, 0).empty());
+    EXPECT_TRUE(stored2(79, 59).empty());
+    EXPECT_EQ((*stored)[M::BLOCK_LAYER][59][79], MapCell(MapTileConverter::WALL));
+    EXPECT_TRUE(tiles->activeMapLayers[M::ENTITY_LAYER].empty()) << "nothing is kept";
+    EXPECT_EQ(tiles->currentLayer, M::ENTITY_LAYER);
+}
+
 // Stairs are made by the level's own window as it opens.
 class StairsFromCells : public LiveWindowFixture {
   protected:
