@@ -363,11 +363,30 @@ TEST_F(StairsFromCells, TargetsAndTheEntrance) {
         EXPECT_EQ(up->targetType, c.upType) << c.level;
         EXPECT_EQ(up->rect, Rectangle(up->mapX * 16, up->mapY * 16, 16, 16));
         EXPECT_EQ(game->entrance, up) << c.level;
+        ASSERT_TRUE(up->gfx);
+        EXPECT_EQ(up->gfx->name, "StairsUpMC");
+        EXPECT_EQ(up->gfx->x, up->mapX * 16);
+        EXPECT_EQ(up->gfx->y, up->mapY * 16);
         if (down) {
             EXPECT_EQ(down->targetLevel, c.level + 1);
             EXPECT_EQ(down->targetType, Map::MAIN_DUNGEON);
         }
     }
+}
+
+TEST_F(StairsFromCells, TheOverworldsStairsDownHaveTheirOwnPicture) {
+    game->setLevel(Map::OVERWORLD, Map::AREA);
+    ASSERT_TRUE(game->map->stairsDown);
+    const Pixel at = *game->map->stairsDown;
+    std::shared_ptr<Portal> down;
+    for (const auto& p : game->portals)
+        if (p->mapX == at.x && p->mapY == at.y) down = p;
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->targetLevel, 1);
+    EXPECT_EQ(down->targetType, Map::MAIN_DUNGEON);
+    ASSERT_TRUE(down->gfx);
+    EXPECT_EQ(down->gfx->name, "OverworldStairsMC");
+    EXPECT_EQ(down->gfx->x, at.x * 16);
 }
 
 } // namespace
