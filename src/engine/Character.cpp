@@ -45,6 +45,7 @@ double Character::levelled(const char* base, const char* perLevel) const {
 void Character::setStats() {
     clampRaceAndLevel();
     Equipment kept = takeOffEquipment();
+    setRaceName();
     setHealthByRank();
     setLevelledStats();
     setFixedStats();
@@ -80,10 +81,13 @@ Character::Equipment Character::takeOffEquipment() {
     return kept;
 }
 
-void Character::setHealthByRank() {
+void Character::setRaceName() {
     const auto& names = stats.value("names", nlohmann::json::array());
     nameStr =
         name < int(names.size()) && names[name].is_string() ? names[name].get<std::string>() : "";
+}
+
+void Character::setHealthByRank() {
     health = levelled("healths", "health levels");
     if (rank == CHAMPION) {
         health *= 2.5;

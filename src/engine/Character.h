@@ -251,6 +251,7 @@ class Character : public ColliderEntity {
     // The steps of setStats, in order.
     Equipment takeOffEquipment();
     void clampRaceAndLevel();
+    void setRaceName();
     void setHealthByRank();
     void setLevelledStats();
     void setFixedStats();

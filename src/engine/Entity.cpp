@@ -26,7 +26,10 @@ void Entity::render() {
     matrix = gfx->localMatrix();
     matrix.tx -= renderer->bitmap->x;
     matrix.ty -= renderer->bitmap->y;
-    renderer->bitmapData->draw(*gfx, matrix, gfx->colorTransform);
+    // The picture's alpha is part of its colour transform, as on the display list.
+    ColorTransform shown = gfx->colorTransform;
+    shown.alphaMultiplier *= gfx->alpha;
+    renderer->bitmapData->draw(*gfx, matrix, shown);
 }
 
 void Entity::remove() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geom/Tile.h"
-#include "level/MapCell.h"
+#include "level/TileLayerBuilder.h"
 #include "runtime/Matrix.h"
 
 class Game;
@@ -19,7 +19,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
     // The stored tile layers (layer, row, column) that parked objects go back to. The tile
     // manager points this at its stored layers (an aliasing pointer into itself), so it
     // lapses when the level's tile manager goes.
-    using StoredLayers = std::vector<std::vector<std::vector<MapCell>>>;
+    using StoredLayers = std::vector<TileLayerBuilder::TileGrid>;
 
     static Game* game;
     static Renderer* renderer;

@@ -10,9 +10,11 @@
 #include "engine/ColliderEntitySensor.h"
 #include "engine/Effect.h"
 #include "engine/Entity.h"
+#include "engine/MapTileConverter.h"
 #include "engine/Monster.h"
 #include "engine/Player.h"
 #include "gfx/Renderer.h"
+#include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
 #include "runtime/Bitmap.h"
@@ -111,6 +113,19 @@ TEST_F(WorldObjects, ParkingFollowsTheLayersOwnerAndStopsWhenItGoes) {
     late->remove();
     EXPECT_FALSE(late->active);
     EXPECT_EQ(late.use_count(), 1);
+}
+
+// A generated level's own layers, as the tile manager adopts them.
+TEST_F(WorldObjects, ParkingOnTheStairsOfAGeneratedLevel) {
+    auto map = std::make_shared<Map>(1, Map::MAIN_DUNGEON);
+    ASSERT_TRUE(map->stairsDown);
+    const Pixel s = *map->stairsDown;
+    ASSERT_EQ(map->layers[Map::ENTITIES][s.y][s.x].id(), MapTileConverter::STAIRS_DOWN);
+    Entity::storedLayers = std::shared_ptr<Entity::StoredLayers>(map, &map->layers);
+    auto e = at(s.x, s.y);
+    e->remove();
+    EXPECT_EQ(map->layers[Map::ENTITIES][s.y][s.x].list(),
+              (MapCell::List{MapTileConverter::STAIRS_DOWN, thing(e)}));
 }
 
 TEST_F(WorldObjects, ObjectsParkedInOneCellKeepTheirOrder) {
@@ -249,6 +264,12 @@ TEST_F(WorldObjects, RenderDrawsThroughItsTransformShiftedByTheScreenBitmap) {
     // the picture itself is left as it was
     EXPECT_EQ(gfx->x, 50);
     EXPECT_EQ(gfx->scaleX, -1);
+
+    // a half-faded picture draws half-faded
+    gfx->alpha = 0.5;
+    gfx->x = 150;
+    e.render();
+    EXPECT_NEAR(double(screen->getPixel32(108, 10) >> 24), 127.5, 1.0);
 
     Entity::renderer->bitmapData = savedData;
     Entity::renderer->bitmap = savedBitmap;
