@@ -135,7 +135,8 @@ class Game {
     std::shared_ptr<MiniMap> miniMap;
     std::shared_ptr<Portal> entrance;
     std::vector<std::shared_ptr<Entity>> entities;
-    std::vector<std::shared_ptr<Item>> items;
+    // Items, and the chests and altars that live beside them.
+    std::vector<std::shared_ptr<Entity>> items;
     std::vector<std::shared_ptr<Torch>> torches;
     std::vector<std::shared_ptr<Portal>> portals;
     std::vector<std::shared_ptr<ChaosWall>> chaosWalls;
@@ -296,6 +297,14 @@ class Game {
     void destroyTouchButtons();
     void dropLevel();
     void returnLivesToPool();
+
+    // level entry
+    void emptyLevelLists();
+    void openTileLayers();
+    void preRenderLayers();
+    void setMapBounds();
+    void openLiveWindow();
+    void snapCameraToStart();
 
     // the frame
     bool runStateFrame();

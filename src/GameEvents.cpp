@@ -146,8 +146,10 @@ void Game::levelComplete() {
 }
 
 std::shared_ptr<Item> Game::getFloorItem(int name, int type) {
-    for (auto& item : items)
+    for (auto& member : items) {
+        auto item = std::dynamic_pointer_cast<Item>(member);
         if (item && item->name == name && item->type == type) return item;
+    }
     return nullptr;
 }
 

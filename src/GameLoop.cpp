@@ -222,7 +222,7 @@ bool Game::stepRogue() {
 }
 
 void Game::stepLevelObjects() {
-    walk(items, [](Item& m) { return m.callMain; });
+    walk(items, [](Entity& m) { return m.callMain; });
     walk(entities, [](Entity& m) { return m.callMain; });
     walk(explosions, [](Explosion&) { return true; });
     walk(effects, [](Effect&) { return true; });

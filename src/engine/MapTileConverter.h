@@ -5,15 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "level/MapCell.h"
 #include "phys/Collider.h"
 #include "runtime/BitmapData.h"
 #include "util/Rng.h"
 
 class AssetLibrary;
+class DisplayObject;
+class Entity;
+class Game;
+class MapTileManager;
+class Renderer;
 
 // The tile vocabulary of the three layers: every id's constant, the property bits an id
 // gives the level's property map, the picture drawn for it and the pipe piece for a set
-// of directions.
+// of directions. An instance, held by the tile manager, turns stored cells into live objects.
 class MapTileConverter {
   public:
     static constexpr int EMPTY = 0;
@@ -147,4 +153,31 @@ class MapTileConverter {
     // A pipe piece for a set of direction bits, 0 for none; the straight pieces' variant
     // is a coin flip of the general generator.
     static int getPipeTileIndex(int dirs, Rng& general);
+
+    // --- the live side: making objects from cells ---
+    MapTileManager* mapTileManager = nullptr;
+    Game* game = nullptr;
+    Renderer* renderer = nullptr;
+
+    MapTileConverter() = default;
+    MapTileConverter(MapTileManager* manager, Game* game, Renderer* renderer)
+        : mapTileManager(manager), game(game), renderer(renderer) {}
+
+    // What the current layer's stored cell (x, y) becomes in the live cell. On a windowed
+    // layer the stored cell is emptied, but for ids whose objects are not built yet.
+    MapCell createTile(int x, int y);
+    // The object the live cell is to hold for one value (re-activated or made from an id),
+    // or null. Ids make nothing on a pre-rendered layer: their picture is `pictureOf`.
+    std::shared_ptr<Entity> convertIndicesToObjects(int x, int y, const MapCell::Thing& obj);
+    // The picture drawn for an id on a pre-rendered layer, or null.
+    static const Graphic* pictureOf(int id);
+    // Stones and critters: their classes are not built yet, so their ids stay in the cell.
+    static bool waitsForItsClass(int id) { return id >= HEAL_STONE && id <= COG_BAT; }
+
+  private:
+    std::shared_ptr<Entity> reactivate(const std::shared_ptr<Entity>& object);
+    std::shared_ptr<Entity> makeFromId(int x, int y, int id);
+    std::shared_ptr<Entity> makeStairs(int x, int y, int id);
+    std::shared_ptr<Entity> makePlainEntity(int x, int y);
+    std::shared_ptr<DisplayObject> newDisplayObject(const std::string& kind, int x, int y) const;
 };

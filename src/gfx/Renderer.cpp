@@ -120,23 +120,13 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     // The GIF recorder is not built yet.
 }
 
+// The renderer's own per-level settings; the level entry hands it the pre-rendered layers,
+// the view's bounds and the first target.
 void Renderer::enterLevel(Map& map) {
     fx.clear();
     fxSpawn.clear();
-    const int w = std::max(map.width, 1) * Tile::SCALE, h = std::max(map.height, 1) * Tile::SCALE;
-    // The tile manager pre-renders the two layers; until it stands they stay transparent.
-    backBitmapData = std::make_shared<BitmapData>(w, h, true, 0);
-    blockBitmapData = std::make_shared<BitmapData>(w, h, true, 0);
     if (lightBitmap) lightBitmap->visible = map.type != Map::AREA && map.level != -1;
     sceneManager = SceneManager::getSceneManager(map.level, map.type);
-    if (!camera) return;
-    if (map.bitmap)
-        camera->mapRect = std::shared_ptr<Rectangle>(map.bitmap, &map.bitmap->adjustedMapRect);
-    // Until the rogue exists the view opens on the start tile.
-    if (map.start) {
-        camera->setTarget((map.start->x + 0.5) * Tile::SCALE, (map.start->y + 0.5) * Tile::SCALE);
-        camera->skipPan();
-    }
 }
 
 void Renderer::clearLightning() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <variant>
@@ -21,6 +22,7 @@ class MapCell {
     template <class T> MapCell(const std::shared_ptr<T>& object) {
         if (object) v = std::shared_ptr<Entity>(object);
     }
+    explicit MapCell(List list) : v(std::move(list)) {}
     static MapCell of(const Thing& t) {
         if (const int* i = std::get_if<int>(&t)) return MapCell(*i);
         return MapCell(std::get<std::shared_ptr<Entity>>(t));
@@ -58,6 +60,23 @@ class MapCell {
             both.push_back(t);
             v = std::move(both);
         }
+    }
+
+    // Takes out the thing's first occurrence: a list left empty empties the cell, a list left
+    // with one member stays a list, and a single thing equal to it empties the cell. False
+    // when the thing is not there.
+    bool remove(const Thing& t) {
+        if (isList()) {
+            List& members = std::get<List>(v);
+            auto at = std::find(members.begin(), members.end(), t);
+            if (at == members.end()) return false;
+            members.erase(at);
+            if (members.empty()) v = std::monostate();
+            return true;
+        }
+        if (empty() || !(of(t) == *this)) return false;
+        v = std::monostate();
+        return true;
     }
 
     friend bool operator==(const MapCell& a, const MapCell& b) { return a.v == b.v; }

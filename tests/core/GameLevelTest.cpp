@@ -2,11 +2,14 @@
 
 #include "CoreFixture.h"
 #include "engine/MapTileConverter.h"
+#include "engine/MapTileManager.h"
+#include "engine/Portal.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "level/assembly/MapFixture.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
+#include "runtime/BitmapData.h"
 
 namespace {
 
@@ -60,6 +63,37 @@ TEST_F(LevelEntry, OneSeedGivesOneLevelAndDeepestLevelFollows) {
     game->setLevel(2, Map::MAIN_DUNGEON);
     EXPECT_EQ(game->deepestLevelReached, 4);
     EXPECT_EQ(game->map->level, 2);
+}
+
+TEST_F(LevelEntry, TheLayersArePreRenderedAndTheWindowOpensAtTheStart) {
+    using M = MapTileManager;
+    for (auto [level, type] :
+         {std::pair{3, Map::MAIN_DUNGEON}, std::pair{Map::OVERWORLD, Map::AREA}}) {
+        game->setLevel(level, type);
+        const Map& map = *game->map;
+        ASSERT_TRUE(game->mapTileManager);
+        M& tiles = *game->mapTileManager;
+        EXPECT_EQ(tiles.width, map.width);
+        EXPECT_EQ(tiles.mapLayers.get(), &map.layers) << "the level's own grids, not a copy";
+        EXPECT_EQ(*tiles.mapRect, map.bitmap->adjustedMapRect);
+        ASSERT_TRUE(Game::renderer->backBitmapData);
+        EXPECT_EQ(Game::renderer->backBitmapData->width(), map.width * 16);
+        ASSERT_TRUE(Game::renderer->blockBitmapData);
+        EXPECT_NE(Game::renderer->blockBitmapData, Game::renderer->backBitmapData);
+        EXPECT_TRUE(tiles.bitmapLayers[M::BACKGROUND_LAYER]);
+        // In the areas the block layer is only switched off, not drawn.
+        if (type != Map::AREA) {
+            EXPECT_TRUE(tiles.bitmapLayers[M::BLOCK_LAYER]);
+        }
+        EXPECT_FALSE(tiles.updateLayer[M::BLOCK_LAYER]);
+        EXPECT_TRUE(tiles.updateLayer[M::ENTITY_LAYER]);
+        // The block layer stays whole for the property map.
+        EXPECT_EQ(game->world->map, Game::createPropertyMap(map.layers[Map::BLOCKS]));
+        ASSERT_TRUE(map.start);
+        EXPECT_TRUE(tiles.containsTile(map.start->x, map.start->y, M::ENTITY_LAYER));
+        EXPECT_EQ(tiles.currentLayer, M::ENTITY_LAYER);
+        EXPECT_FALSE(game->portals.empty()) << "the stairs by the start came to life";
+    }
 }
 
 TEST_F(LevelEntry, TheTestBedHoldsOnToItsVisitor) {

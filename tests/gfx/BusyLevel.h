@@ -63,6 +63,8 @@ struct Scene {
     BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
     double targetX = 0;
     double step = 1;
+    // The stretch the view's target swings across.
+    double lo = 200, hi = 420;
 
     explicit Scene(int level = 8) {
         Game::ONLINE = false;
@@ -82,9 +84,9 @@ struct Scene {
         drawLayer(*background, map.layers[Map::BACKGROUND]);
         auto blocks = std::make_shared<BitmapData>(*background);
         drawLayer(*blocks, map.layers[Map::BLOCKS]);
-        renderer->backgroundBitmapData = background;
+        renderer->backBitmapData = background;
         renderer->blockBitmapData = blocks;
-        renderer->backBitmapData = game->library->assets->newBitmapData("BackB1");
+        renderer->backgroundBitmapData = game->library->assets->newBitmapData("BackB1");
         addCharacters(map);
         targetX = 200;
         renderer->camera->setTarget(targetX, map.height * 8);
@@ -114,7 +116,7 @@ struct Scene {
     // The view scrolls a pixel a frame across a stretch of the level and back.
     void pan() {
         targetX += step;
-        if (targetX > 420 || targetX < 200) step = -step;
+        if (targetX > hi || targetX < lo) step = -step;
         renderer->camera->setTarget(targetX, game->map->height * 8);
     }
     void rendererMain() {

@@ -30,6 +30,13 @@ class RendererFixture : public CoreFixture {
         renderer = Game::renderer.get();
         ASSERT_TRUE(renderer && renderer->canvas && renderer->camera);
         game->state = Game::GAME;
+        // The level play opened on stays out of these pictures: the tests draw their own.
+        game->entities.clear();
+        game->items.clear();
+        game->torches.clear();
+        game->portals.clear();
+        game->chaosWalls.clear();
+        renderer->liveWindowStep = nullptr;
         game->player = std::make_shared<Player>();
         game->player->active = true;
         game->player->mapX = 12;

@@ -1,8 +1,11 @@
 // A busy frame of play allocates nothing: the renderer's frame and the compose of the stage,
-// over frames that scroll a pixel at a time.
+// over frames that scroll a pixel at a time without crossing a tile boundary (crossing one
+// wakes and parks objects, which may take from the heap).
 #include "CountingHeap.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "ScratchDataDir.h"
 #include "gfx/BusyLevel.h"
@@ -10,8 +13,17 @@
 TEST(RendererFrameAllocation, ScrollingFramesAllocateNothing) {
     ScratchDataDir scratch("memory");
     busy::Scene scene;
+    // Swing inside one tile column of the view's offset.
+    const double base = std::floor(scene.renderer->canvas->x / 16) * 16;
+    scene.lo = 160 - base - 14;
+    scene.hi = 160 - base - 4;
+    scene.targetX = scene.lo;
+    for (int i = 0; i < 40; ++i)
+        scene.frame(); // settle into the stretch
+    const int tileX = int(std::floor(scene.renderer->canvas->x / 16));
     const size_t before = CountingHeap::allocationCount();
     for (int i = 0; i < 40; ++i)
         scene.frame();
     EXPECT_EQ(CountingHeap::allocationCount() - before, 0u);
+    EXPECT_EQ(int(std::floor(scene.renderer->canvas->x / 16)), tileX);
 }

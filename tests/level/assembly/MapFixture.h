@@ -69,6 +69,22 @@ struct RecordingPlan {
     }
 };
 
+// A root-object fixture whose level model asks the recording plan while it has no run.
+template <class Base> class WithStandInPlan : public Base {
+  protected:
+    void SetUp() override {
+        savedPlan = Map::plan;
+        Base::SetUp();
+        Map::plan = standIn.plan();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        Map::plan = savedPlan;
+    }
+    RecordingPlan standIn;
+    Map::Plan savedPlan;
+};
+
 // The layout's pixels, row after row.
 inline std::vector<uint32_t> pixelsOf(const BitmapData& b) {
     return std::vector<uint32_t>(b.data(), b.data() + static_cast<size_t>(b.width()) * b.height());

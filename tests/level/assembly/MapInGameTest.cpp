@@ -11,20 +11,7 @@
 
 namespace {
 
-class MapInGame : public CoreFixture {
-  protected:
-    void SetUp() override {
-        savedPlan = Map::plan;
-        CoreFixture::SetUp();
-        Map::plan = standIn.plan();
-    }
-    void TearDown() override {
-        CoreFixture::TearDown();
-        Map::plan = savedPlan;
-    }
-    RecordingPlan standIn;
-    Map::Plan savedPlan;
-};
+class MapInGame : public WithStandInPlan<CoreFixture> {};
 
 TEST_F(MapInGame, TheRunsContentAnswersOnceThereIsOne) {
     ASSERT_EQ(Map::game, game.get());

@@ -1,0 +1,140 @@
+// The live side of the converter: what a stored cell becomes as the window reaches it.
+#include "Game.h"
+#include "Library.h"
+#include "ai/Brain.h"
+#include "engine/Altar.h"
+#include "engine/ChaosWall.h"
+#include "engine/Character.h"
+#include "engine/Chest.h"
+#include "engine/ColliderEntity.h"
+#include "engine/Entity.h"
+#include "engine/Item.h"
+#include "engine/MapTileConverter.h"
+#include "engine/MapTileManager.h"
+#include "engine/Monster.h"
+#include "engine/Portal.h"
+#include "engine/Torch.h"
+#include "geom/Tile.h"
+#include "level/Map.h"
+#include "phys/CollisionWorld.h"
+#include "runtime/DisplayObject.h"
+
+MapCell MapTileConverter::createTile(int x, int y) {
+    MapCell& stored = (*mapTileManager->map)[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    if (stored.empty() || mapTileManager->bitmapLayer) return {};
+    MapCell live;
+    MapCell kept;
+    for (const MapCell::Thing& thing : stored.things()) {
+        const int* id = std::get_if<int>(&thing);
+        if (id && waitsForItsClass(*id)) {
+            kept.add(thing);
+        } else if (auto object = convertIndicesToObjects(x, y, thing)) {
+            live.add(object);
+        }
+    }
+    // A lone object stays a lone object; several gathered from a list stay a list.
+    if (stored.isList() && live.isObject()) live = MapCell(MapCell::List{live.object()});
+    stored = kept;
+    return live;
+}
+
+std::shared_ptr<Entity> MapTileConverter::convertIndicesToObjects(int x, int y,
+                                                                  const MapCell::Thing& obj) {
+    if (const int* id = std::get_if<int>(&obj)) {
+        if (*id == EMPTY || mapTileManager->bitmapLayer) return nullptr;
+        return makeFromId(x, y, *id);
+    }
+    const auto& object = std::get<std::shared_ptr<Entity>>(obj);
+    // A value that is neither an id nor an object: the plain object, never a crash.
+    if (!object) return makePlainEntity(x, y);
+    return reactivate(object);
+}
+
+const MapTileConverter::Graphic* MapTileConverter::pictureOf(int id) {
+    if (id <= EMPTY || id >= static_cast<int>(ID_TO_GRAPHIC.size())) return nullptr;
+    const Graphic& g = ID_TO_GRAPHIC[static_cast<size_t>(id)];
+    return g.bitmap ? &g : nullptr;
+}
+
+// Back into the lists of its kind; the first kind that matches decides.
+std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entity>& object) {
+    Entity& e = *object;
+    if (e.addToEntities && game) game->entities.push_back(object);
+    e.active = true;
+    if (dynamic_cast<Chest*>(&e) || dynamic_cast<Altar*>(&e)) {
+        if (game) game->items.push_back(object);
+    } else if (auto portal = std::dynamic_pointer_cast<Portal>(object)) {
+        if (game) game->portals.push_back(portal);
+    } else if (auto torch = std::dynamic_pointer_cast<Torch>(object)) {
+        // Its light comes with the torch's own start, which is not built yet.
+        if (game) game->torches.push_back(torch);
+    } else if (auto body = dynamic_cast<ColliderEntity*>(&e)) {
+        // Bodies of classes not built yet may still be missing.
+        if (body->collider && game && game->world) game->world->restoreCollider(body->collider);
+        if (auto character = std::dynamic_pointer_cast<Character>(object)) {
+            character->restoreEffects();
+            // A monster equips itself from its loot once its own start is built.
+            if (std::dynamic_pointer_cast<Monster>(object))
+                Brain::monsterCharacters.push_back(character);
+        } else if (auto wall = std::dynamic_pointer_cast<ChaosWall>(object)) {
+            if (game) game->chaosWalls.push_back(wall);
+        }
+    } else if (dynamic_cast<Item*>(&e)) {
+        // Items have no body yet, so they are matched apart from the bodies.
+        if (game) game->items.push_back(object);
+    }
+    return e.free ? nullptr : object;
+}
+
+std::shared_ptr<Entity> MapTileConverter::makeFromId(int x, int y, int id) {
+    if (id == STAIRS_UP || id == STAIRS_DOWN) return makeStairs(x, y, id);
+    return makePlainEntity(x, y);
+}
+
+std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {
+    const int level = game && game->map ? game->map->level : 0;
+    const int type = game && game->map ? game->map->type : Map::MAIN_DUNGEON;
+    auto portal = std::make_shared<Portal>();
+    portal->type = Portal::STAIRS;
+    if (id == STAIRS_UP) {
+        portal->targetLevel = level - 1;
+        portal->targetType = level == 1 ? Map::AREA : Map::MAIN_DUNGEON;
+        portal->gfx = newDisplayObject(graphicName(id), x, y);
+    } else {
+        portal->targetLevel = level + 1;
+        portal->targetType = Map::MAIN_DUNGEON;
+        const bool overworld = level == Map::OVERWORLD && type == Map::AREA;
+        portal->gfx = newDisplayObject(overworld ? "OverworldStairsMC" : graphicName(id), x, y);
+    }
+    portal->rect = Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE);
+    portal->mapX = portal->initX = x;
+    portal->mapY = portal->initY = y;
+    portal->mapZ = mapTileManager->currentLayer;
+    // The portal does not add itself yet.
+    if (game) game->portals.push_back(portal);
+    if (game &&
+        Map::isPortalToPreviousLevel(x, y, portal->type, portal->targetLevel, portal->targetType))
+        game->entrance = portal;
+    return portal;
+}
+
+// Whatever the level never writes here; held by the live cell, showing nothing.
+std::shared_ptr<Entity> MapTileConverter::makePlainEntity(int x, int y) {
+    auto e = std::make_shared<Entity>();
+    e->addToGame();
+    e->mapX = e->initX = x;
+    e->mapY = e->initY = y;
+    e->mapZ = mapTileManager->currentLayer;
+    return e;
+}
+
+std::shared_ptr<DisplayObject> MapTileConverter::newDisplayObject(const std::string& kind, int x,
+                                                                  int y) const {
+    if (kind.empty() || !game || !game->library) return nullptr;
+    auto gfx = game->library->newClip(kind);
+    if (gfx) {
+        gfx->x = x * Tile::SCALE;
+        gfx->y = y * Tile::SCALE;
+    }
+    return gfx;
+}
