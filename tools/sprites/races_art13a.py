@@ -20,7 +20,7 @@ CANVAS = 24  # working square; every frame is cropped to its drawn pixels
 
 class Race:
     def __init__(self, clip, outline, keys, upper, legs, neck, shoulders, arm, head_top,
-                 centre):
+                 centre, pool=("blood1", "blood0")):
         self.clip = clip
         self.outline = outline
         self.keys = dict(keys)  # grid character -> palette name ('F'/'K' hands included)
@@ -31,6 +31,7 @@ class Race:
         self.arm = arm  # grid character of a drawn arm
         self.head_top = head_top  # (x, y) of the hat
         self.centre = centre  # column of the feet's centre
+        self.pool = pool  # what pools under the corpse's neck: light, dark
 
 
 def _rest_hand(race, ch):
@@ -116,7 +117,7 @@ def _corpse(race, label, pooled):
     h = len(body)
     rows = ["".join(body[h - 1 - y][x] for y in range(h)) for x in reversed(range(4))]
     rows = [r for r in rows if r.strip(".")]
-    keys = dict(race.keys, **{"@": "blood1", "%": "blood0"})
+    keys = dict(race.keys, **{"@": race.pool[0], "%": race.pool[1]})
     lying = Race(race.clip, race.outline, keys, rows, {"stand": []}, 0, ((0, 0), (0, 0)),
                  race.arm, (0, 0), h // 2)
     p = Pose(lying, "stand")
@@ -200,7 +201,8 @@ SKELETON = Race(
            "B....B"],
      "b": ["..mm..",
            "..BB.."]},
-    neck=5, shoulders=((4, 6), (1, 6)), arm="a", head_top=(2, 0), centre=3)
+    neck=5, shoulders=((4, 6), (1, 6)), arm="a", head_top=(2, 0), centre=3,
+    pool=("bone1", "bone0"))  # bone dust, not blood
 
 # The kobold: a small rust-red lizard with a long snout, bone horns and a tail.
 KOBOLD = Race(
