@@ -285,11 +285,14 @@ TROLL = Race(
      "WwddddwW.",
      "K.dddd.F.",
      "..WWWW..."],
-    {"stand": ["..WW.WW..",
-               "..WW.WW.."],
-     "a": [".WW...WW.",
+    {"stand": ["..WWwWW..",
+               "..WW.WW..",
+               ".WWW.WWW."],
+     "a": [".WWw.WW..",
+           "WW....WW.",
            "WW.....WW"],
-     "b": ["...WWW...",
+     "b": ["..WWWW...",
+           "...WWW...",
            "...WWWW.."]},
     neck=4, shoulders=((6, 5), (1, 5)), arm="a", head_top=(5, 1), centre=4)
 
