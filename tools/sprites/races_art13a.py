@@ -110,7 +110,7 @@ class Pose:
 
 
 def _corpse(race, label, pooled):
-    """The headless body on its back, neck to the right; `pooled` adds the blood under it."""
+    """The headless body on its back, neck to the right; `pooled` adds what spills from the neck."""
     # The trunk's middle columns only: arms and tail fold in, so the body lies long and low.
     trunk = race.upper[race.neck + 1:] + race.legs["stand"]
     body = [r[race.centre - 2:race.centre + 2] for r in trunk]
@@ -301,16 +301,16 @@ GNOLL = Race(
     "GnollMC", "rock0",
     {"Y": "rock3", "y": "rock2", "p": "rock1", "n": "rock0", "e": "blood1", "j": "stone1",
      "F": "rock3", "K": "rock2", "a": "rock2"},
-    [".y.y...",
-     ".YYY...",
-     "pYYeYY.",
-     "pYYYYYn",
-     ".yYYpp.",
-     "..yy...",
-     ".pYYYy.",
-     "KyYpYYF",
-     ".ypYYy.",
-     ".jjjjj."],
+    [".y.y....",
+     "pYYY....",
+     "pYYeYY..",
+     "pYYYYYYn",
+     ".yYYppp.",
+     ".pyy....",
+     "ppYYYy..",
+     "KyYpYYF.",
+     ".ypYYy..",
+     ".jjjjj.."],
     {"stand": [".yy.yy.",
                ".pp.pp."],
      "a": ["yy...yy",
