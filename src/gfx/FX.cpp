@@ -8,7 +8,15 @@
 
 Game* FX::game = nullptr;
 Renderer* FX::renderer = nullptr;
+#if __has_include("engine/MapTileManager.h")
+#include "Game.h"
+#include "engine/MapTileManager.h"
+std::function<bool(double, double)> FX::liveWindow = [](double x, double y) {
+    return game && game->mapTileManager && game->mapTileManager->contains(x, y);
+};
+#else
 std::function<bool(double, double)> FX::liveWindow;
+#endif
 
 FX::FX(double x, double y, std::shared_ptr<BlitRect> blit, std::shared_ptr<BitmapData> bitmapData,
        std::shared_ptr<Bitmap> bitmap, std::optional<Point> dir, int delay, bool looped) {

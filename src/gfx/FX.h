@@ -18,7 +18,7 @@ class FX : public Point {
   public:
     static Game* game;
     static Renderer* renderer;
-    // Whether the live window holds a level pixel. Level entry points it at the tile manager;
+    // Whether the live window holds a level pixel: the tile manager's answer once it stands;
     // unset, nothing lies inside, so debris and falling drips end at once.
     static std::function<bool(double, double)> liveWindow;
 

@@ -3,6 +3,7 @@
 // window, the screen at the level's corner, and helpers to lay tiles and step one effect.
 #include "RendererFixture.h"
 
+#include <functional>
 #include <memory>
 
 #include "gfx/DebrisFX.h"
@@ -17,9 +18,11 @@ class EffectsFixture : public RendererFixture {
   protected:
     static constexpr int COLS = 20;
     static constexpr int ROWS = 15;
+    std::function<bool(double, double)> savedWindow;
 
     void SetUp() override {
         RendererFixture::SetUp();
+        savedWindow = FX::liveWindow;
         game->world = std::make_shared<CollisionWorld>(COLS, ROWS, 16);
         FX::liveWindow = [](double x, double y) {
             return x >= 0 && y >= 0 && x < COLS * 16 && y < ROWS * 16;
@@ -30,7 +33,7 @@ class EffectsFixture : public RendererFixture {
         renderer->fxThrottle = false;
     }
     void TearDown() override {
-        FX::liveWindow = nullptr;
+        FX::liveWindow = savedWindow;
         RendererFixture::TearDown();
     }
 
