@@ -18,7 +18,10 @@
 #include "geom/Tile.h"
 #include "gfx/BlitClip.h"
 #include "gfx/CanvasCamera.h"
+#include "gfx/DebrisFX.h"
+#include "gfx/DripFX.h"
 #include "gfx/FX.h"
+#include "gfx/FadingBlitRect.h"
 #include "gfx/ItemClip.h"
 #include "gfx/LightMap.h"
 #include "gfx/SceneManager.h"
@@ -360,3 +363,111 @@ void Renderer::renderEditor() {}
 
 // The GIF recorder is not built yet.
 void Renderer::recordGifFrame() {}
+
+std::shared_ptr<FX> Renderer::addFX(double x, double y, std::shared_ptr<BlitRect> blit,
+                                    std::optional<Point> dir, int delay, bool spawn, bool looped) {
+    auto item = std::make_shared<FX>(x, y, std::move(blit), bitmapData, bitmap, dir, delay, looped);
+    (spawn ? fxSpawn : fx).push_back(item);
+    return item;
+}
+
+std::shared_ptr<DebrisFX> Renderer::addDebris(double x, double y, std::shared_ptr<BlitRect> blit,
+                                              double vx, double vy, std::shared_ptr<BlitRect> print,
+                                              bool smear, bool spawn) {
+    auto item = std::make_shared<DebrisFX>(x, y, std::move(blit), bitmapData, bitmap,
+                                           std::move(print), smear);
+    item->addVelocity(vx, vy);
+    (spawn ? fxSpawn : fx).push_back(item);
+    return item;
+}
+
+Point Renderer::randomPointIn(const Rectangle& rect) const {
+    const double x = rect.x + game->random.range(rect.width);
+    return Point(x, rect.y + game->random.range(rect.height));
+}
+
+std::pair<std::shared_ptr<BlitRect>, std::shared_ptr<BlitRect>>
+Renderer::pickDebris(int type) const {
+    const auto t = static_cast<size_t>(type);
+    if (game->random.coinFlip()) return {smallDebrisBlits[t], smallFadeBlits[t]};
+    return {bigDebrisBlits[t], bigFadeBlits[t]};
+}
+
+// Sparks are plain fading effects, shown at once somewhere in their fade.
+void Renderer::createSparkRect(const Rectangle& rect, int quantity, double vx, double vy,
+                               int type) {
+    const auto t = static_cast<size_t>(type);
+    for (int i = burstSize(quantity); i > 0; --i) {
+        const Point at = randomPointIn(rect);
+        std::shared_ptr<BlitRect> blit;
+        if (game->random.coinFlip())
+            blit = bigFadeBlits[t];
+        else
+            blit = smallFadeBlits[t];
+        const double driftX = vx != 0 ? game->random.range(vx) : 0;
+        const double driftY = vy != 0 ? game->random.range(vy) : 0;
+        auto spark = addFX(at.x, at.y, std::move(blit), Point(driftX, driftY));
+        spark->frame = game->random.rangeInt(FADE_FRAMES);
+    }
+}
+
+void Renderer::createDebrisRect(const Rectangle& rect, double vx, int quantity, int type) {
+    for (int i = burstSize(quantity); i > 0; --i) {
+        const Point at = randomPointIn(rect);
+        auto [blit, print] = pickDebris(type);
+        const double velX = vx + game->random.range(vx);
+        const double velY = -game->random.range(5.5);
+        addDebris(at.x, at.y, blit, velX, velY, print, true);
+    }
+}
+
+void Renderer::createDebrisRectDir(const Rectangle& rect, double vx, double vy, int quantity,
+                                   int type) {
+    for (int i = burstSize(quantity); i > 0; --i) {
+        const Point at = randomPointIn(rect);
+        auto [blit, print] = pickDebris(type);
+        const double velX = vx + game->random.range(vx);
+        const double velY = vy + game->random.range(vy);
+        addDebris(at.x, at.y, blit, velX, velY, print, true);
+    }
+}
+
+void Renderer::createDebrisExplosion(const Rectangle& rect, double speed, int quantity, int type) {
+    for (int i = burstSize(quantity); i > 0; --i) {
+        const Point at = randomPointIn(rect);
+        auto [blit, print] = pickDebris(type);
+        const double s1 = game->random.coinFlip() ? -speed : speed;
+        const double s2 = game->random.coinFlip() ? -speed : speed;
+        const double velX = game->random.range(s1);
+        const double velY = -3.5 + game->random.range(s2);
+        addDebris(at.x, at.y, blit, velX, velY, print, true);
+    }
+}
+
+void Renderer::createDebrisSpurt(double x, double y, double vx, int quantity, int type) {
+    for (int i = burstSize(quantity); i > 0; --i) {
+        auto [blit, print] = pickDebris(type);
+        const double velX = vx + game->random.range(vx);
+        const double velY = -game->random.range(4.5);
+        addDebris(x, y, blit, velX, velY, print, true);
+    }
+}
+
+// Only the second term of each axis takes the random product, so the spread leans one way.
+void Renderer::createSparks(double x, double y, double dx, double dy, int quantity) {
+    for (int i = burstSize(quantity); i > 0; --i) {
+        const double spreadX = game->random.range(2 * dy);
+        const double velX = dx - dy + spreadX * game->random.range(5);
+        const double spreadY = game->random.range(2 * dx);
+        const double velY = dy - dx + spreadY * game->random.range(5);
+        addDebris(x, y, sparkBlit, velX, velY);
+    }
+}
+
+void Renderer::createDrips(const std::shared_ptr<Rectangle>& rect, int quantity, int type) {
+    for (int i = burstSize(quantity); i > 0; --i) {
+        auto [blit, print] = pickDebris(type);
+        const Point at = randomPointIn(*rect);
+        fx.push_back(std::make_shared<DripFX>(at.x, at.y, blit, bitmapData, bitmap, print, rect));
+    }
+}

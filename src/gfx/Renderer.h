@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Matrix.h"
@@ -18,6 +19,7 @@ class Shape;
 class Sprite;
 class CanvasCamera;
 class FX;
+class DebrisFX;
 class SceneManager;
 class Map;
 class Pixel;
@@ -130,6 +132,26 @@ class Renderer {
     std::shared_ptr<BlitClip> clipBlit(const std::string& className,
                                        const ColorTransform* colorTransform = nullptr) const;
 
+    // One effect of blit's frames at (x, y); into the spawn list when spawn is set.
+    std::shared_ptr<FX> addFX(double x, double y, std::shared_ptr<BlitRect> blit,
+                              std::optional<Point> dir = std::nullopt, int delay = 0,
+                              bool spawn = false, bool looped = false);
+    // One debris particle at (x, y) with the start velocity (vx, vy).
+    std::shared_ptr<DebrisFX> addDebris(double x, double y, std::shared_ptr<BlitRect> blit,
+                                        double vx = 0, double vy = 0,
+                                        std::shared_ptr<BlitRect> print = nullptr,
+                                        bool smear = false, bool spawn = false);
+    // Bursts of one debris material; every count is halved while the throttle is on.
+    void createSparkRect(const Rectangle& rect, int quantity, double vx = 0, double vy = 0,
+                         int type = BONE);
+    void createDebrisRect(const Rectangle& rect, double vx, int quantity, int type);
+    void createDebrisRectDir(const Rectangle& rect, double vx, double vy, int quantity, int type);
+    void createDebrisExplosion(const Rectangle& rect, double speed, int quantity, int type);
+    void createDebrisSpurt(double x, double y, double vx, int quantity, int type);
+    void createSparks(double x, double y, double dx, double dy, int quantity);
+    // Drips that ride the rectangle as it moves.
+    void createDrips(const std::shared_ptr<Rectangle>& rect, int quantity, int type);
+
   private:
     void buildBlitLibrary();
     void buildDebrisBlits();
@@ -139,6 +161,12 @@ class Renderer {
     // A library bitmap, or a 1 x 1 transparent one with a trace line when it is missing.
     std::shared_ptr<BitmapData> libraryBitmap(const std::string& className) const;
     static std::shared_ptr<BlitClip> codeDrawnMarker(const std::vector<uint32_t>& pixels);
+
+    // The factories' shared draws.
+    int burstSize(int quantity) const { return fxThrottle ? quantity / 2 : quantity; }
+    Point randomPointIn(const Rectangle& rect) const;
+    // A coin: the small debris blit and its print, else the big pair.
+    std::pair<std::shared_ptr<BlitRect>, std::shared_ptr<BlitRect>> pickDebris(int type) const;
 
     // The frame's steps, in order.
     void aimCamera();

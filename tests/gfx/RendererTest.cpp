@@ -163,7 +163,9 @@ class CountingFX : public FX {
     std::vector<int>* log;
     int id;
     bool spawn;
-    CountingFX(std::vector<int>* l, int i, bool s = false) : log(l), id(i), spawn(s) {}
+    CountingFX(std::vector<int>* l, int i, bool s = false)
+        : FX(0, 0, FX::renderer->sparkBlit, FX::renderer->bitmapData, FX::renderer->bitmap), log(l),
+          id(i), spawn(s) {}
     void main() override {
         log->push_back(id);
         if (spawn) {
