@@ -1,5 +1,7 @@
 #include "gfx/FX.h"
 
+#include "Game.h"
+#include "engine/MapTileManager.h"
 #include "gfx/BlitRect.h"
 #include "gfx/Renderer.h"
 #include "phys/CollisionWorld.h"
@@ -8,15 +10,9 @@
 
 Game* FX::game = nullptr;
 Renderer* FX::renderer = nullptr;
-#if __has_include("engine/MapTileManager.h")
-#include "Game.h"
-#include "engine/MapTileManager.h"
 std::function<bool(double, double)> FX::liveWindow = [](double x, double y) {
     return game && game->mapTileManager && game->mapTileManager->contains(x, y);
 };
-#else
-std::function<bool(double, double)> FX::liveWindow;
-#endif
 
 FX::FX(double x, double y, std::shared_ptr<BlitRect> blit, std::shared_ptr<BitmapData> bitmapData,
        std::shared_ptr<Bitmap> bitmap, std::optional<Point> dir, int delay, bool looped) {

@@ -18,8 +18,8 @@ class FX : public Point {
   public:
     static Game* game;
     static Renderer* renderer;
-    // Whether the live window holds a level pixel: the tile manager's answer once it stands;
-    // unset, nothing lies inside, so debris and falling drips end at once.
+    // Whether the live window holds a level pixel: the tile manager's answer; tests put their
+    // own window here.
     static std::function<bool(double, double)> liveWindow;
 
     std::shared_ptr<BlitRect> blit;
