@@ -13,8 +13,9 @@ import sheet
 LABELS = ("idle", "move0", "move1", "climb0", "climb1", "lunge", "quicken", "stun", "smited",
           "corpse0", "corpse1")
 
-# Each race: keys, the column of the body's centre, the first row below the head, the
-# upper poses with their points and the lower bodies.
+# Each race: keys, the column of the body's centre, the first row below the head, the rows
+# the standing and lunging poses share, the upper poses below them (raised whole) with their
+# points in whole-frame rows, and the lower bodies.
 RACES = {
     # Snake-haired, green-scaled, in a bronze cuirass and a short skirt: she walks.
     "GorgonMC": {
@@ -22,13 +23,15 @@ RACES = {
                  "y": "gold1", "Y": "gold2", "b": "gold0"},
         "centre": 4,
         "neck": 6,
-        "stand": ([
+        "head": [
             ".o.o.o...",
             "oGoGoGo..",
             "oGdGGgGo.",
             ".odGGGgo.",
             ".ogGGeGo.",
             "..ogGGo..",
+        ],
+        "stand": ([
             ".oyYYyo..",
             "ogoyYyoo.",
             "ogoyyyogo",
@@ -36,12 +39,6 @@ RACES = {
             "..obbbo.G",
         ], {"weapon": (8, 10), "throwable": (1, 9), "armour": (4, 1)}),
         "lunge": ([
-            ".o.o.o...",
-            "oGoGoGo..",
-            "oGdGGgGo.",
-            ".odGGGgo.",
-            ".ogGGeGo.",
-            "..ogGGo..",
             ".oyYYyooo",
             "ogoyYyGGG",
             "ogoyyyooo",
@@ -82,12 +79,14 @@ RACES = {
                  "w": "bone2", "c": "bone1", "k": "chaos0"},
         "centre": 5,
         "neck": 5,
-        "stand": ([
+        "head": [
             "...oooo....",
             "..ommmMo...",
             ".ommmeMeo..",
             ".odmmmeMeo.",
             ".oddmmmowc.",
+        ],
+        "stand": ([
             "oddmMMmmcw.",
             "odmmMMMmoo.",
             "odmmMmmmdo.",
@@ -95,11 +94,6 @@ RACES = {
             ".oddddddowc",
         ], {"weapon": (9, 9), "throwable": (1, 8), "armour": (4, 0)}),
         "lunge": ([
-            "...oooo....",
-            "..ommmMo...",
-            ".ommmeMeo..",
-            ".odmmmeMeo.",
-            ".oddmmmowc.",
             "oddmMMmmoooo",
             "odmmMMMmmMwc",
             "odmmMmmmooow",
@@ -139,11 +133,13 @@ RACES = {
                  "e": "magic1", "r": "magic0"},
         "centre": 5,
         "neck": 4,
-        "stand": ([
+        "head": [
             "...ooooo...",
             "...oStSo...",
             "...osdeo...",
             "...oooooo..",
+        ],
+        "stand": ([
             "ooooSStSooo",
             "oSoStSSSooS",
             "oSoSSerSoSo",
@@ -152,10 +148,6 @@ RACES = {
             "osoosssoosd",
         ], {"weapon": (9, 9), "throwable": (1, 9), "armour": (5, 0)}),
         "lunge": ([
-            "...ooooo...",
-            "...oStSo...",
-            "...osdeo...",
-            "...oooooo..",
             "ooooSStSoooo",
             "oSoStSSSStSo",
             "oSoSSerSoooo",
@@ -195,11 +187,13 @@ RACES = {
                  "H": "stone4", "m": "chaos0", "e": "magic1"},
         "centre": 4,
         "neck": 6,
-        "stand": ([
+        "head": [
             "..ooo....",
             ".oHHHo...",
             "oHhHWWo..",
             "oHhWeWo..",
+        ],
+        "stand": ([
             "oHhWWmo..",
             "ohhoWmo..",
             "ohowWwo..",
@@ -208,10 +202,6 @@ RACES = {
             ".owcwwwwo",
         ], {"weapon": (7, 8), "throwable": (2, 8), "armour": (4, 1)}),
         "lunge": ([
-            "..ooo....",
-            ".oHHHo...",
-            "oHhHWWo..",
-            "oHhWeWo..",
             "oHhWWmoo.",
             "ohhoWmowo",
             "ohowWwoWW",
@@ -251,12 +241,14 @@ RACES = {
                  "b": "bone1", "B": "bone2"},
         "centre": 4,
         "neck": 5,
-        "stand": ([
+        "head": [
             "..oooo...",
             ".odssso..",
             "oddoooso.",
             "odoeoeso.",
             "odooooso.",
+        ],
+        "stand": ([
             "oddkkdso.",
             "odkdddsso",
             "odkddddsb",
@@ -264,11 +256,6 @@ RACES = {
             ".odkddso.",
         ], {"weapon": (8, 7), "throwable": (2, 8), "armour": (4, 1)}),
         "lunge": ([
-            "..oooo....",
-            ".odssso...",
-            "oddoooso..",
-            "odoeoeso..",
-            "odooooso..",
             "oddkkdsooo",
             "odkdddsssB",
             "odkdddsoob",
@@ -307,25 +294,21 @@ RACES = {
                  "r": "magic0", "R": "magic1", "k": "stone0"},
         "centre": 4,
         "neck": 6,
-        "stand": ([
+        "head": [
             "..ooo....",
             ".oqqPo...",
             "oqqPPPo..",
             "oPPPeqo..",
             "oPPPPPo..",
             ".oPoPoPo.",
+        ],
+        "stand": ([
             "oroPoPoPo",
             "orRoooRro",
             "orRRRrRro",
             "oPrRRrroP",
         ], {"weapon": (8, 9), "throwable": (0, 9), "armour": (3, 1)}),
         "lunge": ([
-            "..ooo....",
-            ".oqqPo...",
-            "oqqPPPo..",
-            "oPPPeqo..",
-            "oPPPPPo..",
-            ".oPoPoPo.",
             "oroPoPoooo",
             "orRoooRRPP",
             "orRRRrRooo",
@@ -363,25 +346,21 @@ RACES = {
                  "e": "gold2", "c": "blood0", "C": "blood1", "y": "gold1"},
         "centre": 5,
         "neck": 6,
-        "stand": ([
+        "head": [
             "..o...o....",
             ".oRo.oRo...",
             ".oRRRRRRo..",
             ".oRkRRekRo.",
             ".oRRkRRwRwo",
             "..oRRRwwko.",
+        ],
+        "stand": ([
             "..ocCCCwo..",
             ".oCoCyyCoo.",
             ".oCoyCCoRo.",
             ".rRoCCCoRr.",
         ], {"weapon": (9, 9), "throwable": (1, 9), "armour": (5, 1)}),
         "lunge": ([
-            "..o...o.....",
-            ".oRo.oRo....",
-            ".oRRRRRRo...",
-            ".oRkRRekRo..",
-            ".oRRkRRwRwo.",
-            "..oRRRwwko..",
             "..ocCCCwoooo",
             ".oCoCyyCCRRr",
             ".oCoyCCoooo.",
@@ -481,6 +460,7 @@ def _race_frames(race):
     """Every labelled frame of one race, in label order."""
     keys, centre, neck = race["keys"], race["centre"], race["neck"]
     (stand, sp), (lunge, lp), (raised, rp) = race["stand"], race["lunge"], race["raised"]
+    stand, lunge = race["head"] + stand, race["head"] + lunge
     still, step0, step1 = race["legs"]
     idle = _stack(stand, still)
     walk0, walk1 = _stack(stand, step0), _stack(stand, step1)
