@@ -109,6 +109,27 @@ TEST_P(RaceSheet, StandsInACorridorOnItsColliderWidth) {
     EXPECT_LE(b.right(), GetParam().width / 2 + REACH);
 }
 
+// Standing, walking and stunned are one trunk in place: its lowest rows are the same pixels
+// over the origin in each, so switching poses never makes the figure slide sideways.
+std::vector<uint32_t> trunkRows(MovieClip& clip) {
+    BitmapData canvas(2 * TILE, TILE, true, 0);
+    canvas.draw(clip, Matrix(1, 0, 0, 1, TILE, TILE));
+    std::vector<uint32_t> rows;
+    for (int y = TILE - 5; y < TILE - 3; ++y)
+        for (int x = 0; x < 2 * TILE; ++x)
+            rows.push_back(canvas.getPixel32(x, y));
+    return rows;
+}
+
+TEST_P(RaceSheet, StandingWalkingAndStunnedKeepTheTrunkInPlace) {
+    clip->gotoAndStop("idle");
+    const std::vector<uint32_t> standing = trunkRows(*clip);
+    for (const char* pose : {"move0", "move1", "stun"}) {
+        ASSERT_TRUE(clip->gotoAndStop(pose));
+        EXPECT_EQ(trunkRows(*clip), standing) << pose;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Art13c, RaceSheet, testing::ValuesIn(RACES), raceName);
 
 // The standing figures drawn into a strip must not be colour swaps of one another: each

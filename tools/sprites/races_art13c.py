@@ -10,9 +10,6 @@ points are given per upper pose: `weapon` the front hand, `throwable` the back h
 import palette
 import sheet
 
-LABELS = ("idle", "move0", "move1", "climb0", "climb1", "lunge", "quicken", "stun", "smited",
-          "corpse0", "corpse1")
-
 # Each race: keys, the column of the body's centre, the first row below the head, the rows
 # the standing and lunging poses share, the upper poses below them (raised whole) with their
 # points in whole-frame rows, and the lower bodies.
@@ -406,7 +403,7 @@ def _stack(upper, lower):
 
 
 def _shift_head(rows, neck):
-    """The head lolled one pixel back: the stunned pose."""
+    """The head dropped one pixel forward on a still body: the stunned pose."""
     width = len(rows[0]) + 1
     head = [("." + r).ljust(width, ".") for r in rows[:neck]]
     return head + [r.ljust(width, ".") for r in rows[neck:]]
@@ -473,7 +470,7 @@ def _race_frames(race):
         _frame(_stack(lunge, step0), lp, keys, "lunge", centre),
         _frame(_stack(raised, still), rp, keys, "quicken", centre),
         _frame(_shift_head(idle, neck), {n: (x + (y < neck), y) for n, (x, y) in sp.items()},
-               keys, "stun", centre + 1),
+               keys, "stun", centre),
         _frame(*_rotate_ccw(idle, sp), keys, "smited"),
         _frame(*_corpse(idle, sp, neck, centre), keys, "corpse0"),
         _frame(*_corpse(walk1, sp, neck, centre), keys, "corpse1"),
