@@ -19,7 +19,7 @@ constexpr double PIXEL_LIMIT = 1 << 24;
 Lightning::Lightning()
     : pos{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}} {}
 
-int Lightning::dist(const Cell& p, int x, int y) {
+int Lightning::dist(const Pixel& p, int x, int y) {
     const int ddx = p.x - x, ddy = p.y - y;
     return ddx * ddx + ddy * ddy;
 }
@@ -31,7 +31,9 @@ double Lightning::pixelOf(double v) {
     return std::fmax(-PIXEL_LIMIT, std::fmin(PIXEL_LIMIT, v));
 }
 
-int Lightning::cellOf(double pixel) { return static_cast<int>(pixelOf(pixel) * INV_SCALE); }
+int Lightning::cellOf(double pixel) {
+    return static_cast<int>(pixelOf(pixel) * INV_SCALE);
+}
 
 void Lightning::jitter(int& stepX, int& stepY, Rng& random) {
     const double across = random.range(-stepY) * 1.5;
@@ -65,7 +67,7 @@ void Lightning::beginWalk(const Map& target, double startX, double startY, doubl
 void Lightning::chooseStep() {
     node = 0;
     for (int i = 0; i < 8; ++i) {
-        nodes[i] = {sx + pos[i].x, sy + pos[i].y};
+        nodes[i] = Pixel(sx + pos[i].x, sy + pos[i].y);
         h[i] = dist(nodes[i], fx, fy);
         if (i == 0 || h[i] < best) {
             best = h[i];

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "geom/Pixel.h"
+#include "geom/Tile.h"
+
 class Game;
 class Graphics;
 class Rng;
@@ -16,20 +19,16 @@ class Lightning {
     static Game* game;
 
     using Map = std::vector<std::vector<int32_t>>;
-    struct Cell {
-        int x = 0, y = 0;
-        bool operator==(const Cell&) const = default;
-    };
 
     static constexpr int SCALE = 4;
     static constexpr double INV_SCALE = 1.0 / SCALE;
-    static constexpr double LIGHTNING_TO_MAP_CONVERSION = SCALE * (1.0 / 16);
+    static constexpr double LIGHTNING_TO_MAP_CONVERSION = SCALE * Tile::INV_SCALE;
     // No real bolt comes near these: they only keep a walk or a branch from running for ever.
     static constexpr int WALK_LIMIT = 100000;
     static constexpr int BRANCH_LIMIT = 10000;
 
     // The neighbour offsets in the order the next strike scores them.
-    std::vector<Cell> pos;
+    std::vector<Pixel> pos;
     // Steps a walk may take before it gives up (answering false), and a branch before it stops.
     int walkLimit = WALK_LIMIT;
     int branchLimit = BRANCH_LIMIT;
@@ -41,7 +40,7 @@ class Lightning {
     bool strike(Graphics& gfx, const Map& map, double startX, double startY, double finishX,
                 double finishY);
     // The squared distance between a cell and (x, y).
-    static int dist(const Cell& p, int x, int y);
+    static int dist(const Pixel& p, int x, int y);
     // Turns a step aside at random: four draws, across first, then along with the new across.
     static void jitter(int& stepX, int& stepY, Rng& random);
     static double pixelOf(double v);
@@ -51,7 +50,7 @@ class Lightning {
     static int tileOf(int cell) { return static_cast<int>(cell * LIGHTNING_TO_MAP_CONVERSION); }
 
   private:
-    std::array<Cell, 8> nodes;
+    std::array<Pixel, 8> nodes;
     std::array<int, 8> h{};
     int sx = 0, sy = 0, fx = 0, fy = 0, dx = 0, dy = 0, mapX = 0, mapY = 0;
     int best = 0, node = 0;

@@ -173,7 +173,7 @@ TEST_F(LightningTest, AJitteredUnitStepStaysWithinTwoAcrossAndThreeAlong) {
 
 TEST_F(LightningTest, TheNeighbourOrderCarriesOverFromStrikeToStrike) {
     Map m = openMap(12, 8);
-    std::vector<Lightning::Cell> order = lightning.pos;
+    std::vector<Pixel> order = lightning.pos;
     for (uint32_t seed : {5u, 6u, 1234u}) {
         game->random.r = seed;
         Rng copy = game->random;
