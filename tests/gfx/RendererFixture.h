@@ -2,6 +2,7 @@
 // The app's root object with its renderer, its play screen built, the rogue standing on a
 // tile of a made-up level whose layer pictures are drawn here (the tile manager that
 // pre-renders real ones is not needed for what these tests look at).
+#include "GoldenPicture.h"
 #include "core/CoreFixture.h"
 
 #include <cstdlib>
@@ -83,18 +84,6 @@ class RendererFixture : public CoreFixture {
     //     VESSAMINE_UPDATE_GOLDEN=1 build/release/tests/test_gfx --gtest_filter='RendererGolden*'
     // then look at the new pictures before committing them.
     void expectGolden(const BitmapData& got, const std::string& name) {
-        const std::string path = std::string(VESSAMINE_TEST_DATA) + "/" + name + ".png";
-        std::string error;
-        if (const char* update = std::getenv("VESSAMINE_UPDATE_GOLDEN"); update && *update) {
-            ASSERT_TRUE(PngFile::write(got, path, error)) << error;
-            return;
-        }
-        auto want = PngFile::read(path, error);
-        ASSERT_TRUE(want) << error << " (regenerate with VESSAMINE_UPDATE_GOLDEN=1)";
-        if (got.compare(*want) != 0) {
-            const std::string dump = std::string("/tmp/") + name + ".actual.png";
-            PngFile::write(got, dump, error);
-            FAIL() << name << " differs from its fixture; wrote " << dump;
-        }
+        expectGoldenPicture(got, VESSAMINE_TEST_DATA, name);
     }
 };

@@ -6,6 +6,7 @@
 // To regenerate the fixtures on purpose after a deliberate change of the look:
 //     VESSAMINE_UPDATE_GOLDEN=1 build/<dir>/tests/test_ui --gtest_filter='GoldenImage*'
 // then look at the new PNGs before committing them.
+#include "GoldenPicture.h"
 #include "MenuTestTree.h"
 #include "UiGameFixture.h"
 
@@ -29,22 +30,7 @@ class GoldenImageTest : public UiGameFixture {
         return out;
     }
     void expectGolden(const BitmapData& got, const std::string& name) {
-        const std::string path = std::string(VESSAMINE_TEST_DATA) + "/" + name + ".png";
-        std::string error;
-        if (const char* update = std::getenv("VESSAMINE_UPDATE_GOLDEN"); update && *update) {
-            ASSERT_TRUE(PngFile::write(got, path, error)) << error;
-            return;
-        }
-        auto want = PngFile::read(path, error);
-        ASSERT_TRUE(want) << error << " (regenerate with VESSAMINE_UPDATE_GOLDEN=1)";
-        BitmapData diff(1, 1);
-        int result = got.compare(*want);
-        if (result != 0) {
-            const std::string dump = std::string("/tmp/") + name + ".actual.png";
-            PngFile::write(got, dump, error);
-            FAIL() << name << " differs from its fixture (compare " << result << "); wrote "
-                   << dump;
-        }
+        expectGoldenPicture(got, VESSAMINE_TEST_DATA, name);
     }
 };
 } // namespace
