@@ -61,7 +61,7 @@ bool Game::MOBILE = false;
 #else
 bool Game::MOBILE = true;
 #endif
-bool Game::ONLINE = true;
+bool Game::ONLINE = VESSAMINE_ONLINE;
 bool Game::TEST_BED_INIT = false;
 bool Game::CLEAR_SAVE = false;
 double Game::VERSION_NUM = 1.1;

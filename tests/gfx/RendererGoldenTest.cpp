@@ -1,11 +1,12 @@
 // Frames of the renderer pixel for pixel, and the rules behind them: the low-health vignette
 // and its pulse, a redraw from the menu, the backdrop anchored to the map while the view
-// scrolls, and the black bands beyond the map. Regenerate the pictures with the command in
-// RendererFixture.h.
+// scrolls, the black bands beyond the map, and the order the world's objects draw in. Regenerate
+// the pictures with the command in RendererFixture.h.
 #include "RendererFixture.h"
 
 #include <cmath>
 
+#include "engine/Torch.h"
 #include "runtime/Shape.h"
 
 namespace {
@@ -15,6 +16,23 @@ class RendererGoldenTest : public RendererFixture {
     void glow(bool on, int count = 0) {
         game->playerHealthBar->glowActive = on;
         ProgressBar::glowCount = count;
+    }
+    // A world object at a map position drawing through its own graphic: a filled box with a
+    // dark rim, so what covers what shows at every edge.
+    template <class Kind>
+    std::shared_ptr<Kind> boxAt(double mx, double my, double w, double h, uint32_t col) {
+        auto shape = std::make_shared<Shape>();
+        shape->graphics.beginFill(0x101010);
+        shape->graphics.drawRect(0, 0, w, h);
+        shape->graphics.beginFill(col);
+        shape->graphics.drawRect(1, 1, w - 2, h - 2);
+        shape->graphics.endFill();
+        shape->x = mx;
+        shape->y = my;
+        auto object = std::make_shared<Kind>();
+        object->gfx = shape;
+        object->active = true;
+        return object;
     }
     // Screen position of the middle of the rogue's tile.
     Point rogueOnScreen() const {
@@ -93,6 +111,27 @@ TEST_F(RendererGoldenTest, AMenuRedrawStepsTheShakeAndPulseButNotTheCamera) {
     EXPECT_EQ(renderer->shakeOffset.y, 3);
     EXPECT_EQ(renderer->canvas->y, y);
     expectGolden(view(), "menu_redraw");
+}
+
+// Each kind draws over the one before: the tiles, then torches, then entities, then the rogue.
+TEST_F(RendererGoldenTest, TheRogueOverEntitiesOverTorchesOverTiles) {
+    glow(false);
+    snapTo(200, 150);
+    game->torches.push_back(boxAt<Torch>(176, 128, 20, 28, 0xE0A030));
+    game->entities.push_back(boxAt<Entity>(186, 138, 22, 24, 0x40B060));
+    game->entities.push_back(boxAt<Entity>(214, 126, 14, 30, 0x6080D0));
+    game->player = boxAt<Player>(198, 150, 12, 20, 0xD04060);
+    game->player->mapX = 12;
+    game->player->mapY = 9;
+    renderer->main();
+    const BitmapData shown = view();
+    auto at = [&](double mx, double my) {
+        return shown.getPixel32(int(mx + renderer->canvas->x), int(my + renderer->canvas->y));
+    };
+    EXPECT_EQ(at(180, 132), 0xFFE0A030u); // the torch over the tiles
+    EXPECT_EQ(at(190, 142), 0xFF40B060u); // an entity over the torch
+    EXPECT_EQ(at(202, 155), 0xFFD04060u); // the rogue over the entity
+    expectGolden(shown, "draw_order");
 }
 
 // The backdrop shows through clear cells, anchored to the map origin: a screen pixel in a
