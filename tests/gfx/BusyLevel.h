@@ -1,8 +1,8 @@
 #pragma once
 // A busy frame of play for the renderer's benchmark and its allocation test: the root object
-// on a stage in play, a generated level with its two tile layers pre-rendered here (the tile
-// manager that will do it in the game is not built yet), and 120 characters drawing their
-// clips at whole pixels, half of them facing left.
+// on a stage in play, a generated level entered as the game enters it (layers pre-rendered,
+// backdrop, live window), and 120 characters drawing their clips at whole pixels, half of
+// them facing left.
 #include <memory>
 #include <vector>
 
@@ -36,26 +36,6 @@ class ClipEntity : public Entity {
     }
 };
 
-inline int idOf(int cell) {
-    return cell;
-}
-template <class Cell> int idOf(const Cell& cell) {
-    return cell.id();
-}
-
-// The layer's tile pictures over the bitmap, each at its cell plus its offset.
-template <class Grid> void drawLayer(BitmapData& target, const Grid& grid) {
-    for (size_t r = 0; r < grid.size(); ++r)
-        for (size_t c = 0; c < grid[r].size(); ++c) {
-            const int id = idOf(grid[r][c]);
-            if (id <= 0 || id >= int(MapTileConverter::ID_TO_GRAPHIC.size())) continue;
-            const auto& g = MapTileConverter::ID_TO_GRAPHIC[size_t(id)];
-            if (!g.bitmap) continue;
-            target.copyPixels(*g.bitmap, g.bitmap->rect(),
-                              Point(double(c) * 16 + g.offsetX, double(r) * 16 + g.offsetY), true);
-        }
-}
-
 struct Scene {
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     std::unique_ptr<Game> game;
@@ -80,13 +60,6 @@ struct Scene {
         game->setLevel(level, Map::MAIN_DUNGEON);
         renderer = Game::renderer.get();
         Map& map = *game->map;
-        auto background = std::make_shared<BitmapData>(map.width * 16, map.height * 16, true, 0);
-        drawLayer(*background, map.layers[Map::BACKGROUND]);
-        auto blocks = std::make_shared<BitmapData>(*background);
-        drawLayer(*blocks, map.layers[Map::BLOCKS]);
-        renderer->backBitmapData = background;
-        renderer->blockBitmapData = blocks;
-        renderer->backgroundBitmapData = game->library->assets->newBitmapData("BackB1");
         addCharacters(map);
         targetX = 200;
         renderer->camera->setTarget(targetX, map.height * 8);
