@@ -378,6 +378,8 @@ class Counter : public Entity {
 TEST_F(Play, ListsAreWalkedFromTheEndAndDropInactiveMembers) {
     auto a = std::make_shared<Counter>(), b = std::make_shared<Counter>();
     auto late = std::make_shared<Counter>();
+    // The live window would wake the level's own objects into the list as the view settles.
+    if (Game::renderer) Game::renderer->liveWindowStep = nullptr;
     game->entities = {a, b};
     b->onMain = [&] {
         a->active = false; // stands earlier in the list: removed in this same walk
