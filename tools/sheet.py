@@ -175,6 +175,17 @@ class Sheet:
         return pngio.encode(width, height, rows), _dump(frames, meta)
 
 
+def pad_rows(rows, width):
+    """Text-grid rows widened to one width with clear pixels on the right."""
+    return [r.ljust(width, ".") for r in rows]
+
+
+def stack_rows(upper, lower):
+    """One grid above another, both left-aligned and padded to the wider of the two."""
+    width = max(len(r) for r in upper + lower)
+    return pad_rows(upper + lower, width)
+
+
 def _dump(frames, meta):
     """JSON with one frame, tag or slice key per line, so that diffs stay readable."""
     one = lambda v: json.dumps(v, separators=(", ", ": "))

@@ -31,13 +31,6 @@ class Race:
         self.upright_corpse = upright_corpse
 
 
-def _pad(rows, width):
-    return [r.ljust(width, ".") for r in rows]
-
-
-def _stack(upper, legs):
-    width = max(len(r) for r in upper + legs)
-    return _pad(upper + legs, width)
 
 
 def _shift_rows(grid, pts, shifts):
@@ -145,7 +138,7 @@ class _Poser:
 
     def __init__(self, race):
         self.race = race
-        stand = _stack(race.upper, race.legs["stand"])
+        stand = sheet.stack_rows(race.upper, race.legs["stand"])
         filled = [x for x, c in enumerate(stand[-1]) if c != "."]
         body = [x for x, c in enumerate(stand[race.head]) if c != "."]
         # The feet's middle, between the torso's and the stance's.
@@ -166,11 +159,11 @@ class _Poser:
         upper_rows = len(r.upper)
 
         def body(leg):
-            return _stack(r.upper, r.legs[leg]), dict(r.pts)
+            return sheet.stack_rows(r.upper, r.legs[leg]), dict(r.pts)
 
         def raised(leg):
             extra = len(r.up) - len(r.upper)
-            return _stack(r.up, r.legs[leg]), dict(r.up_pts), extra
+            return sheet.stack_rows(r.up, r.legs[leg]), dict(r.up_pts), extra
 
         out = []
         g, p = body("stand")

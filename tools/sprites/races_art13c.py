@@ -392,14 +392,6 @@ RACES = {
 }
 
 
-def _pad(rows, width):
-    return [r.ljust(width, ".") for r in rows]
-
-
-def _stack(upper, lower):
-    """The upper body over a lower body, both left-aligned on one grid."""
-    width = max(len(r) for r in upper + lower)
-    return _pad(upper, width) + _pad(lower, width)
 
 
 def _shift_head(rows, neck):
@@ -459,16 +451,16 @@ def _race_frames(race):
     (stand, sp), (lunge, lp), (raised, rp) = race["stand"], race["lunge"], race["raised"]
     stand, lunge = race["head"] + stand, race["head"] + lunge
     still, step0, step1 = race["legs"]
-    idle = _stack(stand, still)
-    walk0, walk1 = _stack(stand, step0), _stack(stand, step1)
+    idle = sheet.stack_rows(stand, still)
+    walk0, walk1 = sheet.stack_rows(stand, step0), sheet.stack_rows(stand, step1)
     frames = [
         _frame(idle, sp, keys, "idle", centre),
         _frame(walk0, sp, keys, "move0", centre),
         _frame(walk1, sp, keys, "move1", centre),
-        _frame(_stack(raised, step0), rp, keys, "climb0", centre),
-        _frame(_stack(raised, step1), rp, keys, "climb1", centre),
-        _frame(_stack(lunge, step0), lp, keys, "lunge", centre),
-        _frame(_stack(raised, still), rp, keys, "quicken", centre),
+        _frame(sheet.stack_rows(raised, step0), rp, keys, "climb0", centre),
+        _frame(sheet.stack_rows(raised, step1), rp, keys, "climb1", centre),
+        _frame(sheet.stack_rows(lunge, step0), lp, keys, "lunge", centre),
+        _frame(sheet.stack_rows(raised, still), rp, keys, "quicken", centre),
         _frame(_shift_head(idle, neck), {n: (x + (y < neck), y) for n, (x, y) in sp.items()},
                keys, "stun", centre),
         _frame(*_rotate_ccw(idle, sp), keys, "smited"),
