@@ -5,6 +5,5 @@
 // confusion count; the overlay draws nothing.
 class PlayerBrain : public Brain {
   public:
-    int confusedCount = 0;
     void renderConfusion() {}
 };

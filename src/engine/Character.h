@@ -10,13 +10,15 @@
 #include "runtime/ColorTransform.h"
 #include "runtime/GlowFilter.h"
 
+class Amf3Value;
+class Brain;
 class Effect;
 class Item;
 class Portal;
 
 // A fighting creature (and the map blocks that take hits), driven by the race table:
-// setStats turns race, level and rank into its numbers. Its equipment slots and effects are
-// kept; its body, movement and combat are not built yet.
+// setStats turns race, level and rank into its numbers. It walks, climbs, strikes, takes
+// damage, levels up, changes race and dies; its brain (if any) sets its intent bits.
 class Character : public ColliderEntity {
   public:
     // types (bit flags)
@@ -146,6 +148,8 @@ class Character : public ColliderEntity {
     static bool decodeStats();
 
     std::vector<std::shared_ptr<Item>> loot;
+    // Null: none (stones, gates, a character under test).
+    std::shared_ptr<Brain> brain;
     // Attached effects; empty when none.
     std::vector<std::shared_ptr<Effect>> effects;
     // Effects set aside while the character is parked.
@@ -218,6 +222,54 @@ class Character : public ColliderEntity {
     int sex = ASEXUAL;
 
     Character() : ColliderEntity(nullptr, false) {}
+    // (x, y) is the bottom centre of the body; the collider stays out of the world until the
+    // tile manager, the level entry or the end of a walk-in adds it.
+    Character(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int type, int level,
+              bool addToEntities = true);
+
+    // --- movement and states (CharacterMove.cpp) ---
+    // Width from the race table, height from the graphic's bounds; a wall walker gets a
+    // FilterCollider. Callbacks for everyone but stones.
+    virtual void createCollider(double x, double y, int32_t properties, int32_t ignoreProperties,
+                                int32_t state = 0, bool positionByBase = true);
+    void main() override;
+    bool canClimb() const;
+    void centerOnTile();
+    void ledgeDrop();
+    void jump();
+    void enterLevel(const std::shared_ptr<Portal>& portal, int dir = RIGHT);
+    // A wraith, or an elite banshee.
+    static bool isWallWalker(int race, int rank);
+
+    // --- melee, to-hit and damage (CharacterCombat.cpp) ---
+    // The hit bits of one attack; without an item the hand of the current lunge is used.
+    int hit(Character& target, int range, const Item* item = nullptr);
+    virtual void applyDamage(double n, const std::string& source, double knockback = 0,
+                             bool critical = false, Character* aggressor = nullptr,
+                             bool defaultSound = true);
+    virtual void applyHealth(double n);
+    virtual void applyStun(double delay);
+    void applyWeaponEffects(const Item& item);
+    bool enemy(const Character& target) const;
+    virtual void stompCallback(Collider* stomper);
+
+    // --- death, levels and quickening (CharacterDeath.cpp) ---
+    virtual void death(const std::string& cause, bool decapitation = false,
+                       Character* aggressor = nullptr);
+    virtual void levelUp();
+    void quicken();
+    void finishQuicken();
+    virtual void smite(int dir, double damage);
+    void bufferEffects();
+
+    // --- racial attacks and race change (CharacterRace.cpp) ---
+    void racialAttack(Character& target, int hitResult);
+    virtual void changeName(int name, std::shared_ptr<DisplayObject> gfx = nullptr);
+    void questTarget();
+
+    // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
+    virtual Amf3Value toXML() const;
+    void render() override;
 
     // Recomputes every stat from race (name), level and rank through the race table, and
     // heals fully. Equipment comes off first and goes back on last.
@@ -231,6 +283,11 @@ class Character : public ColliderEntity {
     std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item);
     // Puts the item into its slot: the throwable's with throwing, else by the item's kind.
     void equip(const std::shared_ptr<Item>& item, bool throwing = false);
+    // Not built yet: sleep changes only the flag until the rogue and her minion sleep.
+    virtual void setAsleep(bool value) { asleep = value; }
+    // Restacks the worn items' graphics over the body. Not built yet: arrives with the
+    // equipment graphics.
+    virtual void setEquipmentGfxLayers() {}
     // Takes the item out of the loot when it is there.
     void dropItem(const std::shared_ptr<Item>& item);
     // Dismisses every effect.
@@ -241,6 +298,11 @@ class Character : public ColliderEntity {
     void remove() override;
     // The proper name when there is one, else the race's name.
     std::string nameToString() const override;
+
+  protected:
+    virtual void hitFloor();
+    virtual void move();
+    virtual void meleeAttack(const std::shared_ptr<Character>& target);
 
   private:
     int hitResult = MISS;

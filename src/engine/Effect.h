@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <set>
 
 #include "engine/RuneId.h"
@@ -9,8 +10,8 @@ class Pixel;
 class Renderer;
 
 // One rune effect acting on a character: enchantments, racial powers and spells. Not built
-// yet: only its rune, level and source; nothing acts over time.
-class Effect : public RuneId {
+// yet: it attaches and detaches, but nothing acts on the character.
+class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
   public:
     static Game* game;
     static Renderer* renderer;
@@ -38,9 +39,19 @@ class Effect : public RuneId {
     int source = WEAPON;
     int count = 0;
 
+    // The character it acts on while applied.
+    std::weak_ptr<Character> target;
+
     Effect(int name = 0, int level = 0, int source = WEAPON)
         : name(name), level(level), source(source) {}
     virtual ~Effect() = default;
+
+    // A fresh effect of the same rune, level and source, applied to nobody.
+    std::shared_ptr<Effect> copy() const;
+    // Attaches to the character and acts on it; count < 0 takes the rune's own length.
+    virtual void apply(const std::shared_ptr<Character>& target, int count = -1);
+    // Undoes and detaches; with buffer it goes to the target's effectsBuffer instead.
+    virtual void dismiss(bool buffer = false);
 
     // Sets the character's body with its bottom centre on the bottom centre of the tile.
     // The sparks, sounds and the brain's reset arrive with the rune effects.

@@ -17,5 +17,6 @@ class Player : public Character {
     bool keyItem = false;
     double xp = 0;
     Player();
-    void setAsleep(bool value) { asleep = value; }
+    // Adds experience. Not built yet: levelling from it arrives with the rogue.
+    virtual void addXP(double n) { xp += n; }
 };
