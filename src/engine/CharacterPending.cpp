@@ -57,3 +57,7 @@ Amf3Value Character::toXML() const {
 void Character::render() {
     Entity::render();
 }
+
+// the walk in from a portal
+
+void Character::enterLevel(const std::shared_ptr<Portal>&, int) {}

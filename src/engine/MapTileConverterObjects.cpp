@@ -94,23 +94,19 @@ std::shared_ptr<Entity> MapTileConverter::makeFromId(int x, int y, int id) {
 std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {
     const int level = game && game->map ? game->map->level : 0;
     const int type = game && game->map ? game->map->type : Map::MAIN_DUNGEON;
-    auto portal = std::make_shared<Portal>();
-    portal->type = Portal::STAIRS;
+    int targetLevel = level + 1, targetType = Map::MAIN_DUNGEON;
+    std::string clip = graphicName(id);
     if (id == STAIRS_UP) {
-        portal->targetLevel = level - 1;
-        portal->targetType = level == 1 ? Map::AREA : Map::MAIN_DUNGEON;
-        portal->gfx = newDisplayObject(graphicName(id), x, y);
-    } else {
-        portal->targetLevel = level + 1;
-        portal->targetType = Map::MAIN_DUNGEON;
-        const bool overworld = level == Map::OVERWORLD && type == Map::AREA;
-        portal->gfx = newDisplayObject(overworld ? "OverworldStairsMC" : graphicName(id), x, y);
+        targetLevel = level - 1;
+        targetType = level == 1 ? Map::AREA : Map::MAIN_DUNGEON;
+    } else if (level == Map::OVERWORLD && type == Map::AREA) {
+        clip = "OverworldStairsMC";
     }
-    portal->rect = Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE);
-    portal->mapX = portal->initX = x;
-    portal->mapY = portal->initY = y;
+    auto portal = std::make_shared<Portal>(
+        newDisplayObject(clip, x, y),
+        Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE), Portal::STAIRS,
+        targetLevel, targetType);
     portal->mapZ = mapTileManager->currentLayer;
-    // The portal does not add itself yet.
     if (game) game->portals.push_back(portal);
     if (game &&
         Map::isPortalToPreviousLevel(x, y, portal->type, portal->targetLevel, portal->targetType))

@@ -12,6 +12,7 @@
 #include "geom/Tile.h"
 #include "level/Content.h"
 #include "level/Map.h"
+#include "runtime/MovieClip.h"
 
 namespace {
 
@@ -75,17 +76,17 @@ std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
     return monster;
 }
 
-std::shared_ptr<Entity> makePortal(int x, int y, const pugi::xml_node& xml) {
-    auto portal = std::make_shared<Portal>();
-    portal->type = intOr(xml, "type", 0);
-    portal->targetLevel = intOr(xml, "targetLevel", 0);
-    portal->targetType = intOr(xml, "targetType", 0);
-    portal->state = Portal::OPEN;
-    portal->rect = Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE);
-    portal->mapX = x;
-    portal->mapY = y;
-    // It joins the game's portals when the live window reaches it.
-    portal->active = false;
+// Stored portals come back open but parked: they join the game's portals when the live
+// window reaches them.
+std::shared_ptr<Entity> makePortal(int x, int y, const pugi::xml_node& xml, int mapLevel,
+                                   int mapType) {
+    const int type = intOr(xml, "type", 0);
+    const int targetLevel = intOr(xml, "targetLevel", 0);
+    const int targetType = intOr(xml, "targetType", 0);
+    auto portal = std::make_shared<Portal>(
+        Portal::getPortalGfx(type, x, y, targetLevel, targetType, mapLevel, mapType),
+        Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE), type, targetLevel,
+        targetType, Portal::OPEN, false);
     if (Content::game &&
         Map::isPortalToPreviousLevel(x, y, portal->type, portal->targetLevel, portal->targetType))
         Content::game->entrance = portal;
@@ -126,7 +127,7 @@ std::shared_ptr<Entity> Content::XMLToEntity(int x, int y, const Amf3Value& reco
         made = makeItem(x, y, xml);
     } else if (std::strcmp(xml.name(), "portal") == 0) {
         if (!portalRecordOk(record, mapLevel, mapType)) return nullptr;
-        made = makePortal(x, y, xml);
+        made = makePortal(x, y, xml, mapLevel, mapType);
     } else if (std::strcmp(xml.name(), "character") == 0) {
         made = makeCharacter(x, y, xml);
     }

@@ -119,7 +119,7 @@ void Map::setPortal(int x, int y, const Amf3Value& record) {
     auto portal =
         std::dynamic_pointer_cast<Portal>(Content::XMLToEntity(x, y, record, level, type));
     if (!portal) return;
-    if (game) game->portalHash[portal->hashKey()] = portal;
+    if (game) game->portalHash[portal->hashKey] = portal;
     placedPortals.push_back(portal);
     addToEntityLayer(portal, x, y);
     markAccessPoint(x, y);
@@ -162,7 +162,7 @@ void Map::chooseFallbackStart() {
 void Map::forgetAccessPoints() {
     if (game) {
         for (const std::shared_ptr<Portal>& p : placedPortals) {
-            auto it = game->portalHash.find(p->hashKey());
+            auto it = game->portalHash.find(p->hashKey);
             if (it != game->portalHash.end() && it->second == p) game->portalHash.erase(it);
             if (game->entrance == p) game->entrance.reset();
         }
