@@ -6,6 +6,9 @@
       line breaks at | and newline, upper case), wrapping at --width pixels
   python3 tools/preview.py sheet assets/font.json -o /tmp/sheet.png [--scale 4]
       the sheet's image with each frame outlined
+  python3 tools/preview.py races all -o /tmp/races.png [--scale 3]
+      every race clip of the committed sheets, a row each in race order, frames standing on
+      one baseline (their origins lined up)
 """
 
 import argparse
@@ -111,15 +114,53 @@ def sheet_image(json_path):
     return img
 
 
+RACES = ["Rogue", "Kobold", "Goblin", "Orc", "Troll", "Gnoll", "Drow", "Cactuar", "Nymph",
+         "Vampire", "Werewolf", "Mimic", "Naga", "Gorgon", "UmberHulk", "Golem", "Banshee",
+         "Wraith", "MindFlayer", "Rakshasa", "Balrog", "Skeleton", "At"]
+
+
+def races_image():
+    clips = {}
+    for name in sorted(os.listdir(os.path.join(ROOT, "assets"))):
+        if not name.endswith(".json") or name == "placeholders.json":
+            continue
+        data, rows, frames = load_sheet(os.path.join(ROOT, "assets", name))
+        for tag in data["meta"].get("frameTags", []):
+            if tag["name"].endswith("MC") and tag["name"][:-2] in RACES:
+                clips[tag["name"][:-2]] = [(crop(rows, f["frame"]), f.get("origin", {"x": 0, "y": 0}))
+                                           for f in frames[tag["from"]:tag["to"] + 1]]
+    cell, gap = 28, 4
+    drawn = [r for r in RACES if r in clips]
+    width = gap + max(len(clips[r]) for r in drawn) * (cell + gap)
+    height = gap + len(drawn) * (cell + gap)
+    img = [[BG] * width for _ in range(height)]
+    for row, race in enumerate(drawn):
+        base_y = gap + row * (cell + gap) + cell - 4
+        for col, (pixels, origin) in enumerate(clips[race]):
+            left = gap + col * (cell + gap) + cell // 2 - origin["x"]
+            top = base_y - origin["y"]
+            for y, prow in enumerate(pixels):
+                for x, p in enumerate(prow):
+                    X, Y = left + x, top + y
+                    if p[3] and 0 <= X < width and 0 <= Y < height:
+                        img[Y][X] = blend(img[Y][X], p)
+    return img
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("mode", choices=["text", "sheet"])
+    ap.add_argument("mode", choices=["text", "sheet", "races"])
     ap.add_argument("what")
     ap.add_argument("-o", "--out", required=True)
     ap.add_argument("--scale", type=int, default=4)
     ap.add_argument("--width", type=int, default=320)
     args = ap.parse_args()
-    img = text_image(args.what, args.width) if args.mode == "text" else sheet_image(args.what)
+    if args.mode == "text":
+        img = text_image(args.what, args.width)
+    elif args.mode == "races":
+        img = races_image()
+    else:
+        img = sheet_image(args.what)
     big = scaled(img, args.scale)
     pngio.write(args.out, len(big[0]), len(big), big)
     print(args.out)
