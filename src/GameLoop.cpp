@@ -132,8 +132,8 @@ bool Game::runStateFrame() {
         } else if (advance) {
             if (!worldStep()) return false;
         }
-        if (player && player->brain && player->brain->confusedCount != 0)
-            player->brain->renderConfusion();
+        if (player && player->playerBrain() && player->brain->confusedCount != 0)
+            player->playerBrain()->renderConfusion();
         break;
     }
     case MENU:

@@ -257,7 +257,7 @@ class Character : public ColliderEntity {
     virtual void death(const std::string& cause, bool decapitation = false,
                        Character* aggressor = nullptr);
     virtual void levelUp();
-    void quicken();
+    virtual void quicken();
     void finishQuicken();
     virtual void smite(int dir, double damage);
     void bufferEffects();

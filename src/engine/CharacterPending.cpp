@@ -61,3 +61,7 @@ void Character::render() {
 // the walk in from a portal
 
 void Character::enterLevel(const std::shared_ptr<Portal>&, int) {}
+
+// the quickening
+
+void Character::quicken() {}

@@ -112,6 +112,8 @@ class Item : public Entity, public RuneId {
     int level = 0;
     int location = UNASSIGNED;
     int holyState = NO_CURSE;
+    // range bits: MELEE, MISSILE, THROWN
+    int range = 0;
     std::string uniqueNameStr; // empty: none
     // The character that has it equipped.
     std::weak_ptr<Entity> user;

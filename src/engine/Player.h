@@ -1,22 +1,97 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/Character.h"
+#include "runtime/Point.h"
 
 class PlayerBrain;
 
-// The rogue. Not built yet: she keeps her fields but her step does nothing.
+// The rogue: the character the person at the keys steers. The shell steps and draws her
+// directly. On top of a character she keeps the HUD bars, gates the menu commands while she
+// cannot act, leaves levels through stairs and portals after asking, leads the camera, gains
+// experience (her minion levels with her) and spends spare lives. Search, disarming and the
+// key are not built yet: only their fields.
 class Player : public Character {
   public:
+    // The way she came: the level, portal type and map type she last left.
     static int previousLevel;
     static int previousPortalType;
     static int previousMapType;
 
-    std::shared_ptr<PlayerBrain> brain;
+    static constexpr int DEFAULT_LIGHT_RADIUS = 5;
+    static constexpr int ENTER_DELAY = 30;
+    static constexpr double CAMERA_DISPLACE_SPEED = 1;
+    static constexpr double CAMERA_DISPLACEMENT_X = 70;
+    static constexpr double CAMERA_DISPLACEMENT_Y = 55;
+    static inline const std::string DEFAULT_UNIQUE_NAME_STR = "rogue";
+    static inline const std::string ASCENDED_UNIQUE_NAME_STR = "immortal";
+
     int searchRadius = -1;
     bool keyItem = false;
     double xp = 0;
+    Point cameraDisplacement;
+    bool canMenuAction = true;
+    int enterCount = 0;
+    std::shared_ptr<Portal> portalContact;
+    bool exitKeyPressReady = false;
+    bool exitSwipeReady = false;
+
+    // For records and tests: a rogue with no body.
     Player();
-    // Adds experience. Not built yet: levelling from it arrives with the rogue.
-    virtual void addXP(double n) { xp += n; }
+    // (x, y) is the bottom centre of the start tile.
+    Player(std::shared_ptr<DisplayObject> mc, double x, double y);
+
+    PlayerBrain* playerBrain() const;
+
+    void createCollider(double x, double y, int32_t properties, int32_t ignoreProperties,
+                        int32_t state = 0, bool positionByBase = true) override;
+    void main() override;
+    void death(const std::string& cause, bool decapitation = false,
+               Character* aggressor = nullptr) override;
+    void levelUp() override;
+    void quicken() override;
+    void smite(int dir, double damage) override;
+    void applyStun(double delay) override;
+    void applyDamage(double n, const std::string& source, double knockback = 0,
+                     bool critical = false, Character* aggressor = nullptr,
+                     bool defaultSound = true) override;
+    void applyHealth(double n) override;
+    void setAsleep(bool value) override;
+    void changeName(int name, std::shared_ptr<DisplayObject> gfx = nullptr) override;
+    Amf3Value toXML() const override;
+
+    // Holds her for ENTER_DELAY frames, then she walks in from the portal.
+    void prepareToEnter(const std::shared_ptr<Portal>& portal);
+    void openExitDialog();
+    void exitLevel(const std::shared_ptr<Portal>& portal);
+    void snapCamera();
+    void tidyUp();
+    // Experience; several levels in one call when it reaches them. Nothing at level 20.
+    virtual void addXP(double n);
+    void lockMenuActions();
+    void unlockMenuActions();
+    std::string toString() const;
+
+  protected:
+    void hitFloor() override;
+
+  private:
+    // The steps of main, in order.
+    bool stepDelayedEntry();
+    void stepExitOrContact();
+    void stepContact();
+    void findContact();
+    void stepExitWalk();
+    void finishExitWalk();
+    void stepCameraLookAhead();
+    void stepCommandGating();
+    void stepExitReadiness();
+
+    void addSideBits();
+    bool missileCondition() const;
+    void disableActionBar();
+    void updateHealthBar();
+    void updateXPBar();
+    void setActionsAndInventory(bool on);
 };

@@ -18,6 +18,11 @@ class GameMenu : public Menu {
     std::shared_ptr<MenuOption> debugOption;
     std::shared_ptr<MenuOption> saveSettingsOption;
     std::shared_ptr<MenuOption> summonOption;
+    // Switched by the rogue as she can act; null until the command tree holds them.
+    std::shared_ptr<MenuOption> actionsOption;
+    std::shared_ptr<MenuOption> inventoryOption;
+    std::shared_ptr<MenuOption> missileOption;
+    std::shared_ptr<MenuOption> jumpOption;
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 class Item;
+class MenuOption;
 
 // The inventory branch of the game menu: the stacks of weapons, armour, runes and hearts. Not
 // built yet: only the carried items and the search among them.
@@ -10,6 +11,8 @@ class InventoryMenuList {
   public:
     bool autoSort = true;
     std::vector<std::shared_ptr<Item>> items;
+    // The rune "throw" command; null until the inventory branch holds it.
+    std::shared_ptr<MenuOption> throwRuneOption;
 
     // A carried item of that id and type, or null.
     std::shared_ptr<Item> getItem(int name, int type) const;
