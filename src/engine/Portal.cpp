@@ -9,6 +9,7 @@
 #include "engine/Character.h"
 #include "engine/MapTileManager.h"
 #include "engine/Minion.h"
+#include "engine/MinionClone.h"
 #include "engine/Player.h"
 #include "geom/Tile.h"
 #include "gfx/Renderer.h"
@@ -24,9 +25,6 @@
 #include "ui/Console.h"
 #include "ui/MiniMap.h"
 #include "ui/MinimapFX.h"
-
-std::function<std::shared_ptr<Character>(double, double, int)> Portal::makeMinionClone;
-std::function<std::shared_ptr<Minion>(double, double)> Portal::makeMinion;
 
 namespace {
 
@@ -92,6 +90,12 @@ void stepOffStairs(int& x, int& y) {
         y = dropToFloor(x, y);
         return;
     }
+}
+
+std::shared_ptr<DisplayObject> skeletonGfx() {
+    return Entity::game && Entity::game->library
+               ? Entity::game->library->getCharacterGfx(Character::SKELETON)
+               : nullptr;
 }
 
 bool overlapsStrictly(const Rectangle& a, const Rectangle& b) {
@@ -286,9 +290,10 @@ void Portal::releaseClone() {
     std::shared_ptr<Character> made;
     if (type == MINION) {
         const int rogueLevel = game && game->player ? game->player->level : 1;
-        if (makeMinionClone && game)
-            made = makeMinionClone((mapX + 0.5) * TILE, (mapY + 1) * TILE,
-                                   game->random.rangeInt(rogueLevel));
+        if (game)
+            made = MinionClone::make(skeletonGfx(), (mapX + 0.5) * TILE, (mapY + 1) * TILE,
+                                     Character::SKELETON, Character::MINION,
+                                     game->random.rangeInt(rogueLevel));
     } else {
         made = std::dynamic_pointer_cast<Character>(
             Content::XMLToEntity(mapX, mapY, cloneTemplate, currentLevel(), currentMapType()));
@@ -323,14 +328,14 @@ void Portal::healUndeadCharacter(Character& c) {
 
 void Portal::bringMinionBack() {
     if (!game || game->minion || UserData::settings["minionConsumed"].toBool()) return;
-    if (!makeMinion) return;
     UserData::initMinion();
-    auto minion = makeMinion(rect.x + rect.width * 0.5, rect.y + rect.height);
-    if (!minion) return;
+    auto minion = Minion::make(skeletonGfx(), rect.x + rect.width * 0.5, rect.y + rect.height,
+                               Character::SKELETON);
     game->minion = minion;
     game->entities.push_back(minion);
     minion->enterLevel(std::static_pointer_cast<Portal>(shared_from_this()));
     if (minion->brain) minion->brain->clear();
+    minion->addMinimapFeature();
     if (game->console) game->console->print("undead minion returns from underworld");
 }
 
@@ -393,21 +398,22 @@ void Portal::close() {
     queueSound("portalClose");
 }
 
+// The minimap's own markers, so stairs find the one a cleared level's reveal drew.
 void Portal::reveal() {
     seen = true;
-    if (!game || !game->miniMap || !renderer) return;
-    std::shared_ptr<BlitClip> blit = renderer->portalFeatureBlit;
+    if (!game || !game->miniMap) return;
+    MiniMap& mini = *game->miniMap;
+    std::shared_ptr<BlitClip> blit = mini.portalBlit;
     if (type == STAIRS) {
-        blit = targetLevel < currentLevel() ? renderer->stairsUpFeatureBlit
-                                            : renderer->stairsDownFeatureBlit;
-        for (const auto& m : game->miniMap->fx)
+        blit = targetLevel < currentLevel() ? mini.stairsUpBlit : mini.stairsDownBlit;
+        for (const auto& m : mini.fx)
             if (m->active && m->blit == blit) {
                 minimapFX = m;
                 return;
             }
     }
     const bool entrance = game->entrance.get() == this;
-    minimapFX = game->miniMap->addFeature(mapX, mapY, blit, !entrance);
+    minimapFX = mini.addFeature(mapX, mapY, blit, !entrance);
 }
 
 void Portal::maskPortalBase(int level) {

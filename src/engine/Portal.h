@@ -41,12 +41,6 @@ class Portal : public Entity {
     static constexpr const char* DEST_CLIP_NAME = "PortalDestMC";
     static constexpr const char* DIR_CLIP_NAME = "PortalDirMC";
 
-    // Makers of the allied skeletons, set by the minion's own code when it stands; while
-    // unset a minion portal lets nobody out and the underworld brings no minion back.
-    // (x, y) is the bottom centre; level the clone's level.
-    static std::function<std::shared_ptr<Character>(double x, double y, int level)> makeMinionClone;
-    static std::function<std::shared_ptr<Minion>(double x, double y)> makeMinion;
-
     int state = OPEN;
     int type = STAIRS;
     bool seen = false;

@@ -23,6 +23,8 @@ class GameMenu : public Menu {
     std::shared_ptr<MenuOption> inventoryOption;
     std::shared_ptr<MenuOption> missileOption;
     std::shared_ptr<MenuOption> jumpOption;
+    std::shared_ptr<MenuOption> minionMissileOption;
+    std::shared_ptr<MenuOption> minionJumpOption;
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
 
