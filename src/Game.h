@@ -18,6 +18,7 @@ class Renderer;
 class Dialog;
 class Player;
 class Minion;
+class Pixel;
 class Balrog;
 class Content;
 class Map;
@@ -305,6 +306,10 @@ class Game {
     void setMapBounds();
     void openLiveWindow();
     void snapCameraToStart();
+    void createRogueAndMinion(const Pixel& start);
+    void placeRogue(const Pixel& start);
+    void placeMinion(const Pixel& start);
+    void walkRogueIn();
 
     // the frame
     bool runStateFrame();

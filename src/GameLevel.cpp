@@ -1,5 +1,8 @@
 #include "Game.h"
 
+#include "GameStore.h"
+#include "Library.h"
+#include "UserData.h"
 #include "ai/Brain.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
@@ -14,6 +17,10 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Sprite.h"
+#include "ui/Console.h"
+#include "ui/ProgressBar.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/MenuOption.h"
 
 namespace {
 
@@ -24,10 +31,11 @@ Pixel startOf(const Map& map) {
 } // namespace
 
 // Entering a level. What stands so far: the level is regenerated from its seed, its tile
-// layers are pre-rendered and streamed through the live window, and it gets a fresh
-// collision world. Saving on the way in, light, minimap, placing the characters and the
-// end-game triggers arrive with the subsystems they drive; until then they are left out
-// rather than imitated.
+// layers are pre-rendered and streamed through the live window, it gets a fresh collision
+// world, and the rogue and her minion walk in through the entrance. Saving on the way in,
+// restoring them from the stored run, light, minimap, the demon boss and the end-game
+// triggers arrive with the subsystems they drive; until then they are left out rather than
+// imitated.
 void Game::setLevel(int level, int type) {
     // The test bed holds on to whoever is in it.
     if (map && map->level == -1) level = -1;
@@ -50,6 +58,14 @@ void Game::setLevel(int level, int type) {
 
     openLiveWindow();
     snapCameraToStart();
+
+    const Pixel start = startOf(*map);
+    if (!player)
+        createRogueAndMinion(start);
+    else
+        placeRogue(start);
+    placeMinion(start);
+    walkRogueIn();
 
     trackEvent("set level", levelLabel());
 }
@@ -135,4 +151,59 @@ Game::createPropertyMap(const std::vector<std::vector<MapCell>>& blockLayer) {
         }
     }
     return result;
+}
+
+// The first entry after start-up or a reset: both stand on the start tile's bottom centre.
+void Game::createRogueAndMinion(const Pixel& start) {
+    const double x = (start.x + 0.5) * Tile::SCALE, y = (start.y + 1) * Tile::SCALE;
+    player = std::make_shared<Player>(library ? library->newClip("RogueMC") : nullptr, x, y);
+    Brain::playerCharacters.push_back(player);
+    if (console) console->print("welcome " + player->nameToString());
+    const bool minionLost =
+        !UserData::gameState["minion"].isUndefined() && !UserData::gameState["minion"].toBool();
+    if (!minionLost && !GameStore::profileBool("minionConsumed", false))
+        minion = Minion::make(library ? library->newClip("SkeletonMC") : nullptr, x, y,
+                              Character::SKELETON);
+    player->snapCamera();
+}
+
+// Later entries: her body on the start tile's bottom centre.
+void Game::placeRogue(const Pixel& start) {
+    if (!player->collider) return;
+    Collider& c = *player->collider;
+    c.x = (start.x + 0.5) * Tile::SCALE - c.width * 0.5;
+    c.y = (start.y + 1) * Tile::SCALE - c.height;
+    player->mapX = static_cast<int>((c.x + c.width * 0.5) * Tile::INV_SCALE);
+    player->mapY = static_cast<int>((c.y + c.height * 0.5) * Tile::INV_SCALE);
+    player->snapCamera();
+}
+
+void Game::placeMinion(const Pixel& start) {
+    if (!minion) {
+        if (minionHealthBar) minionHealthBar->visible = false;
+        if (gameMenu && gameMenu->summonOption) gameMenu->summonOption->active = false;
+        if (gameMenu) gameMenu->update();
+        return;
+    }
+    if (minion->collider) {
+        Collider& c = *minion->collider;
+        c.x = (start.x + 0.5) * Tile::SCALE - c.width * 0.5;
+        c.y = (start.y + 1) * Tile::SCALE - c.height;
+    }
+    entities.push_back(minion);
+    minion->prepareToEnter(entrance);
+    if (minion->brain) minion->brain->clear();
+    minion->addMinimapFeature();
+}
+
+// Through the entrance, facing the way she was going; a level without one takes her in at
+// its start.
+void Game::walkRogueIn() {
+    if (!player || !player->active) return;
+    if (entrance) {
+        player->enterLevel(entrance,
+                           Player::previousLevel < map->level ? Character::RIGHT : Character::LEFT);
+    } else if (player->collider && world) {
+        world->restoreCollider(player->collider);
+    }
 }

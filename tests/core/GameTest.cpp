@@ -307,10 +307,12 @@ TEST_F(Play, ResetReturnsLivesInHandAndRebuilds) {
     game->lives = 2;
     game->livesAvailable = 1;
     game->state = Game::GAME;
+    const auto before = game->player;
     game->reset(false);
     EXPECT_EQ(game->livesAvailable, 3);
     EXPECT_EQ(game->lives, 0);
-    EXPECT_FALSE(game->player);
+    ASSERT_TRUE(game->player) << "the rebuilt level makes her anew";
+    EXPECT_NE(game->player, before);
     EXPECT_EQ(game->state, Game::GAME); // not the focus prompt again
     EXPECT_EQ(game->frameCount, 1);
 }
