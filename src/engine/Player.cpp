@@ -20,7 +20,6 @@
 #include "runtime/Amf3Value.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/MovieClip.h"
-#include "ui/menu/MissileButton.h"
 #include "sound/SoundQueue.h"
 #include "ui/Console.h"
 #include "ui/Dialog.h"
@@ -29,6 +28,7 @@
 #include "ui/Transition.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuOption.h"
+#include "ui/menu/MissileButton.h"
 
 int Player::previousLevel = 0;
 int Player::previousPortalType = 0;
@@ -130,11 +130,13 @@ void Player::main() {
     tileCenter = (mapX + 0.5) * TILE;
     if ((state == WALKING || state == LUNGING) && !asleep && brain) brain->main();
     Character::main();
+    if (searchRadius != -1) stepSearch();
     stepExitOrContact();
     stepCameraLookAhead();
     stepCommandGating();
     if (game && game->playerActionBar) game->playerActionBar->setValue(attackCount, 1);
     stepExitReadiness();
+    stepDisarmPenalty();
 }
 
 // False while she still waits to walk in.
@@ -186,6 +188,7 @@ void Player::openExitDialog() {
     if (Game::dialog || !portalContact) return;
     auto leave = [this] {
         exitLevel(portalContact);
+        disarmableTraps.clear();
         refreshMenu();
     };
     if (game && game->endGameEvent && portalContact->type == Portal::ENDING)
@@ -328,6 +331,7 @@ void Player::stepExitReadiness() {
     const bool dogmatic = game && game->dogmaticMode;
     exitKeyPressReady = Key::keysPressed == 0 || (dogmatic && !(dir & DOWN));
     exitSwipeReady = (dir == 0 || (dogmatic && !(dir & DOWN))) && state == WALKING;
+    if (Key::keysPressed == 0 || (dogmatic && !(dir & UP))) keyWarning = false;
 }
 
 bool Player::missileCondition() const {

@@ -1,17 +1,19 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Character.h"
 #include "runtime/Point.h"
 
 class PlayerBrain;
+class Trap;
 
 // The rogue: the character the person at the keys steers. The shell steps and draws her
 // directly. On top of a character she keeps the HUD bars, gates the menu commands while she
 // cannot act, leaves levels through stairs and portals after asking, leads the camera, gains
-// experience (her minion levels with her) and spends spare lives. Search, disarming and the
-// key are not built yet: only their fields.
+// experience (her minion levels with her) and spends spare lives. She searches for traps and
+// secret walls in rings, disarms the traps she stands by and carries the one magic key.
 class Player : public Character {
   public:
     // The way she came: the level, portal type and map type she last left.
@@ -27,8 +29,18 @@ class Player : public Character {
     static inline const std::string DEFAULT_UNIQUE_NAME_STR = "rogue";
     static inline const std::string ASCENDED_UNIQUE_NAME_STR = "immortal";
 
+    static constexpr int SEARCH_DELAY = 1;
+    static constexpr int ROGUE_SEARCH_MAX = 20;
+    static constexpr int DEFAULT_SEARCH_MAX = 10;
+    static constexpr int DISARM_TRAP_DELAY = 60;
+
     int searchRadius = -1;
+    int searchCount = 0;
+    int searchRevealCount = 0;
+    std::vector<std::shared_ptr<Trap>> disarmableTraps;
+    int disarmTrapCount = 0;
     bool keyItem = false;
+    bool keyWarning = false;
     double xp = 0;
     Point cameraDisplacement;
     bool canMenuAction = true;
@@ -73,6 +85,14 @@ class Player : public Character {
     void unlockMenuActions();
     std::string toString() const;
 
+    // --- search, traps and the key (PlayerSearch.cpp) ---
+    void search();
+    void searchArea(int radius);
+    void addDisarmableTrap(const std::shared_ptr<Trap>& trap);
+    void removeDisarmableTrap(const std::shared_ptr<Trap>& trap);
+    void disarmTraps();
+    void setKeyItem(bool value);
+
   protected:
     void hitFloor() override;
 
@@ -87,6 +107,9 @@ class Player : public Character {
     void stepCameraLookAhead();
     void stepCommandGating();
     void stepExitReadiness();
+    void stepSearch();
+    void stepDisarmPenalty();
+    void endSearch(const char* why);
 
     void addSideBits();
     bool missileCondition() const;
