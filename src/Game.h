@@ -303,8 +303,10 @@ class Game {
     void openTileLayers();
     void preRenderLayers();
     void setMapBounds();
+    void lightLevel();
     void openLiveWindow();
     void snapCameraToStart();
+    void showDarkness();
 
     // the frame
     bool runStateFrame();

@@ -8,10 +8,12 @@
 #include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
+#include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Sprite.h"
 
@@ -24,8 +26,8 @@ Pixel startOf(const Map& map) {
 } // namespace
 
 // Entering a level. What stands so far: the level is regenerated from its seed, its tile
-// layers are pre-rendered and streamed through the live window, and it gets a fresh
-// collision world. Saving on the way in, light, minimap, placing the characters and the
+// layers are pre-rendered and streamed through the live window, it gets a fresh collision
+// world and its darkness. Saving on the way in, the minimap, placing the characters and the
 // end-game triggers arrive with the subsystems they drive; until then they are left out
 // rather than imitated.
 void Game::setLevel(int level, int type) {
@@ -47,9 +49,11 @@ void Game::setLevel(int level, int type) {
     const auto& blocks = map->layers[Map::BLOCKS];
     world = std::make_shared<CollisionWorld>(map->width, map->height, Tile::SCALE);
     world->map = createPropertyMap(blocks);
+    lightLevel();
 
     openLiveWindow();
     snapCameraToStart();
+    showDarkness();
 
     trackEvent("set level", levelLabel());
 }
@@ -105,6 +109,27 @@ void Game::preRenderLayers() {
 void Game::setMapBounds() {
     if (map->bitmap) *mapTileManager->mapRect = map->bitmap->adjustedMapRect;
     if (renderer && renderer->camera) renderer->camera->mapRect = mapTileManager->mapRect;
+}
+
+// One light map for the run, made on the first entry and pointed at every later level's live
+// property map; the rogue carries her light over.
+void Game::lightLevel() {
+    auto blockMap = std::shared_ptr<const LightMap::PropertyMap>(world, &world->map);
+    if (!lightMap) {
+        lightMap = std::make_shared<LightMap>(blockMap);
+        return;
+    }
+    lightMap->newMap(blockMap);
+    if (player) lightMap->setLight(player, player->light);
+}
+
+// The areas and the test bed are lit throughout; leaving an area brings the darkness back.
+void Game::showDarkness() {
+    if (!renderer || !renderer->lightBitmap) return;
+    if (map->type == Map::AREA || map->level == -1)
+        renderer->lightBitmap->visible = false;
+    else if (Player::previousMapType == Map::AREA)
+        renderer->lightBitmap->visible = true;
 }
 
 // Brings the start's surroundings to life, the entrance among them.

@@ -38,6 +38,8 @@ class RendererFixture : public CoreFixture {
         game->portals.clear();
         game->chaosWalls.clear();
         renderer->liveWindowStep = nullptr;
+        // These pictures are of what lies under the darkness, which has no light to show here.
+        renderer->lightBitmap->visible = false;
         game->player = std::make_shared<Player>();
         game->player->active = true;
         game->player->mapX = 12;
