@@ -185,6 +185,21 @@ TEST_F(LightMapTest, WeakAndNarrowLights) {
     }
 }
 
+// Her own tile's strips come after the cast's: where the strip of a lit cell beside the wall
+// meets hers, hers is on top, opaque.
+TEST_F(LightMapTest, TheOwnTilesHighlightsAreDrawnLast) {
+    useMap({".....", ".....", ".#...", ".....", "....."});
+    lightAt(2, 2, 5);
+    update();
+    // (1, 1), lit above the wall at (1, 2), gives the wall's top strip its colour.
+    const uint32_t top = LightMap::EDGE_COL - lights->darkImage->getPixel32(1, 1);
+    ASSERT_NE(top, LightMap::EDGE_COL);
+    EXPECT_EQ(screen(20, 32), top);
+    EXPECT_EQ(screen(30, 32), LightMap::EDGE_COL) << "the corner both strips cover";
+    EXPECT_EQ(screen(31, 33), LightMap::EDGE_COL);
+    EXPECT_EQ(screen(31, 47), LightMap::EDGE_COL);
+}
+
 // Cast as fifteen, but the whole radius decides whether the light is cast at all.
 TEST_F(LightMapTest, ARadiusAboveFifteenOverlapsByItsWholeRadius) {
     openField(80, 31);
