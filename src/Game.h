@@ -304,12 +304,14 @@ class Game {
     void openTileLayers();
     void preRenderLayers();
     void setMapBounds();
+    void lightLevel();
     void openLiveWindow();
     void snapCameraToStart();
     void createRogueAndMinion(const Pixel& start);
     void placeRogue(const Pixel& start);
     void placeMinion(const Pixel& start);
     void walkRogueIn();
+    void showDarkness();
 
     // the frame
     bool runStateFrame();

@@ -11,10 +11,12 @@
 #include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
+#include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Sprite.h"
 #include "ui/Console.h"
@@ -32,10 +34,10 @@ Pixel startOf(const Map& map) {
 
 // Entering a level. What stands so far: the level is regenerated from its seed, its tile
 // layers are pre-rendered and streamed through the live window, it gets a fresh collision
-// world, and the rogue and her minion walk in through the entrance. Saving on the way in,
-// restoring them from the stored run, light, minimap, the demon boss and the end-game
-// triggers arrive with the subsystems they drive; until then they are left out rather than
-// imitated.
+// world and its darkness, and the rogue and her minion walk in through the entrance. Saving
+// on the way in, restoring them from the stored run, the minimap, the demon boss and the
+// end-game triggers arrive with the subsystems they drive; until then they are left out
+// rather than imitated.
 void Game::setLevel(int level, int type) {
     // The test bed holds on to whoever is in it.
     if (map && map->level == -1) level = -1;
@@ -55,9 +57,11 @@ void Game::setLevel(int level, int type) {
     const auto& blocks = map->layers[Map::BLOCKS];
     world = std::make_shared<CollisionWorld>(map->width, map->height, Tile::SCALE);
     world->map = createPropertyMap(blocks);
+    lightLevel();
 
     openLiveWindow();
     snapCameraToStart();
+    showDarkness();
 
     const Pixel start = startOf(*map);
     if (!player)
@@ -123,6 +127,27 @@ void Game::setMapBounds() {
     if (renderer && renderer->camera) renderer->camera->mapRect = mapTileManager->mapRect;
 }
 
+// One light map for the run, made on the first entry and pointed at every later level's live
+// property map; the rogue carries her light over.
+void Game::lightLevel() {
+    auto blockMap = std::shared_ptr<const LightMap::PropertyMap>(world, &world->map);
+    if (!lightMap) {
+        lightMap = std::make_shared<LightMap>(blockMap);
+        return;
+    }
+    lightMap->newMap(blockMap);
+    if (player) lightMap->setLight(player, player->light);
+}
+
+// The areas and the test bed are lit throughout; leaving an area brings the darkness back.
+void Game::showDarkness() {
+    if (!renderer || !renderer->lightBitmap) return;
+    if (map->type == Map::AREA || map->level == -1)
+        renderer->lightBitmap->visible = false;
+    else if (Player::previousMapType == Map::AREA)
+        renderer->lightBitmap->visible = true;
+}
+
 // Brings the start's surroundings to life, the entrance among them.
 void Game::openLiveWindow() {
     const Pixel start = startOf(*map);
@@ -158,6 +183,7 @@ void Game::createRogueAndMinion(const Pixel& start) {
     const double x = (start.x + 0.5) * Tile::SCALE, y = (start.y + 1) * Tile::SCALE;
     player = std::make_shared<Player>(library ? library->newClip("RogueMC") : nullptr, x, y);
     Brain::playerCharacters.push_back(player);
+    if (lightMap) lightMap->setLight(player, Player::DEFAULT_LIGHT_RADIUS);
     if (console) console->print("welcome " + player->nameToString());
     const bool minionLost =
         !UserData::gameState["minion"].isUndefined() && !UserData::gameState["minion"].toBool();
@@ -191,6 +217,7 @@ void Game::placeMinion(const Pixel& start) {
         c.y = (start.y + 1) * Tile::SCALE - c.height;
     }
     entities.push_back(minion);
+    if (lightMap && minion->light) lightMap->setLight(minion, minion->light, 150);
     minion->prepareToEnter(entrance);
     if (minion->brain) minion->brain->clear();
     minion->addMinimapFeature();

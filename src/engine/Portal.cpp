@@ -12,6 +12,7 @@
 #include "engine/MinionClone.h"
 #include "engine/Player.h"
 #include "geom/Tile.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Content.h"
 #include "level/Map.h"
@@ -339,9 +340,8 @@ void Portal::bringMinionBack() {
     if (game->console) game->console->print("undead minion returns from underworld");
 }
 
-// Until the light map answers, every tile counts as seen.
 bool Portal::tileSeen() const {
-    return true;
+    return !game || !game->lightMap || game->lightMap->seen(mapX, mapY);
 }
 
 void Portal::takeBackground() {

@@ -128,7 +128,6 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
 void Renderer::enterLevel(Map& map) {
     fx.clear();
     fxSpawn.clear();
-    if (lightBitmap) lightBitmap->visible = map.type != Map::AREA && map.level != -1;
     sceneManager = SceneManager::getSceneManager(map.level, map.type);
 }
 

@@ -116,8 +116,8 @@ class Renderer {
     void init(bool screenshakeOff = false);
     // Everything that lives and dies with the play screen, the canvas first.
     void createRenderLayers(const std::shared_ptr<Sprite>& holder);
-    // The per-level settings of level entry: the map rectangle, the layer bitmaps and their
-    // visibility, the scenery; the camera snaps to the start tile.
+    // The renderer's own part of level entry: no effects left, the level's scenery. The level
+    // entry sets the rest (layer bitmaps, bounds, the darkness layer's visibility).
     void enterLevel(Map& map);
     // What was struck by lightning last step disappears.
     void clearLightning();

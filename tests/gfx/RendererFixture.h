@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "ai/Brain.h"
+#include "engine/Minion.h"
 #include "engine/Player.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/Renderer.h"
@@ -38,6 +40,11 @@ class RendererFixture : public CoreFixture {
         game->portals.clear();
         game->chaosWalls.clear();
         renderer->liveWindowStep = nullptr;
+        // These pictures are of what lies under the darkness, which has no light to show here.
+        renderer->lightBitmap->visible = false;
+        // The rogue and minion the level entry made leave, her light with her.
+        Brain::playerCharacters.clear();
+        game->minion.reset();
         game->player = std::make_shared<Player>();
         game->player->active = true;
         game->player->mapX = 12;

@@ -11,6 +11,7 @@
 #include "gfx/BlitClip.h"
 #include "gfx/FX.h"
 #include "gfx/FadingBlitRect.h"
+#include "gfx/LightMap.h"
 #include "runtime/AssetLibrary.h"
 #include "runtime/Bitmap.h"
 #include "runtime/Shape.h"
@@ -97,7 +98,9 @@ TEST_F(RendererTest, TheSevenLayersInOrderAndTheDebugSurfaces) {
     EXPECT_EQ(Game::debug, renderer->debugShape);
     EXPECT_EQ(Game::debugStay, renderer->debugStayShape);
     EXPECT_EQ(renderer->lightBitmap->scaleX, 16);
-    EXPECT_EQ(renderer->lightBitmap->bitmapData->width(), 1);
+    // Play opened on a level, whose darkness the layer now shows.
+    ASSERT_TRUE(game->lightMap);
+    EXPECT_EQ(renderer->lightBitmap->bitmapData, game->lightMap->darkImage);
     EXPECT_EQ(renderer->canvas->parent(), game->root.get());
 }
 
