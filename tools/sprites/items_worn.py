@@ -1,0 +1,445 @@
+"""The child clips of the code-drawn equipment, and the elite's banner.
+
+The equipment clip of a gauntlet, bow, whip, chakram, leech or of the special hats is one of
+these, held by the code on the frame whose label its wearer shows ("idle" ... "smited"), so
+each following clip carries the nine labels of a character clip; "idle" is also how it lies
+on the floor, and a leech flies in its "lunge". Weapons are registered at the grip (the
+wearer's `weapon` point), hats at the top of the head (the `armour` point, the brim one
+pixel below). The chakram is a spin played from frame 1, its resting picture; the blood
+armour a loop of blood running down a body from the feet up (the code sheds its particles
+over the clip's height); the fez a single picture.
+
+The elite banner hangs from its wearer's registration point, the feet: "idle" is a pole
+behind the back with the flag streaming back behind the head, drawn under the body; "climb"
+is the flag furled against the pole, drawn over the back while the elite climbs a ladder.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import items_draw as draw  # noqa: E402
+import sheet  # noqa: E402
+
+LABELS = ["idle", "move0", "move1", "climb0", "climb1", "lunge", "quicken", "stun", "smited"]
+
+HELD = (-6, -6, 12, 12)
+WHIP_BOX = (-6, -6, 16, 12)
+AMULET_BOX = (-6, -6, 12, 16)
+BODY = (-6, -16, 12, 16)
+BANNER_BOX = (-10, -16, 20, 16)
+
+KEYS = {
+    "W": "white", "S": "stone4", "s": "stone3", "d": "stone2", "x": "stone1",
+    "H": "rock3", "h": "rock2", "r": "rock1",
+    "G": "gold2", "g": "gold1",
+    "b": "blood1", "B": "blood0", "L": "bone2", "l": "bone1",
+    "m": "magic1", "C": "chaos3", "c": "chaos2", "k": "chaos1",
+}
+
+
+def grid_frame(rows, label=None, loose=(), box=HELD, keys=KEYS, hold=1):
+    """A 12-column grid registered at its column 6, row 6, plus loose (x, y, colour) pixels in
+    clip coordinates."""
+    canvas = draw.Canvas().rows(rows, keys, (-6, -6))
+    for x, y, colour in loose:
+        canvas.dot(x, y, colour)
+    return canvas.frame(label=label, hold=hold, box=box)
+
+
+def follower(s, name, poses, box=HELD, keys=KEYS):
+    """A clip with one frame per character label; `poses` maps a label to (rows, loose) and
+    falls back to "idle"."""
+    c = s.add_clip(name)
+    for label in LABELS:
+        rows, loose = poses.get(label, poses["idle"])
+        c.frames.append(grid_frame(rows, label, loose, box, keys))
+
+
+def still(rows):
+    return {"idle": (rows, ())}
+
+
+# ---- weapons ------------------------------------------------------------------------------
+
+FIST = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "....gSSs....",
+    "....gsSsd...",
+    "....gdsdd...",
+    "............",
+    "............",
+    "............",
+    "............"]
+PUNCH = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "....gSSsW...",
+    "....gsSsdW..",
+    "....gdsddW..",
+    "............",
+    "............",
+    "............",
+    "............"]
+
+
+def bow(s, name, top, bottom, wood, string):
+    """A bow held at its middle, its back to the string: the limbs curve back to tips `top`
+    and `bottom` rows above and below the grip; the string is drawn loose. On "lunge" the
+    string is drawn back to the wearer with an arrow on it."""
+    keys = dict(KEYS, w=wood[0], v=wood[1])
+
+    def limbs():
+        rows = [["."] * 12 for _ in range(12)]
+        for y in range(-top, bottom + 1):
+            far = max(top, bottom)
+            x = 6 - round(2.2 * (y / far) ** 2)
+            rows[6 + y][x] = "w" if y < 0 else "v"
+        return ["".join(r) for r in rows]
+
+    rows = limbs()
+    tip_x = -round(2.2 * (top / max(top, bottom)) ** 2)  # clip x of the upper tip
+    rest = [(tip_x, y, string) for y in range(-top + 1, bottom)]
+    drawn = []
+    for t in range(1, 4):  # the string drawn back 3 pixels to the nock
+        drawn.append((tip_x - t, -top + 1 + round((top - 1) * t / 3), string))
+        drawn.append((tip_x - t, bottom - 1 - round((bottom - 1) * t / 3), string))
+    drawn.append((tip_x - 3, 0, string))
+    arrow = [(x, 0, "rock2") for x in range(tip_x - 2, 4)] + [(4, 0, "stone4"), (5, -1, "bone2")]
+    follower(s, name, {"idle": (rows, rest), "lunge": (rows, drawn + arrow)}, keys=keys)
+
+
+COIL = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    ".....hh.....",
+    "....r..r....",
+    "....r..r....",
+    ".....rr.....",
+    "............",
+    "............"]
+
+
+def whip(s):
+    """Coiled at the belt, swinging with the walk; lashed out in front on the lunge."""
+    swing = ["." + r[:-1] for r in COIL]
+    lash = ["." * 16 for _ in range(12)]
+    lash[6] = "......hh........"
+    loose = [(2 + i, round(-1 + math.sin(i * 1.3)), "rock1") for i in range(8)]
+    loose.append((9, -1, "bone2"))
+    c = s.add_clip("WhipMC")
+    for label in LABELS:
+        if label == "lunge":
+            canvas = draw.Canvas().rows(lash, KEYS, (-6, -6))
+            for x, y, colour in loose:
+                canvas.dot(x, y, colour)
+            c.frames.append(canvas.frame(label=label, box=WHIP_BOX))
+        else:
+            rows = swing if label == "move1" else COIL
+            c.frames.append(grid_frame(rows, label, box=WHIP_BOX))
+
+
+def chakram(s):
+    """A steel ring with two gold grips; four frames of a quarter turn each."""
+    c = s.add_clip("ChakramMC")
+    for f in range(4):
+        canvas = draw.Canvas()
+        for i in range(16):
+            a = 2 * math.pi * i / 16
+            canvas.fill[(round(3 * math.cos(a)), round(3 * math.sin(a)))] = "stone3"
+        for k in range(2):
+            a = math.pi * (f / 4 + k)
+            canvas.fill[(round(3 * math.cos(a)), round(3 * math.sin(a)))] = "gold2"
+            canvas.fill[(round(3 * math.cos(a + 0.4)), round(3 * math.sin(a + 0.4)))] = "gold1"
+        canvas.fill[(-2, -2)] = "white"
+        c.frames.append(canvas.frame(hold=2, box=HELD))
+
+
+LEECH_UP = [
+    "............",
+    "........O...",
+    ".......bA...",
+    "......bB....",
+    "......Bb....",
+    "......bB....",
+    "......Bb....",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............"]
+LEECH_SWAY = [
+    "............",
+    "......O.....",
+    "......Ab....",
+    ".......bB...",
+    ".......Bb...",
+    "......bB....",
+    "......Bb....",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............"]
+LEECH_STRETCH = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "......bBbBbA",
+    "......BbBbBO",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............"]
+LEECH_LIMP = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "......bB....",
+    "......Bb....",
+    ".......bB...",
+    ".......Bb...",
+    "........A...",
+    "........O...",
+    "............"]
+
+
+def leech(s, name, body, segments, mouth):
+    """A fat leech held by its tail: rearing up, swaying with the walk, stretched out to bite
+    (and so in flight), hanging limp when stunned."""
+    keys = dict(KEYS, b=body, B=segments, A=mouth[0], O=mouth[1])
+    stretch = [r[:11] + "." for r in LEECH_STRETCH]
+    stretch[5] = "......bBbBA."
+    stretch[6] = "......BbBbO."
+    poses = {"idle": (LEECH_UP, ()), "move0": (LEECH_SWAY, ()), "lunge": (stretch, ()),
+             "stun": (LEECH_LIMP, ()), "smited": (LEECH_LIMP, ())}
+    follower(s, name, poses, keys=keys)
+
+
+# ---- hats ---------------------------------------------------------------------------------
+
+TIARA = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    ".......G....",
+    "...g..GmG...",
+    "...gggggg...",
+    "............",
+    "............",
+    "............",
+    "............"]
+HALO = [
+    "............",
+    "............",
+    "....WGGG....",
+    "...G....g...",
+    "....gggg....",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............"]
+SKULL = [
+    "............",
+    "............",
+    "............",
+    ".....LLL....",
+    "....LLLLL...",
+    "....LLL.L...",
+    "....lLLLL...",
+    "....l.lLl...",
+    "............",
+    "............",
+    "............",
+    "............"]
+CROWN = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "...G..G..G..",
+    "...GGGGGGG..",
+    "...gbgmgbg..",
+    "...ggggggg..",
+    "............",
+    "............",
+    "............",
+    "............"]
+GOGGLES = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "........gg..",
+    "...xxxxgWmg.",
+    "........gg..",
+    "............",
+    "............"]
+HELMET = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "....SSSs....",
+    "...Sssssd...",
+    "...ssssssd..",
+    "...sssssss..",
+    "...sssxxxd..",
+    "...dd..sdd..",
+    "............",
+    "............"]
+INDIFFERENCE = [
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "............",
+    "......LLL...",
+    "...xxLLLLL..",
+    "......llll..",
+    "......LLLL..",
+    ".......LL...",
+    "............"]
+CHAOS_HELM = [
+    "............",
+    "............",
+    "....c..c....",
+    "....cc.cc...",
+    "...ckkkkkc..",
+    "...kkkkkkk..",
+    "...kkkkkkk..",
+    "...kkkkkkk..",
+    "...kk.kCCk..",
+    "............",
+    "............",
+    "............"]
+FEZ = [
+    "............",
+    "............",
+    "............",
+    "....xCbb....",
+    "....xbbbb...",
+    "....bbbbb...",
+    "....BBBBB...",
+    "....bbbbb...",
+    "............",
+    "............",
+    "............",
+    "............"]
+
+
+def amulet(s):
+    """The amulet of Yendor: a gold chain round the neck and a blue stone hanging at the chest,
+    drawn under the body, so that the stone shows in front of the breast."""
+    rows = ["." * 12 for _ in range(16)]
+    rows[12] = ".........g.."
+    rows[13] = "........gmg."
+    rows[14] = ".........g.."
+    chain = []
+    for i in range(14):
+        a = 2 * math.pi * i / 14
+        x, y = round(1.5 + 3.5 * math.cos(a)), round(3.5 + 3 * math.sin(a))
+        chain.append((x, y, "gold1" if y < 4 else "gold2"))
+    chain.append((4, 7, "white"))
+    canvas = draw.Canvas().rows(rows, KEYS, (-6, -6))
+    for x, y, colour in chain:
+        if (x, y) not in canvas.fill:
+            canvas.dot(x, y, colour)
+    c = s.add_clip("YendorMC")
+    for label in LABELS:
+        c.frames.append(canvas.frame(label=label, box=AMULET_BOX))
+
+
+def blood(s):
+    """Blood soaking the shoulders and running down the body in three streams to a pool at the
+    feet; four frames of the run."""
+    c = s.add_clip("BloodMC")
+    streams = ((-3, 0), (0, 5), (2, 9))  # x, phase in pixels
+    for f in range(4):
+        canvas = draw.Canvas()
+        for x in range(-3, 3):
+            canvas.dot(x, -12, "blood1")
+        canvas.dot(-2, -13, "blood1")
+        canvas.dot(1, -13, "blood0")
+        for x, phase in streams:
+            head = -11 + (phase + 3 * f) % 10
+            for y in range(-11, head + 1):
+                canvas.dot(x, y, "blood1" if y == head else "blood0")
+            canvas.dot(x, head + 1, "blood1")
+        for x in range(-3, 4):
+            canvas.dot(x, -1, "blood0" if x % 3 else "blood1")
+        c.frames.append(canvas.frame(hold=2, outline=False, box=BODY))
+
+
+def banner(s):
+    keys = dict(KEYS, P="rock2", p="rock1")
+    flag = [
+        "bbbbb.",
+        "bGbbb.",
+        "bbbbbb",
+        "Bbbbb.",
+        "B.B.B."]
+    idle = draw.Canvas()
+    for y in range(-15, -1):
+        idle.fill[(-4, y)] = "rock2" if y < -8 else "rock1"
+    idle.fill[(-4, -15)] = "gold2"
+    idle.rows(flag, keys, (-9, -14))
+    furled = draw.Canvas()
+    for y in range(-15, -1):
+        furled.fill[(-4, y)] = "rock2" if y < -8 else "rock1"
+    furled.fill[(-4, -15)] = "gold2"
+    furled.rows(["bb", "bG", "bb", "Bb", "B."], keys, (-6, -14))
+    c = s.add_clip("EliteMC")
+    c.frames.append(idle.frame(label="idle", box=BANNER_BOX))
+    c.frames.append(furled.frame(label="climb", box=BANNER_BOX))
+
+
+def sheets():
+    s = sheet.Sheet("items_worn")
+    follower(s, "GauntletMC", {"idle": (FIST, ()), "lunge": (PUNCH, ())})
+    bow(s, "ShortBowMC", 3, 3, ("rock3", "rock2"), "bone1")
+    whip(s)
+    chakram(s)
+    bow(s, "LongBowMC", 5, 4, ("rock2", "rock1"), "bone2")
+    leech(s, "LeechMC", "chaos2", "chaos1", ("blood1", "bone2"))
+    leech(s, "PlatedLeechMC", "stone3", "gold1", ("blood1", "bone2"))
+    follower(s, "TiaraMC", still(TIARA))
+    halo_up = HALO[1:] + HALO[:1]  # bobs a pixel up with the stride and the quickening
+    follower(s, "HaloMC", {"idle": (HALO, ()), "move1": (halo_up, ()), "quicken": (halo_up, ())})
+    follower(s, "SkullMC", still(SKULL))
+    follower(s, "CrownMC", still(CROWN))
+    blood(s)
+    follower(s, "GogglesMC", still(GOGGLES))
+    follower(s, "HelmetMC", still(HELMET))
+    follower(s, "IndifferenceMC", still(INDIFFERENCE))
+    follower(s, "ChaosHelmMC", still(CHAOS_HELM))
+    amulet(s)
+    s.add_clip("FezMC").frames.append(grid_frame(FEZ))
+    banner(s)
+    return [s]
