@@ -27,68 +27,37 @@ HAT_POINT = (6, 6)
 SWARM_SIZE = (12, 16)
 SWARM_ORIGIN = (6, 16)
 
-KEYS = {
-    "W": "white", "S": "stone4", "s": "stone3", "d": "stone2", "x": "stone1",
-    "H": "rock3", "h": "rock2", "r": "rock1",
-    "G": "gold2", "g": "gold1", "b": "blood1", "L": "bone2", "l": "bone1",
-    "M": "magic0", "m": "magic1",
-}
+KEYS = draw.KEYS
 # The wizard's blue is the magic ramp's dark end: outline it in the night-dark stone.
 INKS = {"magic0": "stone0", "magic1": "stone0"}
 
 HATS = {
-    "FedoraMC": [
-        "............",
-        "............",
-        "............",
-        "............",
+    "FedoraMC": draw.boxed(4, [
         "....hHHh....",
         "....hHhhh...",
         "....xxxxx...",
-        "..rhhhhhhhh.",
-        "............",
-        "............",
-        "............",
-        "............"],
-    "TopHatMC": [
-        "............",
-        "............",
+        "..rhhhhhhhh."]),
+    "TopHatMC": draw.boxed(2, [
         "....dxxx....",
         "....dxxx....",
         "....dxxx....",
         "....dxxx....",
         "....bbbb....",
-        "..xdxxxxxx..",
-        "............",
-        "............",
-        "............",
-        "............"],
-    "VikingHelmMC": [
-        "............",
-        "............",
-        "............",
+        "..xdxxxxxx.."]),
+    "VikingHelmMC": draw.boxed(3, [
         ".L........L.",
         ".l...SS...l.",
         "..l.sSsss.l.",
         "..llssssdll.",
-        "...gggggg...",
-        "............",
-        "............",
-        "............",
-        "............"],
-    "WizardHatMC": [
-        "............",
+        "...gggggg..."]),
+    "WizardHatMC": draw.boxed(1, [
         "...m........",
         "....mM......",
         ".....mM.....",
         ".....mMM....",
         "....mMGMM...",
         "....mMMMM...",
-        "..mMMMMMMMM.",
-        "............",
-        "............",
-        "............",
-        "............"],
+        "..mMMMMMMMM."]),
 }
 
 
@@ -100,7 +69,7 @@ def hat_clip(s, name, rows):
 
 
 # One flier a grid: (rows, keys, outlined). Rows are drawn facing its way of flight (right).
-FLY = (["xS"], {"x": "stone0", "S": "stone4"}, False)
+FLY = ([".S", "xx"], {"x": "stone0", "S": "stone3"}, False)
 FIREFLY = (["gG"], {"g": "gold1", "G": "gold2"}, False)
 BEE = (["W.", "GxG"], {"W": "white", "G": "gold2", "x": "stone0"}, False)
 KNIFE = (["hSs"], {"h": "rock2", "S": "stone4", "s": "stone3"}, True)

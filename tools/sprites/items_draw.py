@@ -14,6 +14,13 @@ import palette
 import sheet
 
 C = palette.rgba
+# The keys the item grids share: steel (stone), wood (rock), gold, blood, bone, magic, chaos.
+KEYS = {
+    "W": "white", "S": "stone4", "s": "stone3", "d": "stone2", "x": "stone1",
+    "H": "rock3", "h": "rock2", "r": "rock1", "G": "gold2", "g": "gold1",
+    "b": "blood1", "B": "blood0", "L": "bone2", "l": "bone1",
+    "m": "magic1", "M": "magic0", "C": "chaos3", "c": "chaos2", "k": "chaos1",
+}
 # Ramps whose darkest shade is too light to outline with.
 INK_OF = {"white": "stone0"}
 NEIGHBOURS = ((0, -1), (-1, 0), (1, 0), (0, 1))
@@ -92,6 +99,12 @@ class Canvas:
 def piece(rows, keys, origin, inks=None, **frame_options):
     """A frame of one grid whose pixel `origin` is the registration point."""
     return Canvas(inks).rows(rows, keys, (-origin[0], -origin[1])).frame(**frame_options)
+
+
+def boxed(top, rows, height=12):
+    """Grid rows padded with clear rows to `height`, the given rows starting at row `top`."""
+    clear = "." * len(rows[0])
+    return [clear] * top + list(rows) + [clear] * (height - top - len(rows))
 
 
 def box_of(size, origin):

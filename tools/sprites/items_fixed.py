@@ -19,13 +19,7 @@ import sheet  # noqa: E402
 SMALL_SIZE = (8, 8)
 SMALL_CENTRE = (4, 4)
 
-KEYS = {
-    "W": "white", "S": "stone4", "s": "stone3", "d": "stone2", "x": "stone1",
-    "h": "rock2", "r": "rock1", "H": "rock3",
-    "G": "gold2", "g": "gold1",
-    "b": "blood1", "C": "chaos3", "c": "chaos2", "k": "chaos1",
-    "m": "magic1", "M": "magic0", "L": "bone2", "l": "bone1",
-}
+KEYS = draw.KEYS
 # The quest gem's magenta would be outlined in near-black purple either way; the heart's in
 # its own dark red.
 SMALL = {

@@ -24,12 +24,7 @@ CX, CY, RX, RY = 7.5, 7.5, 6.5, 7.5
 DEST_AT = (4, 3)
 DIR_AT = (5, 9)
 
-KEYS = {
-    "W": "white", "S": "stone4", "s": "stone3", "d": "stone2", "x": "stone1",
-    "h": "rock2", "G": "gold2", "g": "gold1",
-    "R": "moss3", "r": "moss2", "m": "magic1", "M": "magic0",
-    "b": "blood1", "B": "blood0", "L": "bone2", "k": "chaos1", "F": "chaos0",
-}
+KEYS = dict(draw.KEYS, R="moss3", r="moss2", F="chaos0")
 
 
 def _ring():

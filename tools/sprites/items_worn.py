@@ -30,13 +30,7 @@ AMULET_BOX = (-6, -6, 12, 16)
 BODY = (-6, -16, 12, 16)
 BANNER_BOX = (-10, -16, 20, 16)
 
-KEYS = {
-    "W": "white", "S": "stone4", "s": "stone3", "d": "stone2", "x": "stone1",
-    "H": "rock3", "h": "rock2", "r": "rock1",
-    "G": "gold2", "g": "gold1",
-    "b": "blood1", "B": "blood0", "L": "bone2", "l": "bone1",
-    "m": "magic1", "C": "chaos3", "c": "chaos2", "k": "chaos1",
-}
+KEYS = draw.KEYS
 
 
 def grid_frame(rows, label=None, loose=(), box=HELD, keys=KEYS, hold=1):
@@ -63,32 +57,14 @@ def still(rows):
 
 # ---- weapons ------------------------------------------------------------------------------
 
-FIST = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+FIST = draw.boxed(5, [
     "....gSSs....",
     "....gsSsd...",
-    "....gdsdd...",
-    "............",
-    "............",
-    "............",
-    "............"]
-PUNCH = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+    "....gdsdd..."])
+PUNCH = draw.boxed(5, [
     "....gSSsW...",
     "....gsSsdW..",
-    "....gdsddW..",
-    "............",
-    "............",
-    "............",
-    "............"]
+    "....gdsddW.."])
 
 
 def bow(s, name, top, bottom, wood, string):
@@ -117,19 +93,11 @@ def bow(s, name, top, bottom, wood, string):
     follower(s, name, {"idle": (rows, rest), "lunge": (rows, drawn + arrow)}, keys=keys)
 
 
-COIL = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+COIL = draw.boxed(6, [
     ".....hh.....",
     "....r..r....",
     "....r..r....",
-    ".....rr.....",
-    "............",
-    "............"]
+    ".....rr....."])
 
 
 def whip(s):
@@ -151,207 +119,110 @@ def whip(s):
             c.frames.append(grid_frame(rows, label, box=WHIP_BOX))
 
 
+RING = [(-1, -2), (0, -2), (1, -2), (2, -1), (2, 0), (2, 1),
+        (1, 2), (0, 2), (-1, 2), (-2, 1), (-2, 0), (-2, -1)]  # clockwise from the top
+
+
 def chakram(s):
-    """A steel ring with two gold grips; four frames of a quarter turn each."""
+    """A steel ring lit from the top left, with two gold grips opposite each other that step
+    round it a twelfth of a turn a frame."""
     c = s.add_clip("ChakramMC")
-    for f in range(4):
+    for f in range(len(RING) // 2):
         canvas = draw.Canvas()
-        for i in range(16):
-            a = 2 * math.pi * i / 16
-            canvas.fill[(round(3 * math.cos(a)), round(3 * math.sin(a)))] = "stone3"
-        for k in range(2):
-            a = math.pi * (f / 4 + k)
-            canvas.fill[(round(3 * math.cos(a)), round(3 * math.sin(a)))] = "gold2"
-            canvas.fill[(round(3 * math.cos(a + 0.4)), round(3 * math.sin(a + 0.4)))] = "gold1"
-        canvas.fill[(-2, -2)] = "white"
+        for x, y in RING:
+            canvas.fill[(x, y)] = "stone4" if x + y < 0 else ("stone3" if x + y == 0 else "stone2")
+        for k in (f, f + len(RING) // 2):
+            canvas.fill[RING[k]] = "gold2"
         c.frames.append(canvas.frame(hold=2, box=HELD))
 
 
-LEECH_UP = [
-    "............",
+LEECH_UP = draw.boxed(1, [
     "........O...",
     ".......bA...",
     "......bB....",
     "......Bb....",
     "......bB....",
-    "......Bb....",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............"]
-LEECH_SWAY = [
-    "............",
+    "......Bb...."])
+LEECH_SWAY = draw.boxed(1, [
     "......O.....",
     "......Ab....",
     ".......bB...",
     ".......Bb...",
     "......bB....",
-    "......Bb....",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............"]
-LEECH_STRETCH = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "......bBbBbA",
-    "......BbBbBO",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............"]
-LEECH_LIMP = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+    "......Bb...."])
+LEECH_STRETCH = draw.boxed(5, [
+    "......bBbBA.",
+    "......BbBbO."])
+LEECH_LIMP = draw.boxed(5, [
     "......bB....",
     "......Bb....",
     ".......bB...",
     ".......Bb...",
     "........A...",
-    "........O...",
-    "............"]
+    "........O..."])
 
 
 def leech(s, name, body, segments, mouth):
     """A fat leech held by its tail: rearing up, swaying with the walk, stretched out to bite
     (and so in flight), hanging limp when stunned."""
     keys = dict(KEYS, b=body, B=segments, A=mouth[0], O=mouth[1])
-    stretch = [r[:11] + "." for r in LEECH_STRETCH]
-    stretch[5] = "......bBbBA."
-    stretch[6] = "......BbBbO."
-    poses = {"idle": (LEECH_UP, ()), "move0": (LEECH_SWAY, ()), "lunge": (stretch, ()),
+    poses = {"idle": (LEECH_UP, ()), "move0": (LEECH_SWAY, ()), "lunge": (LEECH_STRETCH, ()),
              "stun": (LEECH_LIMP, ()), "smited": (LEECH_LIMP, ())}
     follower(s, name, poses, keys=keys)
 
 
 # ---- hats ---------------------------------------------------------------------------------
 
-TIARA = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+TIARA = draw.boxed(5, [
     ".......G....",
     "...g..GmG...",
-    "...gggggg...",
-    "............",
-    "............",
-    "............",
-    "............"]
-HALO = [
-    "............",
-    "............",
+    "...gggggg..."])
+HALO = draw.boxed(2, [
     "....WGGG....",
     "...G....g...",
-    "....gggg....",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............"]
-SKULL = [
-    "............",
-    "............",
-    "............",
+    "....gggg...."])
+SKULL = draw.boxed(3, [
     ".....LLL....",
     "....LLLLL...",
     "....LLL.L...",
     "....lLLLL...",
-    "....l.lLl...",
-    "............",
-    "............",
-    "............",
-    "............"]
-CROWN = [
-    "............",
-    "............",
-    "............",
-    "............",
+    "....l.lLl..."])
+CROWN = draw.boxed(4, [
     "...G..G..G..",
     "...GGGGGGG..",
     "...gbgmgbg..",
-    "...ggggggg..",
-    "............",
-    "............",
-    "............",
-    "............"]
-GOGGLES = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+    "...ggggggg.."])
+GOGGLES = draw.boxed(7, [
     "........gg..",
     "...xxxxgWmg.",
-    "........gg..",
-    "............",
-    "............"]
-HELMET = [
-    "............",
-    "............",
-    "............",
-    "............",
+    "........gg.."])
+HELMET = draw.boxed(4, [
     "....SSSs....",
     "...Sssssd...",
     "...ssssssd..",
     "...sssssss..",
     "...sssxxxd..",
-    "...dd..sdd..",
-    "............",
-    "............"]
-INDIFFERENCE = [
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
-    "............",
+    "...dd..sdd.."])
+INDIFFERENCE = draw.boxed(6, [
     "......LLL...",
     "...xxLLLLL..",
     "......llll..",
     "......LLLL..",
-    ".......LL...",
-    "............"]
-CHAOS_HELM = [
-    "............",
-    "............",
+    ".......LL..."])
+CHAOS_HELM = draw.boxed(2, [
     "....c..c....",
     "....cc.cc...",
     "...ckkkkkc..",
     "...kkkkkkk..",
     "...kkkkkkk..",
     "...kkkkkkk..",
-    "...kk.kCCk..",
-    "............",
-    "............",
-    "............"]
-FEZ = [
-    "............",
-    "............",
-    "............",
+    "...kk.kCCk.."])
+FEZ = draw.boxed(3, [
     "....xCbb....",
     "....xbbbb...",
     "....bbbbb...",
     "....BBBBB...",
-    "....bbbbb...",
-    "............",
-    "............",
-    "............",
-    "............"]
+    "....bbbbb..."])
 
 
 def amulet(s):
@@ -405,19 +276,15 @@ def banner(s):
         "bbbbbb",
         "Bbbbb.",
         "B.B.B."]
-    idle = draw.Canvas()
-    for y in range(-15, -1):
-        idle.fill[(-4, y)] = "rock2" if y < -8 else "rock1"
-    idle.fill[(-4, -15)] = "gold2"
-    idle.rows(flag, keys, (-9, -14))
-    furled = draw.Canvas()
-    for y in range(-15, -1):
-        furled.fill[(-4, y)] = "rock2" if y < -8 else "rock1"
-    furled.fill[(-4, -15)] = "gold2"
-    furled.rows(["bb", "bG", "bb", "Bb", "B."], keys, (-6, -14))
     c = s.add_clip("EliteMC")
-    c.frames.append(idle.frame(label="idle", box=BANNER_BOX))
-    c.frames.append(furled.frame(label="climb", box=BANNER_BOX))
+    for label, rows, at in (("idle", flag, (-9, -14)),
+                            ("climb", ["bb", "bG", "bb", "Bb", "B."], (-6, -14))):
+        canvas = draw.Canvas()
+        for y in range(-15, -1):  # the pole behind the back, a gold knob on top
+            canvas.fill[(-4, y)] = "rock2" if y < -8 else "rock1"
+        canvas.fill[(-4, -15)] = "gold2"
+        canvas.rows(rows, keys, at)
+        c.frames.append(canvas.frame(label=label, box=BANNER_BOX))
 
 
 def sheets():
