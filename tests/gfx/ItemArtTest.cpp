@@ -24,6 +24,8 @@ struct Art {
     Rectangle box; // clip coordinates every frame's pixels must lie in
     std::vector<std::string> labels;
     int minFrames = 1;
+    // Cut to its drawn pixels; only what never lies on the floor may keep clear margins.
+    bool cut = true;
 };
 void PrintTo(const Art& a, std::ostream* os) {
     *os << a.name;
@@ -66,7 +68,7 @@ std::vector<Art> art() {
     all.push_back({"BloodMC", BODY, {}, 2});
     all.push_back({"FezMC", HELD, {}});
     // The portal and its two parts stay in its tile; the banner hangs from the feet.
-    all.push_back({"PortalMC", TILE, {}, 2});
+    all.push_back({"PortalMC", TILE, {}, 2, false});
     all.push_back(
         {"PortalDestMC", TILE, {"dungeon", "overworld", "underworld", "home", "monster"}});
     all.push_back({"PortalDirMC", TILE, {"up", "down"}, 3});
@@ -100,10 +102,13 @@ TEST_P(ItemArt, IsDrawnInItsBoxCutToItsPixels) {
         const AssetClass::Frame& frame = cls->frames[f - 1];
         ASSERT_TRUE(frame.image);
         const Rectangle drawn = frame.image->getColorBoundsRect(0xFF000000, 0, false);
-        EXPECT_EQ(drawn.x, 0);
-        EXPECT_EQ(drawn.y, 0);
-        EXPECT_EQ(drawn.width, frame.image->width());
-        EXPECT_EQ(drawn.height, frame.image->height());
+        EXPECT_GT(drawn.width, 0);
+        if (a.cut) {
+            EXPECT_EQ(drawn.x, 0);
+            EXPECT_EQ(drawn.y, 0);
+            EXPECT_EQ(drawn.width, frame.image->width());
+            EXPECT_EQ(drawn.height, frame.image->height());
+        }
         const Rectangle r = cls->bounds(f);
         EXPECT_GE(r.left(), a.box.left());
         EXPECT_GE(r.top(), a.box.top());
@@ -142,6 +147,37 @@ TEST(ItemArtTables, EveryClassTheRegistryNamesIsDrawn) {
         SCOPED_TRACE(c);
         EXPECT_TRUE(lib.has(c));
         EXPECT_FALSE(lib.isPlaceholder(c));
+    }
+}
+
+// The code hangs the portal's two parts, `dest` and `dir`, at the door's corner; the picture
+// of the destination shows through the dark opening and never covers the glowing rim.
+TEST(ItemArtPortal, ItsPartsHangAtTheCornerAndTheDestinationFillsOnlyTheOpening) {
+    AssetLibrary lib;
+    ASSERT_TRUE(lib.loadFolder(std::string(VESSAMINE_SOURCE_DIR) + "/assets"));
+    auto door = lib.newClip("PortalMC");
+    ASSERT_TRUE(door);
+    for (int f = 1; f <= door->totalFrames(); ++f) {
+        door->gotoAndStop(f);
+        for (const char* part : {"dest", "dir"}) {
+            SCOPED_TRACE(std::string(part) + " on frame " + std::to_string(f));
+            const Point* p = door->namedPoint(part);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->x, 0);
+            EXPECT_EQ(p->y, 0);
+        }
+    }
+    auto doorClass = lib.find("PortalMC");
+    auto dest = lib.find("PortalDestMC");
+    const AssetClass::Frame& d0 = doorClass->frames[0];
+    const uint32_t opening = d0.image->getPixel32(8 - d0.x, 8 - d0.y);
+    for (int f = 1; f <= dest->totalFrames(); ++f) {
+        const AssetClass::Frame& pic = dest->frames[f - 1];
+        for (int y = 0; y < pic.image->height(); ++y)
+            for (int x = 0; x < pic.image->width(); ++x)
+                if (pic.image->getPixel32(x, y) >> 24)
+                    EXPECT_EQ(d0.image->getPixel32(pic.x + x - d0.x, pic.y + y - d0.y), opening)
+                        << "frame " << f << " at " << pic.x + x << "," << pic.y + y;
     }
 }
 

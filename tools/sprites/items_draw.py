@@ -76,12 +76,15 @@ class Canvas:
                 return self.fill[n]
         raise AssertionError("outline pixel without fill beside it")
 
-    def frame(self, label=None, hold=1, outline=True, box=None):
-        """The cropped frame; `box` (x, y, w, h) in clip coordinates is where it must lie."""
+    def frame(self, label=None, hold=1, outline=True, box=None, whole_box=False):
+        """The cropped frame; `box` (x, y, w, h) in clip coordinates is where it must lie.
+        With `whole_box` the frame is the box itself, clear margins and all."""
         px = self.pixels(outline)
         xs = [x for x, _ in px]
         ys = [y for _, y in px]
         x0, y0, x1, y1 = min(xs), min(ys), max(xs), max(ys)
+        if whole_box and box is not None and x0 >= box[0] and y0 >= box[1]:
+            x0, y0, x1, y1 = box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1
         if box is not None:
             bx, by, bw, bh = box
             if x0 < bx or y0 < by or x1 >= bx + bw or y1 >= by + bh:

@@ -3,8 +3,9 @@
 All three are registered at the top-left corner of the portal's tile (the code grows the
 portal from the tile's centre by scaling round that corner) and stay inside the tile, in
 the 14 x 14 hole the portal cuts in the walls, plus the rim. `PortalMC` is the door: a
-ring of magic light round a dark opening, its glint running round. The code adds its two
-parts as children named `dest` and `dir`, each stopped on a label:
+ring of magic light round a dark opening, its glint running round; a whole tile, with the
+points `dest` and `dir` at its corner where the code hangs its two parts, children of those
+names, each stopped on a label:
 `PortalDestMC` shows through the upper half of the opening where it leads ("dungeon" grey
 brick, "overworld" sky and hills, "underworld" red dusk and black spires, "home" a lit
 house at dawn, "monster" eyes and teeth in the dark); `PortalDirMC` shows in the lower half
@@ -58,7 +59,9 @@ def door(s):
             a = 2 * math.pi * (f / steps + k / 2)
             x, y = round(CX + (RX - 1) * math.cos(a)), round(CY + (RY - 1) * math.sin(a))
             canvas.dot(x, y, "white")
-        c.frames.append(canvas.frame(hold=3, outline=False, box=TILE))
+        for part in ("dest", "dir"):  # where the code hangs the two parts: the tile corner
+            canvas.point(part, 0, 0)
+        c.frames.append(canvas.frame(hold=3, outline=False, box=TILE, whole_box=True))
 
 
 DESTINATIONS = {
