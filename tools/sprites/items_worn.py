@@ -103,17 +103,14 @@ COIL = draw.boxed(6, [
 def whip(s):
     """Coiled at the belt, swinging with the walk; lashed out in front on the lunge."""
     swing = ["." + r[:-1] for r in COIL]
-    lash = ["." * 16 for _ in range(12)]
-    lash[6] = "......hh........"
-    loose = [(2 + i, round(-1 + math.sin(i * 1.3)), "rock1") for i in range(8)]
-    loose.append((9, -1, "bone2"))
+    lash = draw.Canvas()
+    for i in range(8):  # the thong swung out level, a little wave in it, the cracker pale
+        lash.fill[(1 + i, -1 + round(0.6 * math.sin(i * 1.1)))] = "rock2" if i < 7 else "bone2"
+    lash.fill[(0, 0)] = "rock1"
     c = s.add_clip("WhipMC")
     for label in LABELS:
         if label == "lunge":
-            canvas = draw.Canvas().rows(lash, KEYS, (-6, -6))
-            for x, y, colour in loose:
-                canvas.dot(x, y, colour)
-            c.frames.append(canvas.frame(label=label, box=WHIP_BOX))
+            c.frames.append(lash.frame(label=label, box=WHIP_BOX))
         else:
             rows = swing if label == "move1" else COIL
             c.frames.append(grid_frame(rows, label, box=WHIP_BOX))
