@@ -173,11 +173,13 @@ TEST(ItemArtPortal, ItsPartsHangAtTheCornerAndTheDestinationFillsOnlyTheOpening)
     const uint32_t opening = d0.image->getPixel32(8 - d0.x, 8 - d0.y);
     for (int f = 1; f <= dest->totalFrames(); ++f) {
         const AssetClass::Frame& pic = dest->frames[f - 1];
-        for (int y = 0; y < pic.image->height(); ++y)
-            for (int x = 0; x < pic.image->width(); ++x)
-                if (pic.image->getPixel32(x, y) >> 24)
-                    EXPECT_EQ(d0.image->getPixel32(pic.x + x - d0.x, pic.y + y - d0.y), opening)
-                        << "frame " << f << " at " << pic.x + x << "," << pic.y + y;
+        for (int y = 0; y < pic.image->height(); ++y) {
+            for (int x = 0; x < pic.image->width(); ++x) {
+                if (!(pic.image->getPixel32(x, y) >> 24)) continue;
+                EXPECT_EQ(d0.image->getPixel32(pic.x + x - d0.x, pic.y + y - d0.y), opening)
+                    << "frame " << f << " at " << pic.x + x << "," << pic.y + y;
+            }
+        }
     }
 }
 
