@@ -3,7 +3,7 @@
 All three are registered at the top-left corner of the portal's tile (the code grows the
 portal from the tile's centre by scaling round that corner) and stay inside the tile, in
 the 14 x 14 hole the portal cuts in the walls, plus the rim. `PortalMC` is the door: a
-ring of magic light round a dark opening, its glint running round; a whole tile, with the
+ring of magic light (lit from the top left, outlined dark) round a dark opening, its glint running round; a whole tile, with the
 points `dest` and `dir` at its corner where the code hangs its two parts, children of those
 names, each stopped on a label:
 `PortalDestMC` shows through the upper half of the opening where it leads ("dungeon" grey
@@ -23,23 +23,25 @@ import sheet  # noqa: E402
 TILE = (0, 0, 16, 16)
 CX, CY, RX, RY = 7.5, 7.5, 6.5, 7.5
 DEST_AT = (4, 3)
-DIR_AT = (5, 9)
+DIR_AT = (5, 8)
 
 KEYS = dict(draw.KEYS, R="moss3", r="moss2", F="chaos0")
 
 
 def _ring():
-    """Pixels of the rim (outer, inner) and of the opening, as (x, y) lists."""
-    outer, inner, opening = [], [], []
-    for y in range(16):
-        for x in range(16):
-            d = ((x - CX) / RX) ** 2 + ((y - CY) / RY) ** 2
-            if d <= 0.55:
+    """Pixels of the rim (outer, inner) and of the opening, as (x, y) lists: the inner rim a
+    band of the oval, the outer rim a clean pixel round it."""
+    inner, opening = [], []
+    for y in range(1, 15):
+        for x in range(1, 15):
+            d = ((x - CX) / (RX - 1)) ** 2 + ((y - CY) / (RY - 1)) ** 2
+            if d <= 0.64:
                 opening.append((x, y))
-            elif d <= 0.78:
+            elif d <= 1.0:
                 inner.append((x, y))
-            elif d <= 1.02:
-                outer.append((x, y))
+    body = set(inner) | set(opening)
+    outer = sorted({(x + dx, y + dy) for (x, y) in body for dx, dy in draw.NEIGHBOURS}
+                   - body)
     return outer, inner, opening
 
 
@@ -50,9 +52,9 @@ def door(s):
     for f in range(steps):
         canvas = draw.Canvas()
         for p in outer:
-            canvas.dot(*p, "magic0")
-        for p in inner:
-            canvas.dot(*p, "magic1")
+            canvas.dot(*p, "stone0")
+        for x, y in inner:  # the rim lit from the top left
+            canvas.dot(x, y, "magic1" if x + y < CX + CY - 2 else "magic0")
         for p in opening:
             canvas.dot(*p, "chaos0")
         for k in range(2):  # two glints chase round the rim
