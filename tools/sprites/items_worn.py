@@ -245,23 +245,22 @@ def amulet(s):
 
 
 def blood(s):
-    """Blood soaking the shoulders and running down the body in three streams to a pool at the
-    feet; four frames of the run."""
+    """Blood soaking the shoulders, running down in streaks of three lengths, drops falling
+    from them to a pool at the feet; four frames of the fall."""
     c = s.add_clip("BloodMC")
-    streams = ((-3, 0), (0, 5), (2, 9))  # x, phase in pixels
     for f in range(4):
         canvas = draw.Canvas()
         for x in range(-3, 3):
-            canvas.dot(x, -12, "blood1")
-        canvas.dot(-2, -13, "blood1")
-        canvas.dot(1, -13, "blood0")
-        for x, phase in streams:
-            head = -11 + (phase + 3 * f) % 10
-            for y in range(-11, head + 1):
-                canvas.dot(x, y, "blood1" if y == head else "blood0")
-            canvas.dot(x, head + 1, "blood1")
+            canvas.dot(x, -9, "blood1")
+        for x in (-2, 0, 1):
+            canvas.dot(x, -10, "blood0" if x else "blood1")
+        for x, length in ((-3, 3), (0, 2), (2, 4)):
+            for y in range(-8, -8 + length):
+                canvas.dot(x, y, "blood0" if y < -8 + length - 1 else "blood1")
+        for x, phase in ((-3, 0), (0, 3), (2, 1)):  # each streak lets a drop go
+            canvas.dot(x, -4 + (phase + 2 * f) % 3, "blood1")
         for x in range(-3, 4):
-            canvas.dot(x, -1, "blood0" if x % 3 else "blood1")
+            canvas.dot(x, -1, "blood1" if x in (-1, 2) else "blood0")
         c.frames.append(canvas.frame(hold=2, outline=False, box=BODY))
 
 
