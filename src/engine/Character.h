@@ -325,7 +325,7 @@ class Character : public ColliderEntity {
     void holdTarget(Character& target) const;
     void enchantTarget(const Strike& s, Character& target) const;
     void racialStrike(Character& target);
-    void strikeKnockback(Strike& s, const Character& target) const;
+    void strikeKnockback(Strike& s) const;
     void strikeStun(const Strike& s, Character& target) const;
     void strikeDamage(Strike& s, const Character& target) const;
     void backstab(Strike& s, const Character& target) const;

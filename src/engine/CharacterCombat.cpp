@@ -60,7 +60,7 @@ void Character::meleeAttack(const std::shared_ptr<Character>& target) {
         enchantTarget(s, t);
         racialStrike(t);
         s.damping = t.damping();
-        strikeKnockback(s, t);
+        strikeKnockback(s);
         strikeStun(s, t);
         strikeDamage(s, t);
         backstab(s, t);
@@ -118,7 +118,7 @@ void Character::racialStrike(Character& target) {
     racialAttack(target, hitResult);
 }
 
-void Character::strikeKnockback(Strike& s, const Character&) const {
+void Character::strikeKnockback(Strike& s) const {
     s.knockback = (knockback + (s.meleeItem ? s.meleeItem->knockback : 0)) * s.damping;
     if (s.dir & LEFT) s.knockback = -s.knockback;
 }

@@ -10,7 +10,8 @@
 class Effect;
 
 // Everything that can be picked up: weapons, armour, runes, hearts, quest gems and keys,
-// driven by the item table. Not built yet: only its id, kind, level, place and holder.
+// driven by the item table. Not built yet: only its id, kind, level, place and holder, and
+// the stats and enchantments a strike reads, which nothing sets from the table yet.
 class Item : public Entity, public RuneId {
   public:
     // types
