@@ -289,20 +289,6 @@ void Character::dropItem(const std::shared_ptr<Item>& item) {
     if (it != loot.end()) loot.erase(it);
 }
 
-void Character::removeEffects() {
-    for (auto& e : effects)
-        e->active = false;
-    effects.clear();
-}
-
-void Character::restoreEffects() {
-    for (auto& e : effectsBuffer) {
-        e->active = true;
-        effects.push_back(e);
-    }
-    effectsBuffer.clear();
-}
-
 void Character::remove() {
     for (auto& e : effects) {
         e->active = false;

@@ -307,6 +307,54 @@ class Character : public ColliderEntity {
   private:
     int hitResult = MISS;
 
+    // --- melee steps (CharacterCombat.cpp) ---
+    // What one strike carries from step to step.
+    struct Strike {
+        int dir = 0;
+        // The hand that strikes, and the same when it is a melee weapon; either may be null.
+        const Item* item = nullptr;
+        const Item* meleeItem = nullptr;
+        double weaponX = 0;
+        double weaponY = 0;
+        double damping = 1;
+        double knockback = 0;
+        double damage = 0;
+    };
+    void startStrike(Strike& s, Character& target);
+    void takeStrikingHand(Strike& s);
+    void holdTarget(Character& target) const;
+    void enchantTarget(const Strike& s, Character& target) const;
+    void racialStrike(Character& target);
+    void strikeKnockback(Strike& s) const;
+    void strikeStun(const Strike& s, Character& target) const;
+    void strikeDamage(Strike& s, const Character& target) const;
+    void backstab(Strike& s, const Character& target) const;
+    void criticalDamage(Strike& s) const;
+    void smiteTarget(Strike& s, Character& target);
+    void leechTarget(const Strike& s, const Character& target);
+    void damageTarget(const Strike& s, Character& target);
+    void sufferThorns(const Strike& s, const Character& target);
+    void bloodSpurt(const Strike& s, const Character& target) const;
+    void endLunge(const std::shared_ptr<Character>& target);
+    void hitAndRun(const std::shared_ptr<Character>& target);
+    // A stone or a gate: map blocks that take hits but no holds, effects or leeching.
+    bool isBlock() const { return (type & (STONE | GATE)) != 0; }
+    // What is left of a push or a stun on this character: 1 - endurance with armour, at least 0.
+    double damping() const;
+
+    // --- death and smiting steps (CharacterDeath.cpp) ---
+    void burstIntoDebris();
+    void leaveHeadAndCorpse();
+    void printDeath(const std::string& cause, const std::string& method) const;
+    void rewardTheRogue() const;
+    void leaveTheWorld();
+    bool resistSmite(int dir);
+    void faceTheBlow(int dir);
+    // Dismisses the first effect; one put on the list by hand is taken off directly.
+    void takeOffFirstEffect(bool buffer);
+    // This character's own owner, or null when nothing shares it.
+    std::shared_ptr<Character> self();
+
     struct Equipment {
         std::shared_ptr<Item> weapon, armour, throwable;
     };

@@ -24,27 +24,9 @@ void Character::move() {}
 
 void Character::hitFloor() {}
 
-// melee, to-hit and damage
-
-void Character::applyDamage(double, const std::string&, double, bool, Character*, bool) {}
-
-void Character::applyHealth(double) {}
-
-void Character::applyStun(double) {}
-
-void Character::stompCallback(Collider*) {}
-
-void Character::meleeAttack(const std::shared_ptr<Character>&) {}
-
-// death, levels and quickening
-
-void Character::death(const std::string&, bool, Character*) {}
-
-void Character::levelUp() {}
-
-void Character::smite(int, double) {}
-
 // racial attacks and race change
+
+void Character::racialAttack(Character&, int) {}
 
 void Character::changeName(int, std::shared_ptr<DisplayObject>) {}
 
@@ -61,7 +43,3 @@ void Character::render() {
 // the walk in from a portal
 
 void Character::enterLevel(const std::shared_ptr<Portal>&, int) {}
-
-// the quickening
-
-void Character::quicken() {}

@@ -38,6 +38,8 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
     int level = 0;
     int source = WEAPON;
     int count = 0;
+    // False for an enchantment that acts only through its item's stats.
+    bool applicable = true;
 
     // The character it acts on while applied.
     std::weak_ptr<Character> target;

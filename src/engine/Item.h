@@ -7,8 +7,11 @@
 #include "engine/Entity.h"
 #include "engine/RuneId.h"
 
+class Effect;
+
 // Everything that can be picked up: weapons, armour, runes, hearts, quest gems and keys,
-// driven by the item table. Not built yet: only its id, kind, level, place and holder.
+// driven by the item table. Not built yet: only its id, kind, level, place and holder, and
+// the stats and enchantments a strike reads, which nothing sets from the table yet.
 class Item : public Entity, public RuneId {
   public:
     // types
@@ -112,8 +115,18 @@ class Item : public Entity, public RuneId {
     int level = 0;
     int location = UNASSIGNED;
     int holyState = NO_CURSE;
-    // range bits: MELEE, MISSILE, THROWN
+    // Range bits: how it may strike.
     int range = 0;
+    // Stats scaled by the level; armour's defence and endurance, weapons' the rest.
+    double damage = 0;
+    double attack = 0;
+    double defence = 0;
+    double stun = 0;
+    double knockback = 0;
+    double endurance = 0;
+    double leech = 0;
+    // Enchantments in the order added; empty when none.
+    std::vector<std::shared_ptr<Effect>> effects;
     std::string uniqueNameStr; // empty: none
     // The character that has it equipped.
     std::weak_ptr<Entity> user;

@@ -1,0 +1,50 @@
+// Fighting takes from the heap only what the particle factories and the pushes make: the roll,
+// the strike's steps, damage, stuns, healing and the enemy test take nothing once warm.
+#include "CountingHeap.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/FightFixture.h"
+
+namespace {
+
+class CombatFramesMemory : public FightFixture {};
+
+TEST_F(CombatFramesMemory, StrikesAllocateOnlyTheirParticlesAndPushes) {
+    auto a = make(Character::ORC, 5, Character::MONSTER, Character::NORMAL, 6);
+    auto b = make(Character::TROLL, 5, Character::MINION, Character::NORMAL, 7);
+    b->looking = Character::LEFT;
+    b->thorns = 0.2;
+    a->leech = 0.1;
+    renderer->fx.reserve(20000);
+    game->world->forces.reserve(2000);
+    auto strikeBothWays = [&] {
+        for (auto* pair : {&a, &b}) {
+            auto& attacker = *pair;
+            auto& target = pair == &a ? b : a;
+            target->health = target->totalHealth;
+            target->state = Character::WALKING;
+            attacker->meleeAttack(target);
+            target->applyHealth(0.5);
+            attacker->enemy(*target);
+        }
+    };
+    for (int i = 0; i < 20; ++i)
+        strikeBothWays(); // warm: the sound queue's slots, the lists' room
+    quiet();
+
+    const size_t particles = renderer->fx.size();
+    const size_t pushes = game->world->forces.size();
+    const size_t before = CountingHeap::allocationCount();
+    for (int i = 0; i < 200; ++i) {
+        strikeBothWays();
+        a->applyStun(0.3);
+        a->hit(*b, Item::MELEE);
+        quiet();
+    }
+    const size_t made = CountingHeap::allocationCount() - before;
+    ASSERT_GT(renderer->fx.size(), particles);
+    EXPECT_EQ(made, (renderer->fx.size() - particles) + (game->world->forces.size() - pushes));
+}
+
+} // namespace
