@@ -96,6 +96,8 @@ class MapGraph {
     uint32_t code(std::span<const uint32_t> pixels, int x, int y) const {
         return pixels[static_cast<size_t>(y) * width + x];
     }
+    // A cell above this code can be stood on; secret walls, gates and unknown codes give none.
+    static bool footing(uint32_t code);
 
   private:
     // The search in progress; raised at the start of each, 0 for the escape flood.
@@ -111,8 +113,13 @@ class MapGraph {
     void connectDiagonals(std::span<const uint32_t> pixels);
     // Diagonal falls from n along (dx, +1) steps.
     void fallDiagonally(Node* n, int dx, std::span<const uint32_t> pixels);
+    // Starts the open list with `start` alone, its cost 0 and its distance `startH`.
+    void beginSearch(Node* start, int startH);
     // Takes the open list's first entry with the lowest key (f or w).
     Node* takeLowest(int Node::*key);
+    // Opens or improves the connections of `current`, their keys set by `update` from `goal`.
+    void expand(Node* current, const Pixel& goal, bool allowDiagonals,
+                void (Node::*update)(const Pixel&));
     // Lists the parents from `end` back to (not including) `start`, or [start].
     static void tracePath(Node* start, Node* end, Path& path);
 };
