@@ -171,7 +171,7 @@ void checkSearches(MapGraph& g, Rng& pick, int pairs, const std::string& name) {
         ASSERT_TRUE(g.getPathAway(a, b, path, budget, false)) << name;
         ASSERT_LE(path.size(), static_cast<size_t>(budget)) << name;
         ASSERT_TRUE(follows(a, false)) << name << " away from " << b->toString();
-        if (a != b) ASSERT_EQ(std::count(path.begin(), path.end(), b), 0) << name;
+        ASSERT_TRUE(a == b || std::count(path.begin(), path.end(), b) == 0) << name;
     }
 }
 
