@@ -48,6 +48,8 @@ void MapGraph::build(std::optional<Pixel> exitPos) {
     pixels_ = {};
     edges_ = {};
     escapeEdges_ = {};
+    // Room for the open list of any search a brain makes, so searches never allocate.
+    open.reserve(OPEN_RESERVE);
 }
 
 void MapGraph::attach(const std::vector<Edge>& edges) const {

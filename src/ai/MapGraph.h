@@ -107,6 +107,8 @@ class MapGraph {
         Node* to;
     };
     static constexpr size_t BLOCK = 256;
+    // A search of 40 expansions, each opening a few connections, fits.
+    static constexpr size_t OPEN_RESERVE = 256;
 
     // The search in progress; raised at the start of each, 0 for the escape flood.
     int searchId = 0;
@@ -117,7 +119,7 @@ class MapGraph {
     std::vector<uint32_t> pixels_;
     std::vector<Edge> edges_;
     std::vector<Edge> escapeEdges_;
-    // Own every node in blocks that never move.
+    // Owns every node, in blocks that never move.
     std::vector<std::unique_ptr<Node[]>> blocks_;
     size_t blockUsed_ = BLOCK;
 
