@@ -1,0 +1,208 @@
+#include "ai/MapGraph.h"
+
+#include "level/MapBitmap.h"
+#include "runtime/BitmapData.h"
+
+namespace {
+
+using M = MapBitmap;
+
+bool solid(uint32_t code) {
+    return code == M::WALL || code == M::PIT;
+}
+
+bool ladder(uint32_t code) {
+    return code == M::LADDER || code == M::LADDER_LEDGE;
+}
+
+} // namespace
+
+bool MapGraph::footing(uint32_t code) {
+    return code == M::PIT || code == M::LEDGE || code == M::LADDER_LEDGE || code == M::WALL;
+}
+
+MapGraph::MapGraph(const BitmapData& bitmap, std::optional<Pixel> exitPos)
+    : MapGraph(bitmap, PlaceOnly{}) {
+    build(exitPos);
+}
+
+MapGraph::MapGraph(const BitmapData& bitmap, PlaceOnly)
+    : width(bitmap.width()), height(bitmap.height()),
+      nodes(height, std::vector<Node*>(width, nullptr)),
+      escapeNodes(height, std::vector<Node*>(width, nullptr)) {
+    pixels_.assign(bitmap.data(), bitmap.data() + static_cast<size_t>(width) * height);
+    placeNodes();
+}
+
+void MapGraph::build(std::optional<Pixel> exitPos) {
+    connectNodes(pixels_);
+    attach(edges_);
+    Node* exit = exitPos ? escapeNodeAt(exitPos->x, exitPos->y) : nullptr;
+    if (exit)
+        connectEscapeNodes(exit);
+    else
+        attach(escapeEdges_);
+    pixels_ = {};
+    edges_ = {};
+    escapeEdges_ = {};
+    // Room for the open list of any search a brain makes, so searches never allocate.
+    open.reserve(OPEN_RESERVE);
+}
+
+void MapGraph::attach(const std::vector<Edge>& edges) const {
+    std::vector<uint32_t> count(static_cast<size_t>(width) * height, 0);
+    for (const Edge& e : edges)
+        ++count[static_cast<size_t>(e.from->y) * width + e.from->x];
+    for (const Edge& e : edges) {
+        auto& list = e.from->connections;
+        if (list.empty()) list.reserve(count[static_cast<size_t>(e.from->y) * width + e.from->x]);
+        list.push_back(e.to);
+    }
+}
+
+Node* MapGraph::at(const NodeGrid& grid, int x, int y) {
+    if (y < 0 || y >= static_cast<int>(grid.size())) return nullptr;
+    const auto& row = grid[y];
+    if (x < 0 || x >= static_cast<int>(row.size())) return nullptr;
+    return row[x];
+}
+
+void MapGraph::placeNode(int x, int y) {
+    nodes[y][x] = &nodeStore_.emplace_back(x, y, &store_);
+    escapeNodes[y][x] = &nodeStore_.emplace_back(x, y, &store_);
+}
+
+// Left and right are the neighbours in row-major order, so at the first and last columns they
+// lie in the rows above and below; the very last cell scanned has no right-hand test.
+void MapGraph::placeNodes() {
+    if (width < 3 || height < 3) return;
+    const size_t n = pixels_.size(), w = static_cast<size_t>(width);
+    auto footingAt = [&](size_t i) { return i < n && footing(pixels_[i]); };
+    for (size_t i = w; i < n - w; ++i) {
+        uint32_t c = pixels_[i];
+        bool put = ladder(c);
+        if (!put && !solid(c)) {
+            put = footingAt(i + w) || (pixels_[i + 1] != M::WALL && footingAt(i + 1 + w)) ||
+                  (pixels_[i - 1] != M::WALL && footingAt(i - 1 + w));
+        }
+        if (put) placeNode(static_cast<int>(i % w), static_cast<int>(i / w));
+    }
+}
+
+void MapGraph::connect(Node* from, Node* to) {
+    edges_.push_back({from, to});
+    escapeEdges_.push_back({escapeNodes[to->y][to->x], escapeNodes[from->y][from->x]});
+}
+
+void MapGraph::sideSteps(Node* n, Node* r, std::span<const uint32_t> pixels) {
+    if (code(pixels, n->x, n->y + 1) != M::EMPTY) connect(n, r);
+    if (code(pixels, r->x, r->y + 1) != M::EMPTY) connect(r, n);
+}
+
+Node* MapGraph::firstNodeFrom(int x, int y) const {
+    for (; y < height; ++y)
+        if (Node* found = nodes[y][x]) return found;
+    return nullptr;
+}
+
+void MapGraph::connectNodes(std::span<const uint32_t> pixels) {
+    for (int r = 1; r < height - 1; ++r) {
+        for (int c = 1; c < width - 1; ++c) {
+            Node* n = nodes[r][c];
+            if (!n) continue;
+            if (Node* right = nodes[r][c + 1]) sideSteps(n, right, pixels);
+            uint32_t below = code(pixels, c, r + 1);
+            if (below == M::LEDGE || below == M::EMPTY) {
+                if (Node* landing = firstNodeFrom(c, r + 1)) connect(n, landing);
+            } else if (ladder(below)) {
+                if (Node* down = nodes[r + 1][c]) {
+                    connect(n, down);
+                    connect(down, n);
+                }
+            }
+        }
+    }
+    connectDiagonals(pixels);
+}
+
+void MapGraph::connectDiagonals(std::span<const uint32_t> pixels) {
+    for (int r = 1; r < height - 1; ++r) {
+        for (int c = 1; c < width - 1; ++c) {
+            Node* n = nodes[r][c];
+            if (!n || solid(code(pixels, c, r)) || solid(code(pixels, c, r - 1)) ||
+                solid(code(pixels, c, r + 1)))
+                continue;
+            fallDiagonally(n, 1, pixels);
+            fallDiagonally(n, -1, pixels);
+        }
+    }
+}
+
+// Diagonal falls have no escape edge: the escape tree walks rows and columns only.
+void MapGraph::fallDiagonally(Node* n, int dx, std::span<const uint32_t> pixels) {
+    for (int x = n->x + dx, y = n->y + 1; (dx > 0 ? x < width - 1 : x > 0) && y < height - 1;
+         x += dx, ++y) {
+        if (solid(code(pixels, x, y)) || solid(code(pixels, x, y - 1))) return;
+        if (Node* landing = nodes[y][x]) {
+            connectOneWay(n, landing);
+            return;
+        }
+    }
+}
+
+void MapGraph::groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node*>& targets) const {
+    offsets.assign(static_cast<size_t>(width) * height + 1, 0);
+    auto tile = [&](const Node* n) { return static_cast<size_t>(n->y) * width + n->x; };
+    for (const Edge& e : escapeEdges_)
+        ++offsets[tile(e.from) + 1];
+    for (size_t t = 1; t < offsets.size(); ++t)
+        offsets[t] += offsets[t - 1];
+    std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
+    targets.resize(escapeEdges_.size());
+    for (const Edge& e : escapeEdges_)
+        targets[next[tile(e.from)]++] = e.to;
+}
+
+// A flood from the exit over the reversed edges, lowest cost first (ties to the earliest
+// met); each node keeps the first parent that reaches it, so the tree never changes shape.
+// Every escape node then keeps its parent alone: none for the exit and for those it never
+// reached. Every edge costs 1 to `height` tiles, so the entries wait in a ring of lists, one
+// for each cost, each taken in the order met.
+void MapGraph::connectEscapeNodes(Node* exit) {
+    searchId = 0;
+    std::vector<uint32_t> offsets;
+    std::vector<Node*> targets;
+    groupEscapeEdges(offsets, targets);
+    std::vector<std::vector<Node*>> waiting(static_cast<size_t>(height) + 1);
+    std::vector<Node*> met;
+    auto meet = [&](Node* n) {
+        n->openId = searchId;
+        waiting[static_cast<size_t>(n->g) % waiting.size()].push_back(n);
+        met.push_back(n);
+    };
+    exit->g = exit->h = exit->f = 0;
+    meet(exit);
+    for (size_t taken = 0, cost = 0; taken < met.size(); ++cost) {
+        auto& now = waiting[cost % waiting.size()];
+        for (size_t k = 0; k < now.size(); ++k, ++taken) {
+            Node* current = now[k];
+            const size_t t = static_cast<size_t>(current->y) * width + current->x;
+            for (uint32_t i = offsets[t]; i < offsets[t + 1]; ++i) {
+                Node* next = targets[i];
+                if (next->openId == searchId) continue;
+                next->parent = current;
+                next->setG();
+                meet(next);
+            }
+        }
+        now.clear();
+    }
+    for (Node* n : met)
+        if (n->parent) n->connections.push_back(n->parent);
+}
+
+void MapGraph::openPit(const Pixel& pit) {
+    Node* above = nodeAt(pit.x, pit.y - 1);
+    if (!above) return;
+    if (Node* landing = firstNodeFrom(pit.x, pit.y)) above->connections.push_back(landing);
+}
