@@ -180,7 +180,7 @@ TEST_F(ItemRecord, DamagedElements) {
     struct Case {
         std::string xml;
         bool made;
-        int name, type, level, effects;
+        int name = 0, type = 0, level = 0, effects = 0;
     };
     const Case cases[] = {
         {"<item/>", true, 0, Item::WEAPON, 0, 0},
