@@ -19,30 +19,12 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/Sprite.h"
 #include "sound/SoundQueue.h"
-#include "ui/Transition.h"
 #include "ui/menu/GameMenu.h"
 
 namespace {
 
-class ItemFloor : public ItemFixture {
+class ItemFloor : public InPlayItemFixture {
   protected:
-    void configure() override {
-        Game::ONLINE = false;
-        UserData::settings["randomSeed"] = 12345.0;
-        store();
-    }
-    void SetUp() override {
-        ItemFixture::SetUp();
-        ASSERT_TRUE(game->map && game->world && game->mapTileManager);
-        // In play and past the opening fade, so every frame steps the world.
-        game->onFocus();
-        game->state = Game::GAME;
-        for (int i = 0; i < 200 && game->transition->active; ++i)
-            frames(1);
-        ASSERT_FALSE(game->transition->active);
-        game->console->log.clear();
-    }
-
     const std::vector<std::vector<int32_t>>& props() const { return game->world->map; }
     bool wall(int x, int y) const {
         const auto& m = props();

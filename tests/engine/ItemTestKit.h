@@ -14,6 +14,7 @@
 #include "engine/Minion.h"
 #include "engine/Player.h"
 #include "ui/Console.h"
+#include "ui/Transition.h"
 
 class ItemFixture : public CoreFixture {
   protected:
@@ -46,5 +47,26 @@ class ItemFixture : public CoreFixture {
     }
     static void enchant(const std::shared_ptr<Item>& it, int rune, int level) {
         std::make_shared<Effect>(rune, level)->enchant(it);
+    }
+};
+
+// The same, in play on a generated level, past the opening fade, so every frame steps the
+// world.
+class InPlayItemFixture : public ItemFixture {
+  protected:
+    void configure() override {
+        Game::ONLINE = false;
+        UserData::settings["randomSeed"] = 12345.0;
+        store();
+    }
+    void SetUp() override {
+        ItemFixture::SetUp();
+        ASSERT_TRUE(game->map && game->world && game->mapTileManager);
+        game->onFocus();
+        game->state = Game::GAME;
+        for (int i = 0; i < 200 && game->transition->active; ++i)
+            frames(1);
+        ASSERT_FALSE(game->transition->active);
+        game->console->log.clear();
     }
 };
