@@ -119,9 +119,8 @@ class Item : public ColliderEntity, public RuneId {
     // Decodes statsData into stats; false (and stats left empty) when the text is broken.
     static bool decodeStats();
 
-    // Identifies a rune kind for the rest of the run and renames the first rune of that kind
-    // in the given list. The chaos rune stays unknown.
-    // The inventory's rune entries take the new name when the inventory draws them.
+    // Identifies a rune kind for the rest of the run; the chaos rune stays unknown. Renaming
+    // the inventory's rune entry arrives with the inventory's menu entries.
     static void revealName(int n);
 
     int type = WEAPON;

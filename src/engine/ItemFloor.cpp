@@ -220,7 +220,9 @@ void Item::remove() {
     ColliderEntity::remove();
     if (!game) return;
     auto& items = game->items;
-    const auto it = std::find(items.begin(), items.end(), shared_from_this());
+    const auto self = weak_from_this().lock();
+    if (!self) return;
+    const auto it = std::find(items.begin(), items.end(), self);
     if (it != items.end()) items.erase(it);
 }
 

@@ -325,3 +325,27 @@ TEST_F(TeleportTarget, TheBoundedSearchEndsWhereNothingPasses) {
 }
 
 } // namespace
+
+namespace {
+
+class ItemBody : public ItemFixture {};
+
+TEST_F(ItemBody, TheBodyIsTheGraphicWidenedByAPixelOrEightSquare) {
+    auto sword = item(Item::SWORD, Item::WEAPON);
+    const Rectangle drawn = sword->gfx->getBounds(sword->gfx.get());
+    ASSERT_GT(drawn.width, 0);
+    sword->createCollider(100, 200, Collider::ITEM, 0);
+    EXPECT_DOUBLE_EQ(sword->collider->width, drawn.width + 2);
+    EXPECT_DOUBLE_EQ(sword->collider->height, drawn.height + 2);
+    EXPECT_DOUBLE_EQ(sword->collider->x, 100 - sword->collider->width / 2);
+    EXPECT_DOUBLE_EQ(sword->collider->y, 200 - sword->collider->height);
+    EXPECT_EQ(sword->mapX, int((100) / 16));
+    EXPECT_EQ(sword->mapY, int((200 - sword->collider->height / 2) / 16));
+
+    Item bare(Item::KNIFE, Item::WEAPON, 1); // no graphic at all
+    bare.createCollider(40, 40, Collider::ITEM, 0);
+    EXPECT_DOUBLE_EQ(bare.collider->width, 8);
+    EXPECT_DOUBLE_EQ(bare.collider->height, 8);
+}
+
+} // namespace
