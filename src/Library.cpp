@@ -79,9 +79,7 @@ std::shared_ptr<Bitmap> Library::newBitmap(const std::string& handle) const {
 std::shared_ptr<DisplayObject> Library::getItemGfx(int name, int type, int curseState) {
     const std::string cls = itemGfxClass(name, type);
     if (cls == GENERIC) {
-        auto clip = std::make_shared<ItemClip>(name, type, curseState);
-        clip->build(*this);
-        return clip;
+        return std::make_shared<ItemClip>(name, type, curseState);
     }
     if (cls == EMPTY) return std::make_shared<Sprite>();
     return newClip(cls);

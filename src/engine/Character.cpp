@@ -270,18 +270,21 @@ std::shared_ptr<Item> Character::unequip(const std::shared_ptr<Item>& slotItem) 
         slot->reset();
         item->location = Item::INVENTORY;
         item->user.reset();
+        item->removeBuff(*this);
         return item;
     }
     return nullptr;
 }
 
-// Only the slot: an item's buffs are not built yet.
+// The slot and the item's wear effects; armour enchantments and the worn graphic arrive with
+// the equipment graphics.
 void Character::equip(const std::shared_ptr<Item>& item, bool throwing) {
     if (!item) return;
     auto& slot = throwing ? throwable : item->type == Item::ARMOUR ? armour : weapon;
     slot = item;
     item->location = Item::EQUIPPED;
     item->user = weak_from_this();
+    item->addBuff(*this);
 }
 
 void Character::dropItem(const std::shared_ptr<Item>& item) {

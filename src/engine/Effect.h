@@ -1,12 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/RuneId.h"
 
 class Character;
 class Game;
+class Item;
 class Pixel;
+class Rectangle;
 class Renderer;
 
 // One rune effect acting on a character: enchantments, racial powers and spells. Not built
@@ -61,4 +65,25 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
 
     // One frame of an effect in the run's list; nothing acts over time yet.
     virtual void main() {}
+
+    // --- enchanting items (EffectEnchant.cpp) ---
+    static constexpr double STUN_PER_LEVEL = 1.0 / 40;
+    bool consolePrint = true;
+
+    // Casts this rune on the item and returns the item that results. Built so far: the
+    // runes that become enchantments, and leech; the runes that transform an item arrive
+    // with the enchant command and return it unchanged until then. Without levelBonus (an
+    // item read back from its record) a wizard hat's new enchantment keeps its level.
+    std::shared_ptr<Item> enchant(const std::shared_ptr<Item>& item, bool levelBonus = true);
+    // Merges into the item's enchantment of the same rune, or joins its list; a wizard hat
+    // gives a newly joined enchantment one more level when levelBonus is set.
+    void addToItem(Item& item, bool levelBonus = true);
+
+    // --- teleport destinations (EffectTeleportTarget.cpp) ---
+    // A passing tile at least MIN_TELEPORT_DIST from the start on one axis, loosening the
+    // distance as draws fail; past a fixed number of draws the map is scanned in order.
+    // With no passing tile at all it is the start tile, with a trace line.
+    static Pixel getTeleportTarget(int startX, int startY,
+                                   const std::vector<std::vector<int32_t>>& map,
+                                   const Rectangle& mapRect, bool fragmentationCheck);
 };

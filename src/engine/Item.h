@@ -4,15 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/Entity.h"
+#include "engine/ColliderEntity.h"
 #include "engine/RuneId.h"
+#include "phys/Collider.h"
+#include "runtime/Rectangle.h"
 
+class Amf3Value;
+class Character;
 class Effect;
+class FX;
+class GlowFilter;
 
 // Everything that can be picked up: weapons, armour, runes, hearts, quest gems and keys,
-// driven by the item table. Not built yet: only its id, kind, level, place and holder, and
-// the stats and enchantments a strike reads, which nothing sets from the table yet.
-class Item : public Entity, public RuneId {
+// driven by the item table. On the floor it is a body that falls, rests, glows and twinkles
+// until the rogue takes it; elsewhere it is carried, worn, thrown or kept in loot.
+class Item : public ColliderEntity, public RuneId {
   public:
     // types
     static constexpr int WEAPON = 0;
@@ -100,6 +106,8 @@ class Item : public Entity, public RuneId {
     static constexpr int TWINKLE_DELAY = 20;
     static constexpr double INDIFFERENCE_ALPHA = 0.5;
     static inline const std::string UNIDENTIFIED = "?";
+    // The white glow that marks an item lying on the floor.
+    static const std::shared_ptr<GlowFilter> DROP_GLOW_FILTER;
 
     // The item table: column name, then id. Decoded once at start-up from statsData.
     static nlohmann::json stats;
@@ -111,25 +119,103 @@ class Item : public Entity, public RuneId {
     // Decodes statsData into stats; false (and stats left empty) when the text is broken.
     static bool decodeStats();
 
+    // Identifies a rune kind for the rest of the run; the chaos rune stays unknown. Renaming
+    // the inventory's rune entry arrives with the inventory's menu entries.
+    static void revealName(int n);
+
     int type = WEAPON;
+    // Weapons and armour 1..20; 0 for runes, hearts, quest gems and keys; a face's race.
     int level = 0;
+    std::string nameStr;
     int location = UNASSIGNED;
+    bool stacked = false;
     int holyState = NO_CURSE;
-    // Range bits: how it may strike.
+    int twinkleCount = TWINKLE_DELAY;
     int range = 0;
-    // Stats scaled by the level; armour's defence and endurance, weapons' the rest.
-    double damage = 0;
-    double attack = 0;
-    double defence = 0;
-    double stun = 0;
-    double knockback = 0;
-    double endurance = 0;
-    double leech = 0;
-    // Enchantments in the order added; empty when none.
-    std::vector<std::shared_ptr<Effect>> effects;
-    std::string uniqueNameStr; // empty: none
+    int position = HAT;
     // The character that has it equipped.
     std::weak_ptr<Entity> user;
+    std::string uniqueNameStr; // empty: none
+    // Character type bits of whoever last threw it, so a pick-up can hand it back.
+    int autoEquip = 0;
+    double damage = 0, attack = 0, defence = 0, stun = 0, knockback = 0, endurance = 0, leech = 0,
+           thorns = 0, butcher = 0;
+    // Enchantments in the order added; empty when there are none.
+    std::vector<std::shared_ptr<Effect>> effects;
+    // The projectile's clip class of a missile weapon; empty for the others.
+    std::string missileGfxClass;
 
+    // No graphic: tests and items that are only records.
     Item(int name = 0, int type = WEAPON, int level = 0);
+    Item(std::shared_ptr<DisplayObject> mc, int name, int type, int level);
+
+    void setStats();
+    // The body from the graphic's bounds, widened by a pixel all round (8 x 8 when the
+    // graphic is empty), with its bottom centre at map pixel (x, y).
+    void createCollider(double x, double y, int32_t properties, int32_t ignoreProperties,
+                        int32_t state = Collider::FALL, bool positionByBase = true);
+    void main() override;
+    virtual void collect(Character& character, bool print = true, bool caught = false);
+    void dropToMap(int mx, int my, bool active = true);
+    void destroyOnMap();
+    void levelUp();
+    virtual void setDroppedRender();
+    // Curses the item unless it is blessed, already known as cursed, or indifference.
+    void applyCurse();
+    void revealCurse(bool identify = false);
+    virtual void addBuff(Character& character);
+    virtual void removeBuff(Character& character);
+    void createUniqueNameStr();
+    std::string toString() const { return nameToString(); }
+    std::string nameToString() const override;
+    std::string getEpitaph() const;
+    void remove() override;
+    bool stackable(const Item* other) const;
+    std::shared_ptr<Item> copy() const;
+    virtual std::string getHelpText() const;
+    // The item element: attributes in a fixed order, then one effect child per enchantment.
+    virtual Amf3Value toXML() const;
+    void render() override;
+
+    // The wearer, when it is a character that still exists.
+    std::shared_ptr<Character> wearer() const;
+    // The table name of a weapon or armour id, "" outside the table.
+    static std::string tableName(int type, int name);
+    // The race's name from the race table, "" outside it.
+    static std::string raceName(int race);
+    // The name the run knows a rune by: its table name once identified, else "?".
+    static std::string runeName(int rune);
+
+  protected:
+    // The owner prefix of a worn item ("w: ", "m: ", with "t" for a throwable).
+    std::string ownerPrefix(bool withThrowable) const;
+    // The first of "cursed ", "blessed ", "enchanted " that applies, or "".
+    std::string holyWord() const;
+
+  private:
+    // The graphic's bounds, taken when the body is made.
+    Rectangle bounds;
+    std::shared_ptr<FX> twinkleFx;
+    // The ignore bits indifference gave its wearer's body, taken back when it comes off.
+    int32_t addedIgnores = 0;
+
+    // The steps of setStats, by type.
+    void setWeaponStats();
+    void setArmourStats();
+    void setRuneStats();
+    // The steps of main.
+    bool parkWhenRestingOutside();
+    void setVisibility();
+    void pickUpByRogue();
+    // The steps of collect.
+    void leaveMap();
+    void keepFor(Character& character, bool print, bool caught);
+    void reEquipThrown();
+    void clearFloorLook();
+    // Out of a wall onto a passing tile of the live map.
+    void displace();
+    void twinkle();
+    // A number of the item table: column, then entry; 0 when missing.
+    static double column(const char* name, int i);
+    static std::string text(const char* name, int i);
 };

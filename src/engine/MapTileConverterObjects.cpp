@@ -68,6 +68,9 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
     } else if (auto torch = std::dynamic_pointer_cast<Torch>(object)) {
         // Its light comes with the torch's own start, which is not built yet.
         if (game) game->torches.push_back(torch);
+    } else if (auto item = dynamic_cast<Item*>(&e)) {
+        if (game) game->items.push_back(object);
+        if (item->collider && game && game->world) game->world->restoreCollider(item->collider);
     } else if (auto body = dynamic_cast<ColliderEntity*>(&e)) {
         // Bodies of classes not built yet may still be missing.
         if (body->collider && game && game->world) game->world->restoreCollider(body->collider);
@@ -79,9 +82,6 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
         } else if (auto wall = std::dynamic_pointer_cast<ChaosWall>(object)) {
             if (game) game->chaosWalls.push_back(wall);
         }
-    } else if (dynamic_cast<Item*>(&e)) {
-        // Items have no body yet, so they are matched apart from the bodies.
-        if (game) game->items.push_back(object);
     }
     return e.free ? nullptr : object;
 }

@@ -1,10 +1,101 @@
 #include "gfx/ItemClip.h"
 
 #include "Library.h"
+#include "engine/Item.h"
+#include "runtime/AssetLibrary.h"
+#include "runtime/BitmapData.h"
+#include "runtime/MovieClip.h"
 
 Game* ItemClip::game = nullptr;
 Renderer* ItemClip::renderer = nullptr;
 
-void ItemClip::build(const Library& library) {
-    addChild(library.newClip("ItemClip"));
+std::string ItemClip::childClass(int name, int type, int curseState) {
+    if (type == Item::WEAPON) {
+        switch (name) {
+        case Item::GAUNTLET:
+            return "GauntletMC";
+        case Item::SHORT_BOW:
+            return "ShortBowMC";
+        case Item::WHIP:
+            return "WhipMC";
+        case Item::CHAKRAM:
+        case Item::CORVALE:
+            return "ChakramMC";
+        case Item::LONG_BOW:
+            return "LongBowMC";
+        case Item::LEECH_WEAPON:
+            return curseState == Item::BLESSED ? "PlatedLeechMC" : "LeechMC";
+        default:
+            return "";
+        }
+    }
+    if (type == Item::ARMOUR) {
+        switch (name) {
+        case Item::TIARA:
+            return "TiaraMC";
+        case Item::HALO:
+            return "HaloMC";
+        case Item::SKULL:
+            return "SkullMC";
+        case Item::CROWN:
+            return "CrownMC";
+        case Item::BLOOD:
+            return "BloodMC";
+        case Item::GOGGLES:
+            return "GogglesMC";
+        case Item::HELMET:
+            return "HelmetMC";
+        case Item::INDIFFERENCE:
+            return "IndifferenceMC";
+        case Item::CHAOS_HELM:
+            return "ChaosHelmMC";
+        case Item::YENDOR:
+            return "YendorMC";
+        case Item::FEZ:
+            return "FezMC";
+        default:
+            return "";
+        }
+    }
+    return "";
+}
+
+ItemClip::ItemClip(int name, int type, int curseState)
+    : itemName(name), type(type), curseState(curseState) {
+    this->name = "ItemClip";
+    if (type == Item::ARMOUR && name == Item::INVISIBILITY) {
+        buffer = std::make_shared<BitmapData>(CAPTURE_WIDTH, CAPTURE_HEIGHT, true, 0);
+        bitmapData = std::make_shared<BitmapData>(CAPTURE_WIDTH, CAPTURE_HEIGHT, true, 0);
+        bufferLoaded = false;
+        return;
+    }
+    const std::string cls = childClass(name, type, curseState);
+    // An id outside the table still shows something: the marked placeholder.
+    gfx = Library::sharedAssets()->newClipOrPlaceholder(cls.empty() ? AssetLibrary::PLACEHOLDER
+                                                                    : cls);
+    if (spins()) gfx->stop();
+    addChild(gfx);
+}
+
+bool ItemClip::followsWearer() const {
+    if (type == Item::WEAPON)
+        return itemName == Item::GAUNTLET || itemName == Item::SHORT_BOW ||
+               itemName == Item::WHIP || itemName == Item::LONG_BOW ||
+               itemName == Item::LEECH_WEAPON;
+    return itemName == Item::TIARA || itemName == Item::HALO || itemName == Item::SKULL ||
+           itemName == Item::CROWN || itemName == Item::GOGGLES || itemName == Item::HELMET ||
+           itemName == Item::INDIFFERENCE || itemName == Item::CHAOS_HELM ||
+           itemName == Item::YENDOR;
+}
+
+bool ItemClip::spins() const {
+    return type == Item::WEAPON && (itemName == Item::CHAKRAM || itemName == Item::CORVALE);
+}
+
+void ItemClip::setDropRender() {
+    if (!gfx) return;
+    if (followsWearer())
+        gfx->gotoAndStop("idle");
+    else if (spins())
+        gfx->gotoAndStop(1);
 }

@@ -1,10 +1,13 @@
 // Stored records made into world objects at a tile: items (the gate key among them) and
 // portals. Chests and characters come with the population of levels.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <sstream>
 
 #include "Game.h"
 #include "Library.h"
+#include "engine/Effect.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
 #include "engine/Monster.h"
@@ -42,17 +45,78 @@ std::string uniqueName(const pugi::xml_node& xml) {
     return unique.value();
 }
 
+// The element as it was read, for the trace.
+std::string elementText(const pugi::xml_node& xml) {
+    std::ostringstream out;
+    xml.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+// How many ids an item type has; 0 for an unknown type.
+int idCount(int type) {
+    switch (type) {
+    case Item::WEAPON:
+        return Item::WEAPON_TOTAL;
+    case Item::ARMOUR:
+        return Item::ARMOUR_TOTAL;
+    case Item::RUNE:
+        return Item::RUNE_TOTAL;
+    case Item::HEART:
+        return Character::RACE_TOTAL;
+    case Item::QUEST_GEM:
+    case Item::KEY:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Every effect child, in order: chaos joins the list as it stands, the others are cast on
+// the item, which may come back changed. Levels stay as stored: no wizard hat bonus.
+std::shared_ptr<Item> readEnchantments(std::shared_ptr<Item> item, const pugi::xml_node& xml) {
+    for (const pugi::xml_node child : xml.children("effect")) {
+        const int id = intOr(child, "name", 0);
+        if (id < 0 || id >= RuneId::RUNE_TOTAL) {
+            trace("skipped an effect of unknown id in " + elementText(child));
+            continue;
+        }
+        const int level = std::clamp(intOr(child, "level", 0), 0, Game::MAX_LEVEL);
+        auto effect = std::make_shared<Effect>(id, level, Effect::WEAPON);
+        if (id == Effect::CHAOS) {
+            effect->source = item->type;
+            effect->addToItem(*item, false);
+        } else {
+            item = effect->enchant(item, false);
+        }
+    }
+    return item;
+}
+
 std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
-    const int name = intOr(xml, "name", 0), type = intOr(xml, "type", 0),
-              level = intOr(xml, "level", 0);
-    std::shared_ptr<Item> item;
-    if (type == Item::ARMOUR && name == Item::FACE)
-        item = std::make_shared<Face>(level);
-    else
-        item = std::make_shared<Item>(name, type, level);
+    const int name = intOr(xml, "name", 0), type = intOr(xml, "type", 0);
+    int level = intOr(xml, "level", 0);
+    const bool face = type == Item::ARMOUR && name == Item::FACE;
+    if (name < 0 || name >= idCount(type) ||
+        (face && (level < 0 || level >= Character::RACE_TOTAL))) {
+        trace("skipped an item record: " + elementText(xml));
+        return nullptr;
+    }
+    if (!face) level = std::clamp(level, 0, Game::MAX_LEVEL);
+    std::shared_ptr<DisplayObject> mc;
     if (Content::game && Content::game->library)
-        item->gfx = Content::game->library->getItemGfx(name, type);
-    item->holyState = intOr(xml, "holyState", Item::NO_CURSE);
+        mc = Content::game->library->getItemGfx(name, type);
+    std::shared_ptr<Item> item;
+    if (face) {
+        auto f = std::make_shared<Face>(mc, level);
+        f->theBalrog = std::strcmp(xml.attribute("theBalrog").value(), "true") == 0;
+        item = f;
+    } else {
+        item = std::make_shared<Item>(mc, name, type, level);
+    }
+    item = readEnchantments(item, xml);
+    // After the enchantments: it replaces the curse a leech child brings.
+    const int holy = intOr(xml, "holyState", Item::NO_CURSE);
+    item->holyState = holy >= Item::NO_CURSE && holy <= Item::BLESSED ? holy : Item::NO_CURSE;
     item->uniqueNameStr = uniqueName(xml);
     item->mapX = x;
     item->mapY = y;
@@ -66,7 +130,8 @@ std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
     if (intOr(xml, "type", 0) != Character::MONSTER || race == Character::BALROG) return nullptr;
     std::vector<std::shared_ptr<Item>> loot;
     for (const pugi::xml_node item : xml.children("item"))
-        loot.push_back(std::static_pointer_cast<Item>(makeItem(x, y, item)));
+        if (auto made = std::static_pointer_cast<Item>(makeItem(x, y, item)))
+            loot.push_back(std::move(made));
     auto monster = std::make_shared<Monster>(nullptr, race, intOr(xml, "level", 0), std::move(loot),
                                              intOr(xml, "rank", Character::NORMAL));
     monster->characterNum = intOr(xml, "characterNum", -1);

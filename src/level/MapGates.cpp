@@ -106,7 +106,8 @@ void Map::placeLockGateAndKey(const std::vector<Pixel>& chokePoints) {
     }
     const int kx = chosen->x, ky = chosen->y;
     std::shared_ptr<Entity> key = Content::XMLToEntity(kx, ky, keyRecord(), level, type);
-    if (auto item = std::dynamic_pointer_cast<Item>(key)) item->location = Item::DROPPED;
+    // Laid parked: it wakes with a body when the live window reaches it.
+    if (auto item = std::dynamic_pointer_cast<Item>(key)) item->dropToMap(kx, ky, false);
     addToEntityLayer(key, kx, ky);
     Surface::removeSurface(kx, ky);
     Surface::fragmentationMap = coloured;

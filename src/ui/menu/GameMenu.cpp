@@ -17,6 +17,7 @@ GameMenu::GameMenu(double width, double height) : Menu(width, height) {
     debugOption = std::make_shared<MenuOption>("debug", nullptr, false);
     saveSettingsOption = std::make_shared<MenuOption>("save settings", nullptr, false);
     summonOption = std::make_shared<MenuOption>("summon", nullptr, false);
+    missileOption = std::make_shared<MenuOption>("shoot", nullptr, false);
     initChangeKeysMenuOption();
     setTrunk(trunk);
 }

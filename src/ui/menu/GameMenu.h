@@ -7,6 +7,7 @@
 #include "ui/menu/MenuInputList.h"
 #include "ui/menu/MenuList.h"
 #include "ui/menu/MenuOption.h"
+#include "ui/menu/QuestMenuList.h"
 
 // The in-game command menu (320 x 205) on the menu widget. Not built yet: its command tree
 // (actions, inventory, lore, options) and its hooks; it holds the options the root reads,
@@ -27,6 +28,7 @@ class GameMenu : public Menu {
     std::shared_ptr<MenuOption> minionJumpOption;
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
+    std::shared_ptr<QuestMenuList> questsList = std::make_shared<QuestMenuList>();
 
     GameMenu(double width, double height);
 

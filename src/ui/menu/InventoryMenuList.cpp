@@ -2,6 +2,10 @@
 
 #include "engine/Item.h"
 
+void InventoryMenuList::addItem(const std::shared_ptr<Item>& item, bool) {
+    if (item) items.push_back(item);
+}
+
 std::shared_ptr<Item> InventoryMenuList::getItem(int name, int type) const {
     for (const auto& item : items)
         if (item && item->name == name && item->type == type) return item;

@@ -14,6 +14,9 @@ class InventoryMenuList {
     // The rune "throw" command; null until the inventory branch holds it.
     std::shared_ptr<MenuOption> throwRuneOption;
 
+    // Keeps a picked-up item; visited marks an item handed back after a throw. Not built yet:
+    // the menu entries and stacks.
+    void addItem(const std::shared_ptr<Item>& item, bool visited = false);
     // A carried item of that id and type, or null.
     std::shared_ptr<Item> getItem(int name, int type) const;
 };

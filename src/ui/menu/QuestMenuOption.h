@@ -6,4 +6,9 @@ class Game;
 class QuestMenuOption {
   public:
     static Game* game;
+
+    // quest kinds
+    static constexpr int COLLECT = 1;
+    static constexpr int KILL = 2;
+    static constexpr int MACGUFFIN = 3;
 };
