@@ -1,12 +1,186 @@
 #include "engine/Monster.h"
 
-Monster::Monster(std::shared_ptr<DisplayObject> gfx, int name, int level,
-                 std::vector<std::shared_ptr<Item>> items, int rank) {
-    this->gfx = std::move(gfx);
-    this->name = name;
-    this->level = level;
-    this->rank = rank;
+#include <algorithm>
+#include <cctype>
+
+#include "Game.h"
+#include "Library.h"
+#include "ai/Brain.h"
+#include "engine/Item.h"
+#include "engine/MapTileManager.h"
+#include "engine/Minion.h"
+#include "engine/Player.h"
+#include "geom/Tile.h"
+#include "level/Map.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+#include "runtime/Amf3Value.h"
+#include "runtime/DisplayObjectContainer.h"
+#include "ui/Console.h"
+#include "ui/ProgressBar.h"
+
+namespace {
+
+constexpr double STRAY_BORDER = 2 * Tile::SCALE;
+
+bool startsWithVowel(const std::string& s) {
+    if (s.empty()) return false;
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
+
+} // namespace
+
+Monster::Monster(std::shared_ptr<DisplayObject> g, double x, double y, int race, int l,
+                 std::vector<std::shared_ptr<Item>> items, int r)
+    : Character(std::move(g), x, y, race, MONSTER, l, false) {
+    // The rank decides health and names, so the stats are set again with it.
+    rank = r;
+    setStats();
+    addToEntities = true;
+    missileIgnore |= Collider::MONSTER | Collider::MONSTER_MISSILE;
+    if (collider) addSideBits(*collider);
+    brain = std::make_shared<Brain>(this, Brain::MONSTER);
+    if (!items.empty()) loot = std::move(items);
+    if (rank == ELITE && game && game->library) {
+        auto holder = std::dynamic_pointer_cast<DisplayObjectContainer>(gfx);
+        bannerGfx = game->library->newClip("EliteMC");
+        if (holder && bannerGfx) holder->addChildAt(bannerGfx, 0);
+    }
+}
+
+Monster::Monster(std::shared_ptr<DisplayObject> g, int race, int l,
+                 std::vector<std::shared_ptr<Item>> items, int r) {
+    gfx = std::move(g);
+    name = race;
+    level = l;
+    rank = r;
     type = MONSTER;
     free = true;
     loot = std::move(items);
+}
+
+void Monster::addSideBits(Collider& c) {
+    c.properties |= Collider::MONSTER;
+    c.ignoreProperties |= Collider::MONSTER_MISSILE | Collider::HORROR | Collider::BALROG;
+    c.stompProperties = Collider::PLAYER | Collider::MINION;
+}
+
+void Monster::createCollider(double x, double y, int32_t properties, int32_t ignoreProperties,
+                             int32_t state, bool positionByBase) {
+    Character::createCollider(x, y, properties, ignoreProperties, state, positionByBase);
+    if (collider) addSideBits(*collider);
+}
+
+void Monster::mapInit() {
+    mapInitialised = true;
+    for (const auto& item : loot) {
+        if (weapon && armour && throwable) break;
+        if (!item) continue;
+        if (item->type == Item::WEAPON && !weapon)
+            equip(item);
+        else if (item->type == Item::ARMOUR && item->name != Item::INDIFFERENCE && !armour)
+            equip(item);
+        else if (item->type == Item::WEAPON && (item->range & Item::THROWN) && !throwable)
+            equip(item, true);
+    }
+}
+
+void Monster::main() {
+    if (collider && game && game->mapTileManager &&
+        !game->mapTileManager->intersects(*collider, STRAY_BORDER)) {
+        remove();
+        return;
+    }
+    tileCenter = (mapX + 0.5) * Tile::SCALE;
+    if ((state == WALKING || state == LUNGING) && brain) brain->main();
+    Character::main();
+}
+
+void Monster::remove() {
+    leaveMonsterSide();
+    Character::remove();
+}
+
+void Monster::leaveMonsterSide() {
+    auto& side = Brain::monsterCharacters;
+    side.erase(
+        std::remove_if(side.begin(), side.end(),
+                       [this](const std::shared_ptr<Character>& c) { return c.get() == this; }),
+        side.end());
+}
+
+void Monster::applyDamage(double n, const std::string& source, double knockback, bool critical,
+                          Character* aggressor, bool defaultSound) {
+    Character::applyDamage(n, source, knockback, critical, aggressor, defaultSound);
+    if (!active || !game || !game->player || !game->enemyHealthBar) return;
+    if (game->player->victim.lock().get() != this) return;
+    game->enemyHealthBar->setValue(health, totalHealth);
+    game->enemyHealthBar->activate();
+}
+
+void Monster::death(const std::string& cause, bool decapitation, Character* aggressor) {
+    if (!active) return;
+    dropLoot();
+    Character::death(cause, decapitation, aggressor);
+    if (rank == ELITE && eliteRevival()) return;
+    if (game && game->enemyHealthBar) game->enemyHealthBar->deactivate();
+    butcher(aggressor);
+    leaveMonsterSide();
+    countCompletion();
+}
+
+void Monster::dropLoot() {
+    for (const auto& item : loot) {
+        if (!item) continue;
+        if (item->location == Item::EQUIPPED) unequip(item);
+        item->dropToMap(mapX, mapY);
+    }
+    loot.clear();
+}
+
+// The elite umber hulk sheds levels and gets up while any remain; every other elite bursts
+// with its total health, which comes with explosions.
+bool Monster::eliteRevival() {
+    if (name != UMBER_HULK || !game) return false;
+    level -= 1 + game->random.rangeInt(3);
+    if (level < 0) return false;
+    xpReward *= 0.5;
+    active = true;
+    if (collider && game->world) game->world->restoreCollider(collider);
+    applyHealth(totalHealth);
+    return true;
+}
+
+void Monster::butcher(Character* killer) {
+    if (!killer || !game) return;
+    const bool rogue = killer == game->player.get();
+    const bool minion = killer == game->minion.get();
+    if (!rogue && !minion) return;
+    double chance = rogue ? PLAYER_BUTCHER_CHANCE : MINION_BUTCHER_CHANCE;
+    chance += killer->weapon ? killer->weapon->butcher : BARE_HANDED_BUTCHER_BONUS;
+    if (killer->name == GNOLL) chance += GNOLL_BUTCHER_BONUS;
+    if (game->random.value() >= chance) return;
+    auto heart = std::make_shared<Item>(game->library ? game->library->newClip("HeartMC") : nullptr,
+                                        name, Item::HEART, 0);
+    if (rogue)
+        heart->collect(*game->player, false);
+    else
+        heart->dropToMap(mapX, mapY);
+    if (game->console)
+        game->console->print(killer->nameToString() + " tore out a" +
+                             (startsWithVowel(nameStr) ? "n " : " ") + heart->nameToString());
+}
+
+void Monster::countCompletion() {
+    if (!game || !game->map || game->map->completionCount == 0) return;
+    if (--game->map->completionCount == 0) game->levelComplete();
+}
+
+Amf3Value Monster::toXML() const {
+    Amf3Value xml = Character::toXML();
+    if (!xml.isXml()) return xml;
+    for (const auto& item : loot)
+        if (item) xml.xml().append_copy(item->toXML().xml());
+    return xml;
 }

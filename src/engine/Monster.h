@@ -4,11 +4,48 @@
 
 #include "engine/Character.h"
 
-// A monster of one of the monster races. Not built yet: only its race, level, rank and loot.
+// An enemy of the monster races: arms itself once from its loot, parks when it strays beyond
+// the live window, shows the enemy health bar while the rogue fights it, and on death drops
+// its loot, may be butchered for its heart, and leaves the level's count. Elites fly a banner;
+// an elite umber hulk gets up again, other elites burst when they die (the blast comes with
+// explosions).
 class Monster : public Character {
   public:
+    static constexpr double PLAYER_BUTCHER_CHANCE = 0.1;
+    static constexpr double MINION_BUTCHER_CHANCE = 0.05;
+    static constexpr double BARE_HANDED_BUTCHER_BONUS = 0.15;
+    static constexpr double GNOLL_BUTCHER_BONUS = 0.1;
+
     bool mapInitialised = false;
 
+    // (x, y) is the bottom centre of its tile.
+    Monster(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int level,
+            std::vector<std::shared_ptr<Item>> items = {}, int rank = NORMAL);
+    // For records and tests: a monster with no body.
     Monster(std::shared_ptr<DisplayObject> gfx, int name, int level,
             std::vector<std::shared_ptr<Item>> items = {}, int rank = NORMAL);
+
+    void createCollider(double x, double y, int32_t properties, int32_t ignoreProperties,
+                        int32_t state = 0, bool positionByBase = true) override;
+    // Arms it from its loot; once.
+    void mapInit();
+    void main() override;
+    void death(const std::string& cause, bool decapitation = false,
+               Character* aggressor = nullptr) override;
+    void applyDamage(double n, const std::string& source, double knockback = 0,
+                     bool critical = false, Character* aggressor = nullptr,
+                     bool defaultSound = true) override;
+    Amf3Value toXML() const override;
+    void remove() override;
+
+    // The monster side's collider bits.
+    static void addSideBits(Collider& c);
+
+  private:
+    void dropLoot();
+    // True when the elite umber hulk got up again.
+    bool eliteRevival();
+    void butcher(Character* killer);
+    void leaveMonsterSide();
+    void countCompletion();
 };
