@@ -335,9 +335,7 @@ void Player::stepExitReadiness() {
 }
 
 bool Player::missileCondition() const {
-    if (indifferent) return false;
-    if (weapon && (weapon->range & Item::MISSILE)) return true;
-    return throwable && (throwable->holyState != Item::CURSE_REVEALED || undead);
+    return Minion::missileCondition(*this);
 }
 
 void Player::lockMenuActions() {
