@@ -44,10 +44,6 @@ void Character::levelUp() {}
 
 void Character::smite(int, double) {}
 
-// racial attacks and race change
-
-void Character::changeName(int, std::shared_ptr<DisplayObject>) {}
-
 // record and drawing
 
 Amf3Value Character::toXML() const {
@@ -56,4 +52,13 @@ Amf3Value Character::toXML() const {
 
 void Character::render() {
     Entity::render();
+}
+
+// Called by rune effects and race change before their own files define them. Weak, so the
+// owning file's definition replaces each at link time without an edit here.
+
+[[gnu::weak]] void Character::quicken() {}
+
+[[gnu::weak]] bool Character::isWallWalker(int race, int rank) {
+    return race == WRAITH || (race == BANSHEE && rank == ELITE);
 }
