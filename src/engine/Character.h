@@ -269,6 +269,8 @@ class Character : public ColliderEntity {
     void questTarget();
     // The race a curse or a form theft gives: into a worn face while it is worn, else at once.
     void takeCursedRace(int race);
+    // Heard at a nymph's tile when it steals.
+    static inline const std::string THEFT_SOUND = "pickUp";
 
     // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
     virtual Amf3Value toXML() const;

@@ -22,7 +22,6 @@
 
 namespace {
 constexpr int RACE_CHANGE_SPARKS = 20;
-const std::string PICK_UP_SOUND = "pickUp";
 
 void print(const std::string& line) {
     if (Character::game && Character::game->console) Character::game->console->print(line);
@@ -105,7 +104,7 @@ void Character::steal(Character& target) {
     if (EffectReach::collect) EffectReach::collect(item, *this, false);
     if (brain) brain->flee(std::static_pointer_cast<Character>(target.weak_from_this().lock()));
     print(nameToString() + " stole " + item->nameToString());
-    game->createDistSound(mapX, mapY, PICK_UP_SOUND);
+    game->createDistSound(mapX, mapY, THEFT_SOUND);
 }
 
 void Character::werewolfCurse(Character& target) {

@@ -147,33 +147,32 @@ void Effect::triggerPeriodic(Character& t) {
     }
 }
 
-// One level off on the frame that finds the count spent; at level 0 it wears off.
+// One level off on the frame that finds the count spent, then the count runs on: the first
+// level lasts 91 frames, each later one 90. At level 0 it wears off; a level-0 effect stays.
 void Effect::stepDecay(Character& t) {
-    if (count > 0) {
-        --count;
-        return;
-    }
     if (level <= 0) return;
-    shiftModifier(t, 1, -1);
-    --level;
-    if (level == 0)
-        wearOff(t);
-    else
+    if (count <= 0) {
+        shiftModifier(t, 1, -1);
+        if (--level == 0) {
+            wearOff(t);
+            return;
+        }
         count = DECAY_DELAY_PER_LEVEL;
+    }
+    --count;
 }
 
 void Effect::stepLightDecay(Character& t) {
-    if (count > 0) {
-        --count;
-        return;
-    }
-    if (level > 1) {
+    if (count <= 0) {
+        if (level <= 1) {
+            wearOff(t);
+            return;
+        }
         changeLight(t, -(int(std::ceil(level / 2.0)) - int(std::ceil((level - 1) / 2.0))));
         --level;
         count = DECAY_DELAY_PER_LEVEL;
-        return;
     }
-    wearOff(t);
+    --count;
 }
 
 void Effect::wearOff(Character& t) {
