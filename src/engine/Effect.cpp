@@ -29,7 +29,7 @@ std::shared_ptr<Effect> Effect::copy() const {
     return std::make_shared<Effect>(name, level, source);
 }
 
-std::string Effect::nameToString() const {
+const std::string& Effect::nameToString() const {
     const auto& names = Item::runeNames;
     if (names && name >= 0 && name < int(names->size())) return (*names)[size_t(name)];
     return Item::UNIDENTIFIED;
@@ -153,8 +153,8 @@ bool Effect::isRogueOrMinion(const Character& t) {
 
 void Effect::showHealth(Character& t) {
     if (!game) return;
-    auto& bar = t.type == Character::PLAYER   ? game->playerHealthBar
-                : t.type == Character::MINION ? game->minionHealthBar
-                                              : game->enemyHealthBar;
-    if (bar && isRogueOrMinion(t)) bar->setValue(t.health, t.totalHealth);
+    ProgressBar* bar = t.type == Character::PLAYER   ? game->playerHealthBar.get()
+                       : t.type == Character::MINION ? game->minionHealthBar.get()
+                                                     : nullptr;
+    if (bar) bar->setValue(t.health, t.totalHealth);
 }

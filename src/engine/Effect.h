@@ -104,7 +104,7 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
     virtual void main();
 
     // The rune's name as the run knows it, "?" while unidentified.
-    std::string nameToString() const;
+    const std::string& nameToString() const;
     // The stored form: effect with name, level, count and source.
     Amf3Value toXML() const;
     // A stored effect applied silently to the character with its stored count; null (with a

@@ -325,4 +325,28 @@ TEST_F(EffectTiming, TheMaySurviveLineIsForTheRogueAndMinion) {
     EXPECT_EQ(log(), "");
 }
 
+TEST_F(EffectTiming, ChaosArmourCountsDownButCastsNothingInTheAreas) {
+    game->map = std::make_shared<Map>(Map::OVERWORLD, Map::AREA);
+    auto t = make(Character::ORC, 6);
+    auto chaos = Effect::create(Effect::CHAOS, 20, A, t);
+    Rng oneDraw = game->random;
+    oneDraw.value(); // the next delay's draw, and nothing else
+    step(30);
+    EXPECT_EQ(game->random.r, oneDraw.r);
+    EXPECT_GE(chaos->count, 30);
+    EXPECT_EQ(t->effects.size(), 1u);
+    game->map.reset();
+}
+
+TEST_F(EffectTiming, AWerewolfStunsItselfNowAndThen) {
+    auto wolf = make(Character::WEREWOLF, 20);
+    ASSERT_NE(wolf->racialEffect, nullptr);
+    for (int i = 0; i < 30; ++i)
+        wolf->racialEffect->main();
+    ASSERT_EQ(wolf->stuns.size(), 1u);
+    EXPECT_NEAR(wolf->stuns[0], 20 * 0.025, 1e-12);
+    EXPECT_TRUE(wolf->effects.empty());
+    EXPECT_TRUE(game->effects.empty());
+}
+
 } // namespace
