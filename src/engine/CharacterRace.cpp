@@ -166,7 +166,10 @@ void Character::changeName(int race, std::shared_ptr<DisplayObject> newGfx) {
     if (race == name && !newGfx) return;
     const int oldRace = name;
     name = race;
-    gfx = newGfx ? std::move(newGfx) : game->library->getCharacterGfx(name);
+    if (newGfx)
+        gfx = std::move(newGfx);
+    else if (game && game->library)
+        gfx = game->library->getCharacterGfx(name);
     rebuildCollider(oldRace);
     if (brain) brain->wallWalker = isWallWalker(name, rank);
     keepHealthShare();

@@ -146,6 +146,7 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
     bool periodic() const;
     void startPeriodic();
     void startTimed(int givenCount, int defaultCount);
+    void startRegeneration(const Character& t);
     bool ticks() const;
 
     // Adds (sign 1) or takes back (sign -1) the modifiers of thorns, slow, haste, protection.

@@ -35,10 +35,15 @@ bool Effect::actLight(Character& t, int givenCount) {
     return true;
 }
 
+// Worn healing restores the whole health in 180 x (21 - level) frames.
+void Effect::startRegeneration(const Character& t) {
+    targetTotalHealth = t.totalHealth;
+    healthStep = t.totalHealth / (HEAL_DELAY * (21.0 - level));
+}
+
 bool Effect::actHeal(Character& t, int givenCount) {
     if (source == ARMOUR) {
-        targetTotalHealth = t.totalHealth;
-        healthStep = t.totalHealth / (HEAL_DELAY * (21.0 - level));
+        startRegeneration(t);
         return true;
     }
     healthStep = t.totalHealth * 2 / (21.0 - level) / HEAL_DELAY;
@@ -60,8 +65,7 @@ bool Effect::actUndead(Character& t, int givenCount) {
     }
     switch (source) {
     case ARMOUR:
-        targetTotalHealth = t.totalHealth;
-        healthStep = t.totalHealth / (HEAL_DELAY * (21.0 - level));
+        startRegeneration(t);
         return true;
     case WEAPON:
         healthStep = t.totalHealth / (21.0 - level) / DECAY_DELAY_PER_LEVEL;

@@ -103,12 +103,9 @@ void Effect::bleedDrop(Character& t) const {
                             renderer->bigFadeBlits[type], true);
 }
 
-// The whole health in 180 x (21 - level) frames, recomputed when the total changes.
+// Recomputed when the total health changes.
 void Effect::stepRegeneration(Character& t) {
-    if (t.totalHealth != targetTotalHealth) {
-        targetTotalHealth = t.totalHealth;
-        healthStep = t.totalHealth / (HEAL_DELAY * (21.0 - level));
-    }
+    if (t.totalHealth != targetTotalHealth) startRegeneration(t);
     t.applyHealth(healthStep);
 }
 
