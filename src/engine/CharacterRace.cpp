@@ -192,6 +192,8 @@ void Character::rebuildCollider(int oldRace) {
     world->restoreCollider(collider);
     if (isWallWalker(name, rank)) return;
     collider->resolveMapInsertion(world);
+    mapX = static_cast<int>((collider->x + collider->width / 2) * INV_SCALE);
+    mapY = static_cast<int>((collider->y + collider->height / 2) * INV_SCALE);
     if (isWallWalker(oldRace, rank) && strandedAfterWalls(*world)) Effect::teleportCharacter(*this);
 }
 

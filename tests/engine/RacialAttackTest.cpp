@@ -8,6 +8,7 @@
 #include "engine/EffectFixture.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
+#include "engine/MapTileManager.h"
 #include "gfx/Renderer.h"
 #include "level/Content.h"
 #include "phys/CollisionWorld.h"
@@ -347,6 +348,34 @@ TEST_F(RaceChange, OnlyABodyInTheWorldGoesBackIntoIt) {
     EXPECT_EQ(live->collider->world, world.get());
     EXPECT_EQ(world->colliders.size(), 1u);
     EXPECT_TRUE(live->brain->wallWalker);
+}
+
+TEST_F(RaceChange, AFormerWallWalkerLeftInAWallIsTeleportedOut) {
+    auto world = std::make_shared<CollisionWorld>(24, 24, 16);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            world->map[size_t(y)][size_t(x)] = x < 12 ? Collider::WALL : 0;
+    game->world = world;
+    game->mapTileManager = std::make_shared<MapTileManager>(game.get(), std::make_shared<Sprite>(),
+                                                            16, 24, 24, 320, 240);
+    for (uint32_t i = 1; i <= 20; ++i) {
+        game->random = seeded(i);
+        auto wraith = make(Character::WRAITH, 5);
+        giveBody(wraith, 5.5 * 16, 6 * 16);
+        world->restoreCollider(wraith->collider);
+        wraith->changeName(Character::ORC);
+        EXPECT_GE(wraith->mapX, 12);
+        EXPECT_EQ(world->map[size_t(wraith->mapY)][size_t(wraith->mapX)], 0);
+        world->removeCollider(wraith->collider);
+    }
+    // still a wall walker: it stays in the rock
+    auto wraith = make(Character::WRAITH, 5);
+    giveBody(wraith, 5.5 * 16, 6 * 16);
+    world->restoreCollider(wraith->collider);
+    wraith->changeName(Character::WRAITH, game->library->getCharacterGfx(Character::WRAITH));
+    EXPECT_EQ(wraith->mapX, 5);
+    game->world.reset();
+    game->mapTileManager.reset();
 }
 
 TEST_F(RaceChange, AQuestVictimKeepsItsMarkAndLabel) {
