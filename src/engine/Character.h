@@ -12,6 +12,7 @@
 
 class Amf3Value;
 class Brain;
+class CollisionWorld;
 class Effect;
 class Item;
 class Portal;
@@ -266,6 +267,10 @@ class Character : public ColliderEntity {
     void racialAttack(Character& target, int hitResult);
     virtual void changeName(int name, std::shared_ptr<DisplayObject> gfx = nullptr);
     void questTarget();
+    // The race a curse or a form theft gives: into a worn face while it is worn, else at once.
+    void takeCursedRace(int race);
+    // Heard at a nymph's tile when it steals.
+    static inline const std::string THEFT_SOUND = "pickUp";
 
     // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
     virtual Amf3Value toXML() const;
@@ -373,6 +378,20 @@ class Character : public ColliderEntity {
     void createRacialEffect();
     void setSpecialAttack();
     void putOnEquipment(const Equipment& kept);
+
+    // racial attacks and race change (CharacterRace.cpp)
+    bool racialPowerStrikes(int hitResult);
+    // A rune at this character's level, thrown at the target.
+    void castOn(Character& target, int rune);
+    void steal(Character& target);
+    void werewolfCurse(Character& target);
+    void stealForm(Character& target);
+    void drainLevel(Character& target);
+    // The polymorph sound and rising sparks of a race change.
+    void raceChangeShow();
+    void rebuildCollider(int oldRace);
+    bool strandedAfterWalls(const CollisionWorld& world) const;
+    void keepHealthShare();
 
     // A number of the race table for this race: column, then the race's entry.
     double column(const char* name) const;

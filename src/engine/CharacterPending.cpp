@@ -24,11 +24,7 @@ void Character::move() {}
 
 void Character::hitFloor() {}
 
-// racial attacks and race change
 
-void Character::racialAttack(Character&, int) {}
-
-void Character::changeName(int, std::shared_ptr<DisplayObject>) {}
 
 // record and drawing
 
@@ -43,3 +39,7 @@ void Character::render() {
 // the walk in from a portal
 
 void Character::enterLevel(const std::shared_ptr<Portal>&, int) {}
+
+bool Character::isWallWalker(int race, int rank) {
+    return race == WRAITH || (race == BANSHEE && rank == ELITE);
+}
