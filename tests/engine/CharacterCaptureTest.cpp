@@ -17,6 +17,7 @@
 #include "Game.h"
 #include "Library.h"
 #include "engine/Character.h"
+#include "gfx/BusyLevel.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
@@ -47,16 +48,7 @@ class CharacterCapture : public testing::Test {
         if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_CHARACTER_PNG_DIR to capture";
         dir = env;
         std::filesystem::create_directories(dir);
-        Game::ONLINE = false;
-        Game::trace = nullptr;
-        Key::resetForTests();
-        game = std::make_unique<Game>();
-        stage->addChild(game->root);
-        game->addedToStage();
-        game->root->scaleX = game->root->scaleY = 1;
-        game->onFocus();
-        game->state = Game::GAME;
-        game->setLevel(4, Map::MAIN_DUNGEON);
+        game = busy::playOn(*stage, 4);
     }
     void TearDown() override {
         cast.clear();
