@@ -303,15 +303,6 @@ void Character::restoreEffects() {
     effectsBuffer.clear();
 }
 
-void Character::remove() {
-    for (auto& e : effects) {
-        e->active = false;
-        effectsBuffer.push_back(e);
-    }
-    effects.clear();
-    ColliderEntity::remove();
-}
-
 std::string Character::nameToString() const {
     return uniqueNameStr.empty() ? nameStr : uniqueNameStr;
 }

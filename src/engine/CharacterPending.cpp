@@ -1,6 +1,7 @@
 // Character operations whose behaviour is not built yet. Each block leaves this file when
 // its own file arrives; until then they do nothing, so callers link.
 #include "engine/Character.h"
+#include "engine/Effect.h"
 
 // melee, to-hit and damage
 
@@ -36,6 +37,15 @@ void Character::smite(int, double) {}
 void Character::quicken() {}
 
 void Character::finishQuicken() {}
+
+// Parking sets the effects aside as it always has until the effects buffer arrives.
+void Character::bufferEffects() {
+    for (auto& e : effects) {
+        e->active = false;
+        effectsBuffer.push_back(e);
+    }
+    effects.clear();
+}
 
 // racial attacks and race change
 

@@ -1,4 +1,5 @@
-// The stored form of a character: one `character` element with its effects.
+// The stored form of a character, one `character` element with its effects, and its parking
+// when the live window leaves it.
 #include <pugixml.hpp>
 
 #include "engine/Character.h"
@@ -34,4 +35,9 @@ Amf3Value Character::toXML() const {
     for (const auto& effect : effects)
         if (effect && effect->source != Effect::ARMOUR) appendEffect(c, *effect);
     return Amf3Value(doc);
+}
+
+void Character::remove() {
+    bufferEffects();
+    ColliderEntity::remove();
 }

@@ -11,7 +11,9 @@
 #include "CharacterFixture.h"
 #include "engine/Effect.h"
 #include "engine/Item.h"
+#include "engine/Player.h"
 #include "engine/Portal.h"
+#include "gfx/FX.h"
 
 namespace {
 
@@ -494,6 +496,80 @@ TEST_F(CharacterMove, CentringSteersAtMostItsSpeedAndLandsExactly) {
         rogue->centerOnTile();
         EXPECT_DOUBLE_EQ(rogue->collider->vx, c.vx) << c.offset;
     }
+}
+
+TEST_F(CharacterMove, ANewCharacterWalksReadyWithItsStatsAndItsBodyOutOfTheWorld) {
+    useMap(CORRIDOR);
+    auto orc = spawn(Character::ORC, Character::MONSTER, 4, 2, false);
+    EXPECT_EQ(orc->state, Character::WALKING);
+    EXPECT_EQ(orc->attackCount, 1);
+    EXPECT_TRUE(orc->callMain);
+    EXPECT_GT(orc->totalHealth, 0);
+    EXPECT_EQ(orc->health, orc->totalHealth);
+    EXPECT_EQ(orc->missileIgnore, Collider::LADDER | Collider::LEDGE | Collider::CORPSE |
+                                      Collider::ITEM | Collider::HEAD | Collider::HORROR);
+    EXPECT_EQ(orc->collider->properties, Collider::CHARACTER | Collider::SOLID);
+    EXPECT_EQ(orc->collider->ignoreProperties, Collider::CORPSE | Collider::ITEM);
+    EXPECT_EQ(orc->collider->state, Collider::FALL);
+    EXPECT_EQ(orc->collider->world, nullptr);
+    EXPECT_EQ(orc->mapX, 4);
+    EXPECT_EQ(orc->mapY, 2);
+    EXPECT_TRUE(orc->loot.empty());
+}
+
+TEST_F(CharacterMove, LandingFromAStompShowsTheShockAndSoundsOnce) {
+    useMap(CORRIDOR);
+    game->player = std::make_shared<Player>();
+    game->player->mapX = 4;
+    game->player->mapY = 2;
+    auto orc = spawn(Character::ORC, Character::MONSTER, 4, 1);
+    orc->stomping = true;
+    Game::renderer->fx.clear();
+    settle();
+    EXPECT_FALSE(orc->stomping);
+    ASSERT_EQ(Game::renderer->fx.size(), 1u);
+    EXPECT_EQ(Game::renderer->fx[0]->x, centreX(*orc));
+    EXPECT_EQ(Game::renderer->fx[0]->y, static_cast<int>(bottom(*orc) + 1.5));
+    EXPECT_TRUE(game->soundQueue->groups.count("stunHit"));
+    // a plain landing is silent
+    game->soundQueue->clear();
+    orc->collider->divorce();
+    orc->collider->state = Collider::FALL;
+    orc->collider->vy = -3;
+    settle();
+    EXPECT_EQ(Game::renderer->fx.size(), 1u);
+    EXPECT_FALSE(game->soundQueue->groups.count("stunHit"));
+}
+
+TEST_F(CharacterMove, InTheLightTheInfravisionTintGoesAndTheGraphicShows) {
+    useMap(CORRIDOR);
+    auto orc = spawn(Character::ORC, Character::MONSTER, 4, 2);
+    orc->infravisionRenderState = 1;
+    orc->gfx->colorTransform = Character::INFRAVISION_COLS[1];
+    orc->gfx->visible = false;
+    frame();
+    EXPECT_FALSE(orc->inTheDark);
+    EXPECT_TRUE(orc->gfx->visible);
+    EXPECT_EQ(orc->infravisionRenderState, 0);
+    EXPECT_EQ(orc->gfx->colorTransform.redOffset, 0);
+    EXPECT_EQ(orc->gfx->colorTransform.greenMultiplier, 1);
+}
+
+TEST_F(CharacterMove, ALedgeDropLastsWhileDownIsHeld) {
+    useMap(LEDGES);
+    auto rogue = spawn(Character::ROGUE, Character::PLAYER, 5, 2);
+    settle();
+    rogue->dir = Character::UP | Character::RIGHT;
+    rogue->ledgeDrop();
+    EXPECT_EQ(rogue->dir, Character::RIGHT);
+    EXPECT_EQ(rogue->collider->state, Collider::FALL);
+    EXPECT_EQ(rogue->collider->parent, nullptr);
+    EXPECT_TRUE(rogue->collider->ignoreProperties & Collider::LEDGE);
+    for (int i = 0; i < 40; ++i) {
+        rogue->dir = Character::DOWN;
+        frame();
+    }
+    EXPECT_EQ(bottom(*rogue), 112);
 }
 
 } // namespace
