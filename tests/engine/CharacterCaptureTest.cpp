@@ -118,7 +118,7 @@ class CharacterCapture : public testing::Test {
         }
         script();
         for (auto& c : cast)
-            c->main();
+            if (c->active) c->main();
         const Collider& b = *followed.collider;
         r.camera->setTarget(b.x + b.width * 0.5, b.y);
         r.main();
