@@ -101,7 +101,8 @@ TEST_F(CharacterRecord, AttributesComeInTheirOrder) {
     auto orc = character(Character::ORC, Character::MONSTER, 3);
     orc->uniqueNameStr = "Gruk";
     std::vector<std::string> names;
-    for (const auto& a : orc->toXML().xml().attributes())
+    const Amf3Value record = orc->toXML(); // holds the document the names live in
+    for (const auto& a : record.xml().attributes())
         names.push_back(a.name());
     EXPECT_EQ(names, (std::vector<std::string>{"characterNum", "name", "type", "level", "rank",
                                                "questVictim", "uniqueNameStr"}));
