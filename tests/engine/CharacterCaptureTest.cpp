@@ -16,6 +16,7 @@
 
 #include "Game.h"
 #include "Library.h"
+#include "ScratchDataDir.h"
 #include "engine/Character.h"
 #include "gfx/BusyLevel.h"
 #include "gfx/CanvasCamera.h"
@@ -38,6 +39,7 @@ class CharacterCapture : public testing::Test {
   protected:
     std::string dir;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::optional<ScratchDataDir> scratch;
     std::unique_ptr<Game> game;
     BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
     std::vector<std::shared_ptr<Character>> cast;
@@ -48,12 +50,14 @@ class CharacterCapture : public testing::Test {
         if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_CHARACTER_PNG_DIR to capture";
         dir = env;
         std::filesystem::create_directories(dir);
-        game = busy::playOn(*stage, 4);
+        scratch.emplace("capture");
+        game = busy::playOn(*stage, 2);
     }
     void TearDown() override {
         cast.clear();
         game.reset();
         Key::resetForTests();
+        scratch.reset();
     }
 
     int32_t cell(int col, int row) const {
@@ -136,9 +140,15 @@ class CharacterCapture : public testing::Test {
 };
 
 TEST_F(CharacterCapture, WalkClimbJumpStunAndQuicken) {
-    const auto walk = floorRun(8);
-    const auto foot = ladderFoot();
-    ASSERT_TRUE(walk && foot) << "the level has a corridor and a ladder";
+    // the run's seed comes from the clock: the first level with a corridor and a ladder
+    auto walk = floorRun(8);
+    auto foot = ladderFoot();
+    for (int level = 3; level <= 12 && !(walk && foot); ++level) {
+        game->setLevel(level, Map::MAIN_DUNGEON);
+        walk = floorRun(8);
+        foot = ladderFoot();
+    }
+    ASSERT_TRUE(walk && foot) << "a level with a corridor and a ladder";
 
     // a rogue walks along a corridor and back, past a stunned orc
     auto rogue = spawn(Character::ROGUE, Character::PLAYER, *walk);
