@@ -295,15 +295,6 @@ void Character::dropItem(const std::shared_ptr<Item>& item) {
     if (it != loot.end()) loot.erase(it);
 }
 
-void Character::remove() {
-    for (auto& e : effects) {
-        e->active = false;
-        effectsBuffer.push_back(e);
-    }
-    effects.clear();
-    ColliderEntity::remove();
-}
-
 std::string Character::nameToString() const {
     return uniqueNameStr.empty() ? nameStr : uniqueNameStr;
 }

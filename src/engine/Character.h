@@ -15,6 +15,7 @@ class Brain;
 class CollisionWorld;
 class Effect;
 class Item;
+class Point;
 class Portal;
 
 // A fighting creature (and the map blocks that take hits), driven by the race table:
@@ -227,6 +228,8 @@ class Character : public ColliderEntity {
     // tile manager, the level entry or the end of a walk-in adds it.
     Character(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int type, int level,
               bool addToEntities = true);
+    // The body's callbacks name this character: they are cut when it goes.
+    ~Character() override;
 
     // --- movement and states (CharacterMove.cpp) ---
     // Width from the race table, height from the graphic's bounds; a wall walker gets a
@@ -241,6 +244,9 @@ class Character : public ColliderEntity {
     void enterLevel(const std::shared_ptr<Portal>& portal, int dir = RIGHT);
     // A wraith, or an elite banshee.
     static bool isWallWalker(int race, int rank);
+    // Names this character as its body's owner. A body made in the constructor cannot name
+    // it yet, so main does it on the first frame; code that meets a character earlier calls it.
+    void ownCollider();
 
     // --- melee, to-hit and damage (CharacterCombat.cpp) ---
     // The hit bits of one attack; without an item the hand of the current lunge is used.
@@ -359,6 +365,43 @@ class Character : public ColliderEntity {
     void takeOffFirstEffect(bool buffer);
     // This character's own owner, or null when nothing shares it.
     std::shared_ptr<Character> self();
+    // The steps of move and main (CharacterMove.cpp).
+    void walkStep(double m);
+    void grabLadder();
+    void passLedges();
+    void strikeByWalking();
+    void climbStep(double m);
+    void stunStep();
+    void smitedStep();
+    void lungeStep(double m);
+    std::shared_ptr<Character> backStrikeTarget(double m) const;
+    void quickenStep();
+    void strikeBolt(double startX, double startY, bool rightBolt);
+    void enterStep();
+    void finishEntering();
+    void testDarkness();
+    void tintForInfravision();
+    bool standsOnLedge() const;
+    // The enemy owning the collider on one side, if any.
+    std::shared_ptr<Character> enemyAt(const std::weak_ptr<Collider>& contact) const;
+
+    // The steps of render (CharacterRender.cpp).
+    void placeClip();
+    void faceLooking();
+    void drawTent();
+    void countWalk();
+    void showPoseFrame();
+    const char* poseLabel() const;
+    void fadeIn();
+    void placeWeapon();
+    void placeThrowable();
+    void showHeld(DisplayObject& held, const Point& hand, const Point* otherHand) const;
+    void placeArmour();
+    void showBanner();
+    void drawClip();
+    void drawOverlays();
+    void twinkle();
+    bool backLunge() const { return state == LUNGING && lungeState == LUNGE_BACK; }
 
     struct Equipment {
         std::shared_ptr<Item> weapon, armour, throwable;
