@@ -10,6 +10,7 @@
 #include "gfx/FX.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
+#include "level/MapBitmap.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
 #include "runtime/BitmapData.h"
@@ -38,6 +39,7 @@ void Game::setLevel(int level, int type) {
     Brain::voiceCount = Brain::VOICE_DELAY + static_cast<int>(random.range(30));
 
     map = std::make_shared<Map>(level, type);
+    if (map->bitmap) Brain::initMapGraph(map->bitmap->bitmapData, map->stairsDown);
     if (renderer) renderer->enterLevel(*map);
 
     openTileLayers();

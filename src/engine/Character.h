@@ -267,6 +267,10 @@ class Character : public ColliderEntity {
     virtual void changeName(int name, std::shared_ptr<DisplayObject> gfx = nullptr);
     void questTarget();
 
+    // --- equipment and shooting (not built yet) ---
+    // Fires the missile weapon or throws the throwable (type: the missile kind).
+    virtual void shoot(int type);
+
     // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
     virtual Amf3Value toXML() const;
     void render() override;
