@@ -30,6 +30,15 @@ struct Draw {
 
 class BrainFixture : public CoreFixture {
   public:
+    // A closed hall with a floor along row 3.
+    static inline const std::vector<std::string> HALL = {
+        "##################", //
+        "#................#", //
+        "#................#", //
+        "#................#", //
+        "##################", //
+    };
+
     // Drawn as the physics fixtures draw their maps (cellBits).
     std::vector<std::string> text;
 

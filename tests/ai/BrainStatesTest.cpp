@@ -8,14 +8,6 @@
 
 namespace {
 
-const std::vector<std::string> HALL = {
-    "##############", //
-    "#............#", //
-    "#............#", //
-    "#............#", //
-    "##############", //
-};
-
 class BrainStates : public BrainFixture {
   public:
     std::shared_ptr<Character> monster, rogue;
