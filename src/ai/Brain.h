@@ -165,7 +165,7 @@ class Brain {
 
     // Steering helpers.
     MapGraph& graph() const;
-    void steerToNode(const Character& at, bool chasing, bool following);
+    void steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool following);
     void centreOnColumn();
     void finishSteering();
     // Without a node: press down and walk toward (away: from) a target in the row; on the

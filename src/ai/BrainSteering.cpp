@@ -79,7 +79,7 @@ void Brain::chase(const std::shared_ptr<Character>& at, bool following) {
             } else {
                 altNode = nullptr;
             }
-            steerToNode(*at, true, following);
+            steerToNode(at, true, following);
         } else {
             plainRule(*at, false);
         }
@@ -130,7 +130,7 @@ void Brain::avoid(const std::shared_ptr<Character>& from, bool following) {
                     altNode = nullptr;
                 }
             }
-            steerToNode(*from, false, following);
+            steerToNode(from, false, following);
         } else {
             plainRule(*from, true);
         }
@@ -236,7 +236,7 @@ bool Brain::stompDanger() const {
 }
 
 // Adds the bits that move the character toward `node` from its own tile.
-void Brain::steerToNode(const Character& at, bool chasing, bool following) {
+void Brain::steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool following) {
     Character& c = *char_;
     const Collider& body = *c.collider;
     if (node->y == c.mapY) {
@@ -251,16 +251,16 @@ void Brain::steerToNode(const Character& at, bool chasing, bool following) {
                 if (hangsOnLadder())
                     c.collider->state = Collider::FALL;
                 else
-                    plainRule(at, false, true);
-            } else if (!chasing && !following && at.mapX == c.mapX) {
+                    plainRule(*at, false, true);
+            } else if (!chasing && !following && at->mapX == c.mapX) {
                 if (hangsOnLadder()) c.collider->state = Collider::FALL;
                 if (c.collider->parent) c.actions |= Character::DOWN;
             } else {
-                plainRule(at, false, true);
+                plainRule(*at, false, true);
             }
         } else if (c.canClimb()) {
             if (chasing && !following && stompDanger())
-                flee(target.lock());
+                flee(at);
             else
                 c.actions |= Character::UP;
         } else {
