@@ -4,6 +4,7 @@
 
 #include "BrainFixture.h"
 #include "engine/Item.h"
+#include "engine/Player.h"
 #include "sound/SoundTable.h"
 
 namespace {
@@ -507,6 +508,81 @@ TEST_F(BrainStates, EveryVoiceABrainAsksForIsRegistered) {
             EXPECT_TRUE(registered.count(name)) << name;
         }
     EXPECT_GT(named, 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrainStates, LeavingAPauseOnHeadsItClimbsTheLadderAtHand) {
+    struct Case {
+        std::string what;
+        int y;     // the kobold's row
+        Draw pick; // among the options, up first
+        int patrolState, dir;
+    };
+    const std::vector<Case> cases = {
+        {"at the foot: up", 3, Draw::any(), Brain::CLIMB_UP, Character::UP},
+        {"on the top: down at once", 1, Draw::any(), Brain::INIT, Character::DOWN},
+        {"on a ladder's middle rung, drawn up", 2, Draw::whole(0, 2), Brain::CLIMB_UP,
+         Character::UP},
+        {"on a ladder's middle rung, drawn down", 2, Draw::whole(1, 2), Brain::INIT,
+         Character::DOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.y == 2)
+            level({"#######", "#.....#", "#--=--#", "#..H..#", "#..H..#", "#######"});
+        else
+            level({"#######", "#.....#", "#--=--#", "#..H..#", "#######"});
+        monster = spawn(Character::KOBOLD, Character::MONSTER, 3, c.y);
+        settle();
+        if (c.y == 2) {
+            place(*monster, 3.5 * 16, 3 * 16);
+            monster->collider->state = Collider::HOVER;
+        }
+        brain = brainFor(monster, Brain::MONSTER);
+        brain->patrolState = Brain::WALK;
+        brain->state = Brain::PAUSE;
+        brain->count = 0;
+        Brain::voiceCount = 0;
+        // the new count, the cool-down, the coin, the option
+        script({Draw::any(), Draw::any(), Draw::heads(), c.pick});
+        think(*monster);
+        EXPECT_EQ(brain->patrolState, c.patrolState);
+        if (c.patrolState == Brain::CLIMB_UP) think(*monster);
+        EXPECT_EQ(monster->dir, c.dir);
+    }
+}
+
+TEST_F(BrainStates, AWallWalkersPatrolRunsThroughRockButNotPastTheEdge) {
+    const std::vector<std::string> rows = {"##########", "#........#", "#...##...#", "##########"};
+    for (int race : {Character::KOBOLD, Character::WRAITH}) {
+        SCOPED_TRACE(race);
+        level(rows);
+        monster = spawn(race, Character::MONSTER, 2, 2, Character::NORMAL);
+        settle();
+        brain = brainFor(monster, Brain::MONSTER);
+        think(*monster);
+        EXPECT_DOUBLE_EQ(brain->patrolMinX, 1.5 * 16);
+        EXPECT_DOUBLE_EQ(brain->patrolMaxX, (race == Character::WRAITH ? 8.5 : 3.5) * 16);
+    }
+}
+
+TEST_F(BrainStates, WhileTheRogueQuickensHerMinionStandsStill) {
+    level(HALL);
+    auto player = std::make_shared<Player>();
+    game->player = player;
+    rogue = spawn(Character::ROGUE, Character::PLAYER, 10, 3);
+    auto minion = spawn(Character::SKELETON, Character::MINION, 4, 3);
+    auto b = brainFor(minion, Brain::PLAYER, rogue);
+    for (int state : {Character::QUICKENING, Character::WALKING}) {
+        player->state = state;
+        minion->dir = Character::LEFT;
+        think(*minion);
+        EXPECT_EQ(minion->dir, state == Character::QUICKENING ? 0 : Character::RIGHT) << state;
+    }
+    game->player.reset();
 }
 
 } // namespace

@@ -302,3 +302,20 @@ TEST_F(BrainSteering, StompDangerAndMissileDanger) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrainSteering, HangingOnALadderUnderATargetOnItsTileItFlees) {
+    level({"#######", "#.....#", "#..H..#", "#..H..#", "#######"});
+    meet(3, 3, 2, 2);
+    place(*monster, 3.5 * 16, 2 * 16 + 15); // lower on the rung than the rogue
+    place(*rogue, 3.5 * 16 + 5, 2 * 16 + 10);
+    monster->collider->state = Collider::HOVER;
+    refresh(*monster);
+    refresh(*rogue);
+    brain->attack(rogue);
+    brain->chase(rogue);
+    EXPECT_EQ(brain->state, Brain::FLEE);
+}
+
+} // namespace
