@@ -3,10 +3,9 @@
 // counters.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <vector>
 
+#include "Time200.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "level/Content.h"
@@ -22,23 +21,6 @@ void generateLevel(uint32_t seed, int level, int zone, Rng& random) {
     MapBitmap layout(level, MapBitmap::MAIN_DUNGEON, zone, random, counters);
     auto layers = TileLayerBuilder::convertMapBitmap(layout.bitmapData);
     benchmark::DoNotOptimize(layers.blocks.data());
-}
-
-// The times of 200 runs of one build, in milliseconds, as counters.
-template <typename Build> void time200(benchmark::State& state, Build build) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        ms.clear();
-        for (uint32_t i = 0; i < 200; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            build(i);
-            auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["worst_ms"] = ms.back();
 }
 
 // A whole level as the level model builds it on entry: layout, tile layers and every

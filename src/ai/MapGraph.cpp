@@ -1,7 +1,7 @@
 #include "ai/MapGraph.h"
 
-#include <queue>
-#include <tuple>
+#include <algorithm>
+#include <functional>
 
 #include "level/MapBitmap.h"
 #include "runtime/BitmapData.h"
@@ -39,10 +39,39 @@ MapGraph::MapGraph(const BitmapData& bitmap, PlaceOnly)
 
 void MapGraph::build(std::optional<Pixel> exitPos) {
     connectNodes(pixels_);
-    if (exitPos) {
-        if (Node* exit = escapeNodeAt(exitPos->x, exitPos->y)) connectEscapeNodes(exit);
-    }
+    attach(edges_);
+    Node* exit = exitPos ? escapeNodeAt(exitPos->x, exitPos->y) : nullptr;
+    if (exit)
+        connectEscapeNodes(exit);
+    else
+        attach(escapeEdges_);
     pixels_ = {};
+    edges_ = {};
+    escapeEdges_ = {};
+    // Room for the open list of any search a brain makes, so searches never allocate.
+    open.reserve(OPEN_RESERVE);
+}
+
+void MapGraph::attach(const std::vector<Edge>& edges) const {
+    std::vector<uint32_t> count(static_cast<size_t>(width) * height, 0);
+    for (const Edge& e : edges)
+        ++count[static_cast<size_t>(e.from->y) * width + e.from->x];
+    for (const Edge& e : edges) {
+        auto& list = e.from->connections;
+        if (list.empty()) list.reserve(count[static_cast<size_t>(e.from->y) * width + e.from->x]);
+        list.push_back(e.to);
+    }
+}
+
+Node* MapGraph::newNode(int x, int y) {
+    if (blockUsed_ == BLOCK) {
+        blocks_.push_back(std::make_unique<Node[]>(BLOCK));
+        blockUsed_ = 0;
+    }
+    Node* n = &blocks_.back()[blockUsed_++];
+    n->x = x;
+    n->y = y;
+    return n;
 }
 
 Node* MapGraph::at(const NodeGrid& grid, int x, int y) {
@@ -53,8 +82,8 @@ Node* MapGraph::at(const NodeGrid& grid, int x, int y) {
 }
 
 void MapGraph::placeNode(int x, int y) {
-    nodes[y][x] = &store_.emplace_back(x, y);
-    escapeNodes[y][x] = &store_.emplace_back(x, y);
+    nodes[y][x] = newNode(x, y);
+    escapeNodes[y][x] = newNode(x, y);
 }
 
 // Left and right are the neighbours in row-major order, so at the first and last columns they
@@ -75,8 +104,8 @@ void MapGraph::placeNodes() {
 }
 
 void MapGraph::connect(Node* from, Node* to) {
-    from->connections.push_back(to);
-    escapeNodes[to->y][to->x]->connections.push_back(escapeNodes[from->y][from->x]);
+    edges_.push_back({from, to});
+    escapeEdges_.push_back({escapeNodes[to->y][to->x], escapeNodes[from->y][from->x]});
 }
 
 void MapGraph::sideSteps(Node* n, Node* r, std::span<const uint32_t> pixels) {
@@ -129,40 +158,60 @@ void MapGraph::fallDiagonally(Node* n, int dx, std::span<const uint32_t> pixels)
          x += dx, ++y) {
         if (solid(code(pixels, x, y)) || solid(code(pixels, x, y - 1))) return;
         if (Node* landing = nodes[y][x]) {
-            n->connections.push_back(landing);
+            connectOneWay(n, landing);
             return;
         }
     }
 }
 
+void MapGraph::groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node*>& targets) const {
+    offsets.assign(static_cast<size_t>(width) * height + 1, 0);
+    auto tile = [&](const Node* n) { return static_cast<size_t>(n->y) * width + n->x; };
+    for (const Edge& e : escapeEdges_)
+        ++offsets[tile(e.from) + 1];
+    for (size_t t = 1; t < offsets.size(); ++t)
+        offsets[t] += offsets[t - 1];
+    std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
+    targets.resize(escapeEdges_.size());
+    for (const Edge& e : escapeEdges_)
+        targets[next[tile(e.from)]++] = e.to;
+}
+
 // A flood from the exit over the reversed edges, lowest cost first (ties to the earliest
 // met); each node keeps the first parent that reaches it, so the tree never changes shape.
+// Every escape node then keeps its parent alone: none for the exit and for those it never
+// reached.
 void MapGraph::connectEscapeNodes(Node* exit) {
     searchId = 0;
-    using Entry = std::tuple<int, size_t, Node*>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> flood;
-    size_t met = 0;
+    std::vector<uint32_t> offsets;
+    std::vector<Node*> targets;
+    groupEscapeEdges(offsets, targets);
+    // Keys order by cost, then by the order met: the cost above, the count met below.
+    std::vector<uint64_t> flood;
+    std::vector<Node*> met;
+    auto meet = [&](Node* n) {
+        n->openId = searchId;
+        flood.push_back(static_cast<uint64_t>(n->g) << 32 | met.size());
+        std::push_heap(flood.begin(), flood.end(), std::greater<>());
+        met.push_back(n);
+    };
     exit->g = exit->h = exit->f = 0;
-    exit->openId = searchId;
-    flood.emplace(0, met++, exit);
+    meet(exit);
     while (!flood.empty()) {
-        Node* current = std::get<2>(flood.top());
-        flood.pop();
-        for (Node* next : current->connections) {
+        std::pop_heap(flood.begin(), flood.end(), std::greater<>());
+        Node* current = met[flood.back() & 0xFFFFFFFFu];
+        flood.pop_back();
+        const size_t t = static_cast<size_t>(current->y) * width + current->x;
+        for (uint32_t i = offsets[t]; i < offsets[t + 1]; ++i) {
+            Node* next = targets[i];
             if (next->openId == searchId) continue;
-            next->openId = searchId;
             next->parent = current;
             next->setG();
-            flood.emplace(next->g, met++, next);
+            meet(next);
         }
     }
-    for (auto& row : escapeNodes) {
-        for (Node* n : row) {
-            if (!n) continue;
-            n->connections.clear();
-            if (n->parent) n->connections.push_back(n->parent);
-        }
-    }
+    for (Node* n : met)
+        if (n->parent) n->connections.push_back(n->parent);
 }
 
 void MapGraph::openPit(const Pixel& pit) {

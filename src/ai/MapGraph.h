@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -89,6 +89,8 @@ class MapGraph {
     void placeNode(int x, int y);
     // An edge of the walk graph, matched by its reversed escape edge.
     void connect(Node* from, Node* to);
+    // An edge with no escape edge: a diagonal fall.
+    void connectOneWay(Node* from, Node* to) { edges_.push_back({from, to}); }
     // The side-step rule between N and the node R on its right.
     void sideSteps(Node* n, Node* r, std::span<const uint32_t> pixels);
     // The first node in column x from row y down to the last row, or null.
@@ -100,15 +102,33 @@ class MapGraph {
     static bool footing(uint32_t code);
 
   private:
+    struct Edge {
+        Node* from;
+        Node* to;
+    };
+    static constexpr size_t BLOCK = 256;
+    // A search of 40 expansions, each opening a few connections, fits.
+    static constexpr size_t OPEN_RESERVE = 256;
+
     // The search in progress; raised at the start of each, 0 for the escape flood.
     int searchId = 0;
     std::vector<Node*> open;
-    // The pixels are kept only while the graph is built.
+    // Kept only while the graph is built: the pixels, and the edges in the order made (walk
+    // edges, and escape edges between escape nodes), given to the nodes once all are made
+    // so that each list is allocated once.
     std::vector<uint32_t> pixels_;
-    // Owns every node; a deque so that nodes never move.
-    std::deque<Node> store_;
+    std::vector<Edge> edges_;
+    std::vector<Edge> escapeEdges_;
+    // Owns every node, in blocks that never move.
+    std::vector<std::unique_ptr<Node[]>> blocks_;
+    size_t blockUsed_ = BLOCK;
 
     static Node* at(const NodeGrid& grid, int x, int y);
+    Node* newNode(int x, int y);
+    // Appends each edge to its source's connections, in order.
+    void attach(const std::vector<Edge>& edges) const;
+    // The escape edges grouped by source tile, in order: offsets[tile] to offsets[tile + 1].
+    void groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node*>& targets) const;
     void placeNodes();
     void connectDiagonals(std::span<const uint32_t> pixels);
     // Diagonal falls from n along (dx, +1) steps.
