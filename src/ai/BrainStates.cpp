@@ -36,7 +36,10 @@ void Brain::main() {
             patrolFrame();
         else
             pauseFrame();
-        if (char_->indifferent) return;
+        if (char_->indifferent) {
+            contact.reset();
+            return;
+        }
         noticeEnemies();
         break;
     case ATTACK:
@@ -49,6 +52,7 @@ void Brain::main() {
         break;
     }
     prevCenter = charPos.x;
+    contact.reset(); // nobody is kept alive by a touch of the last frame
 }
 
 void Brain::readPosition() {
@@ -118,7 +122,7 @@ void Brain::patrolFrame() {
     } else if (allegiance == PLAYER) {
         if (game->player && game->player->state == Character::QUICKENING)
             char_->dir = 0;
-        else if (auto l = leader.lock())
+        else if (auto l = leader.lock(); l && l->collider)
             follow(l);
     }
 }
@@ -206,7 +210,7 @@ bool Brain::noticeEnemies() {
 
 void Brain::attackFrame() {
     auto at = target.lock();
-    if (!at || !at->active) {
+    if (!at || !at->active || !at->collider) {
         clear();
         return;
     }
@@ -250,7 +254,7 @@ void Brain::giveUpOutOfSight(const Character& at) {
 
 void Brain::fleeFrame() {
     auto from = target.lock();
-    if (!from || !from->active) {
+    if (!from || !from->active || !from->collider) {
         clear();
         return;
     }
