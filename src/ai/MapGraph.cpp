@@ -1,8 +1,5 @@
 #include "ai/MapGraph.h"
 
-#include <algorithm>
-#include <functional>
-
 #include "level/MapBitmap.h"
 #include "runtime/BitmapData.h"
 
@@ -63,17 +60,6 @@ void MapGraph::attach(const std::vector<Edge>& edges) const {
     }
 }
 
-Node* MapGraph::newNode(int x, int y) {
-    if (blockUsed_ == BLOCK) {
-        blocks_.push_back(std::make_unique<Node[]>(BLOCK));
-        blockUsed_ = 0;
-    }
-    Node* n = &blocks_.back()[blockUsed_++];
-    n->x = x;
-    n->y = y;
-    return n;
-}
-
 Node* MapGraph::at(const NodeGrid& grid, int x, int y) {
     if (y < 0 || y >= static_cast<int>(grid.size())) return nullptr;
     const auto& row = grid[y];
@@ -82,8 +68,8 @@ Node* MapGraph::at(const NodeGrid& grid, int x, int y) {
 }
 
 void MapGraph::placeNode(int x, int y) {
-    nodes[y][x] = newNode(x, y);
-    escapeNodes[y][x] = newNode(x, y);
+    nodes[y][x] = &nodeStore_.emplace_back(x, y, &store_);
+    escapeNodes[y][x] = &nodeStore_.emplace_back(x, y, &store_);
 }
 
 // Left and right are the neighbours in row-major order, so at the first and last columns they
@@ -180,35 +166,36 @@ void MapGraph::groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node
 // A flood from the exit over the reversed edges, lowest cost first (ties to the earliest
 // met); each node keeps the first parent that reaches it, so the tree never changes shape.
 // Every escape node then keeps its parent alone: none for the exit and for those it never
-// reached.
+// reached. Every edge costs 1 to `height` tiles, so the entries wait in a ring of lists, one
+// for each cost, each taken in the order met.
 void MapGraph::connectEscapeNodes(Node* exit) {
     searchId = 0;
     std::vector<uint32_t> offsets;
     std::vector<Node*> targets;
     groupEscapeEdges(offsets, targets);
-    // Keys order by cost, then by the order met: the cost above, the count met below.
-    std::vector<uint64_t> flood;
+    std::vector<std::vector<Node*>> waiting(static_cast<size_t>(height) + 1);
     std::vector<Node*> met;
     auto meet = [&](Node* n) {
         n->openId = searchId;
-        flood.push_back(static_cast<uint64_t>(n->g) << 32 | met.size());
-        std::push_heap(flood.begin(), flood.end(), std::greater<>());
+        waiting[static_cast<size_t>(n->g) % waiting.size()].push_back(n);
         met.push_back(n);
     };
     exit->g = exit->h = exit->f = 0;
     meet(exit);
-    while (!flood.empty()) {
-        std::pop_heap(flood.begin(), flood.end(), std::greater<>());
-        Node* current = met[flood.back() & 0xFFFFFFFFu];
-        flood.pop_back();
-        const size_t t = static_cast<size_t>(current->y) * width + current->x;
-        for (uint32_t i = offsets[t]; i < offsets[t + 1]; ++i) {
-            Node* next = targets[i];
-            if (next->openId == searchId) continue;
-            next->parent = current;
-            next->setG();
-            meet(next);
+    for (size_t taken = 0, cost = 0; taken < met.size(); ++cost) {
+        auto& now = waiting[cost % waiting.size()];
+        for (size_t k = 0; k < now.size(); ++k, ++taken) {
+            Node* current = now[k];
+            const size_t t = static_cast<size_t>(current->y) * width + current->x;
+            for (uint32_t i = offsets[t]; i < offsets[t + 1]; ++i) {
+                Node* next = targets[i];
+                if (next->openId == searchId) continue;
+                next->parent = current;
+                next->setG();
+                meet(next);
+            }
         }
+        now.clear();
     }
     for (Node* n : met)
         if (n->parent) n->connections.push_back(n->parent);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <deque>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <vector>
@@ -106,7 +107,7 @@ class MapGraph {
         Node* from;
         Node* to;
     };
-    static constexpr size_t BLOCK = 256;
+    static constexpr size_t STORE_START = 16384;
     // A search of 40 expansions, each opening a few connections, fits.
     static constexpr size_t OPEN_RESERVE = 256;
 
@@ -119,12 +120,12 @@ class MapGraph {
     std::vector<uint32_t> pixels_;
     std::vector<Edge> edges_;
     std::vector<Edge> escapeEdges_;
-    // Owns every node, in blocks that never move.
-    std::vector<std::unique_ptr<Node[]>> blocks_;
-    size_t blockUsed_ = BLOCK;
+    // Every node and every list of connections, taken from one store released with the
+    // graph; a deque, so that nodes never move.
+    std::pmr::monotonic_buffer_resource store_{STORE_START};
+    std::pmr::deque<Node> nodeStore_{&store_};
 
     static Node* at(const NodeGrid& grid, int x, int y);
-    Node* newNode(int x, int y);
     // Appends each edge to its source's connections, in order.
     void attach(const std::vector<Edge>& edges) const;
     // The escape edges grouped by source tile, in order: offsets[tile] to offsets[tile + 1].

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory_resource>
 #include <vector>
 
 #include "geom/Pixel.h"
@@ -22,10 +23,11 @@ class Node : public Pixel {
     int closedId = -1;
     int openId = -1;
     // The edges leaving the node. Their order decides the searches' ties, the random
-    // neighbour and the escape step.
-    std::vector<Node*> connections;
+    // neighbour and the escape step. A graph keeps all its lists in one store of its own.
+    std::pmr::vector<Node*> connections;
 
-    Node(int x = 0, int y = 0) : Pixel(x, y) {}
+    Node(int x = 0, int y = 0, std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : Pixel(x, y), connections(memory) {}
 
     // g = parent's g + the Manhattan step from it.
     void setG() { g = parent->g + parent->mDist(*this); }
