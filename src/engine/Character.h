@@ -278,6 +278,10 @@ class Character : public ColliderEntity {
     // Heard at a nymph's tile when it steals.
     static inline const std::string THEFT_SOUND = "pickUp";
 
+    // --- equipment and shooting (not built yet) ---
+    // Fires the missile weapon or throws the throwable (type: the missile kind).
+    virtual void shoot(int type);
+
     // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
     virtual Amf3Value toXML() const;
     void render() override;
