@@ -1,6 +1,7 @@
 // A headless look at characters on a generated level: a walker, a climber, a jumper, a stunned
-// orc and a quickening rogue, scripted frame by frame, each scene followed by the camera and
-// saved as PNG frames. Runs only when VESSAMINE_CHARACTER_PNG_DIR names the folder to fill:
+// orc, a quickening rogue and a fight to the death, scripted frame by frame, each scene followed by
+// the camera and saved as PNG frames. Runs only when VESSAMINE_CHARACTER_PNG_DIR names the folder
+// to fill:
 //   VESSAMINE_CHARACTER_PNG_DIR=/tmp/characters ./build/release/tests/test_engine
 //   --gtest_filter='CharacterCapture.*'
 #include <gtest/gtest.h>
@@ -17,9 +18,12 @@
 #include "Game.h"
 #include "Library.h"
 #include "ScratchDataDir.h"
+#include "ai/Brain.h"
 #include "engine/Character.h"
+#include "engine/Minion.h"
 #include "gfx/BusyLevel.h"
 #include "gfx/CanvasCamera.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/CollisionWorld.h"
@@ -104,6 +108,8 @@ class CharacterCapture : public testing::Test {
         game->world->restoreCollider(c->collider);
         game->entities.push_back(c);
         cast.push_back(c);
+        // Each carries a light, so the darkness shows them.
+        if (game->lightMap) game->lightMap->setLight(c, type == Character::PLAYER ? 5 : 3);
         return c;
     }
 
@@ -149,6 +155,12 @@ TEST_F(CharacterCapture, WalkClimbJumpStunAndQuicken) {
         foot = ladderFoot();
     }
     ASSERT_TRUE(walk && foot) << "a level with a corridor and a ladder";
+    // The level entry's own rogue and minion leave the stage to the cast (and the camera
+    // to the scene).
+    Brain::playerCharacters.clear();
+    game->entities.clear();
+    game->minion.reset();
+    game->player.reset();
 
     // a rogue walks along a corridor and back, past a stunned orc
     auto rogue = spawn(Character::ROGUE, Character::PLAYER, *walk);
@@ -180,7 +192,20 @@ TEST_F(CharacterCapture, WalkClimbJumpStunAndQuicken) {
     rogue->collider->divorce();
     for (int i = 0; i < 30; ++i)
         frame(*rogue, [&] { rogue->dir = 0; });
-    EXPECT_EQ(saved, 210);
+
+    // then fights a goblin to its death: blows, blood and its prints, the death line
+    rogue->finishQuicken();
+    rogue->collider->x = walk->col * 16.0 + 4;
+    rogue->collider->y = (walk->row + 1) * 16.0 - rogue->collider->height;
+    auto goblin = spawn(Character::GOBLIN, Character::MONSTER, Spot{walk->col + 2, walk->row});
+    snapTo(*rogue);
+    for (int i = 0; i < 90; ++i)
+        frame(*rogue, [&] {
+            rogue->dir = rogue->looking = Character::RIGHT;
+            if (goblin->active) goblin->dir = goblin->looking = Character::LEFT;
+        });
+    EXPECT_FALSE(goblin->active) << "the goblin fell";
+    EXPECT_EQ(saved, 300);
 }
 
 } // namespace
