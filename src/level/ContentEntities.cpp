@@ -132,8 +132,12 @@ std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
     for (const pugi::xml_node item : xml.children("item"))
         if (auto made = std::static_pointer_cast<Item>(makeItem(x, y, item)))
             loot.push_back(std::move(made));
-    auto monster = std::make_shared<Monster>(nullptr, race, intOr(xml, "level", 0), std::move(loot),
-                                             intOr(xml, "rank", Character::NORMAL));
+    auto gfx = Content::game && Content::game->library
+                   ? Content::game->library->getCharacterGfx(race)
+                   : nullptr;
+    auto monster = std::make_shared<Monster>(
+        std::move(gfx), (x + 0.5) * Tile::SCALE, (y + 1) * Tile::SCALE, race,
+        intOr(xml, "level", 0), std::move(loot), intOr(xml, "rank", Character::NORMAL));
     monster->characterNum = intOr(xml, "characterNum", -1);
     monster->uniqueNameStr = uniqueName(xml);
     monster->mapX = x;
