@@ -17,9 +17,7 @@ class Monster : public Character {
     static constexpr double BARE_HANDED_BUTCHER_BONUS = 0.15;
     static constexpr double GNOLL_BUTCHER_BONUS = 0.1;
     // How far beyond the live window it may stray before it parks: two tiles.
-    static constexpr double STRAY_BORDER = 32;
-    // How many tiles an elite's death blast spreads.
-    static constexpr int DEATH_BLAST_SPREAD = 3;
+    static constexpr double STRAY_BORDER = 2 * SCALE;
 
     bool mapInitialised = false;
 
@@ -63,7 +61,7 @@ class Monster : public Character {
     void dropLoot();
     // True when the elite umber hulk got up again.
     bool eliteRevival();
-    // Sets off an explosion at its tile that spreads DEATH_BLAST_SPREAD tiles, deals its total
+    // Sets off an explosion at its tile that spreads 3 tiles, deals its total
     // health as the rogue's and ignores what her missiles ignore. Not built yet: explosions
     // arrive later, and until then the blast does nothing.
     void deathBlast();

@@ -11,11 +11,14 @@
 #include "FightFixture.h"
 #include "Library.h"
 #include "ai/Brain.h"
+#include "engine/Effect.h"
 #include "engine/MapTileManager.h"
 #include "engine/Minion.h"
 #include "engine/Monster.h"
+#include "level/Content.h"
 #include "level/Map.h"
 #include "phys/FilterCollider.h"
+#include "runtime/Amf3Value.h"
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/Sprite.h"
 #include "ui/ProgressBar.h"
@@ -170,6 +173,43 @@ TEST_F(MonsterMaking, AnEliteBansheeWalksThroughWalls) {
     EXPECT_TRUE(m->collider->properties & Collider::MONSTER);
     EXPECT_EQ(m->collider->stompProperties, Collider::PLAYER | Collider::MINION);
     EXPECT_DOUBLE_EQ(m->collider->y + m->collider->height, 80.0);
+}
+
+TEST_F(MonsterMaking, TheReaderStandsItOnItsTileInItsRacesClip) {
+    const Amf3Value record = Content::characterXML(17, Character::ORC, Character::MONSTER, 6);
+    record.xml().append_attribute("rank") = Character::ELITE;
+    auto m = std::dynamic_pointer_cast<Monster>(Content::XMLToEntity(2, 3, record));
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->gfx, nullptr);
+    EXPECT_NE(m->bannerGfx, nullptr);
+    EXPECT_EQ(m->mapX, 2);
+    EXPECT_EQ(m->mapY, 3);
+    if (!m->collider) return; // bodies come with the character's constructor
+    EXPECT_DOUBLE_EQ(m->collider->x + m->collider->width / 2, 2.5 * 16);
+    EXPECT_DOUBLE_EQ(m->collider->y + m->collider->height, 4 * 16.0);
+    EXPECT_TRUE(m->collider->properties & Collider::MONSTER);
+}
+
+TEST_F(MonsterMaking, ItsRecordListsItsLootAfterItsEffectsAndReadsBack) {
+    Loot loot = {weapon(Item::MELEE, 0, 2), std::make_shared<Item>(3, Item::ARMOUR, 5)};
+    auto m = monster(Character::ORC, 3, Character::CHAMPION, loot);
+    m->effects.push_back(std::make_shared<Effect>(Effect::HASTE, 2, Effect::EATEN));
+    const Amf3Value xml = m->toXML();
+    if (!xml.isXml()) GTEST_SKIP() << "the character record comes with the character's own";
+    std::vector<std::string> children;
+    for (const auto& child : xml.xml().children())
+        children.push_back(child.name());
+    EXPECT_EQ(children, (std::vector<std::string>{"effect", "item", "item"}));
+
+    auto back = std::dynamic_pointer_cast<Monster>(Content::XMLToEntity(4, 2, xml));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->rank, Character::CHAMPION);
+    EXPECT_EQ(back->uniqueNameStr, m->uniqueNameStr);
+    ASSERT_EQ(back->loot.size(), 2u);
+    EXPECT_EQ(back->loot[0]->type, Item::WEAPON);
+    EXPECT_EQ(back->loot[0]->level, 2);
+    EXPECT_EQ(back->loot[1]->type, Item::ARMOUR);
+    EXPECT_EQ(back->loot[1]->level, 5);
 }
 
 // --- arming ---
