@@ -49,8 +49,9 @@ Brain::Brain(Character* c, int allegiance, const std::shared_ptr<Character>& lea
     const auto& pauses = Character::stats.value("pauses", nlohmann::json::array());
     delay = c->name < int(pauses.size()) && pauses[c->name].is_number() ? pauses[c->name].get<int>()
                                                                         : 0;
-    count = delay + below(delay);
-    c->looking = game->random.coinFlip() ? Character::LEFT : Character::RIGHT;
+    // Built without a game (level generation alone), a brain draws nothing.
+    count = game ? delay + below(delay) : delay;
+    if (game) c->looking = game->random.coinFlip() ? Character::LEFT : Character::RIGHT;
     sheduleIndex = 0;
     ignore =
         Collider::LEDGE | Collider::LADDER | Collider::HEAD | Collider::CORPSE | Collider::ITEM;

@@ -76,9 +76,11 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
         if (body->collider && game && game->world) game->world->restoreCollider(body->collider);
         if (auto character = std::dynamic_pointer_cast<Character>(object)) {
             character->restoreEffects();
-            // A monster equips itself from its loot once its own start is built.
-            if (std::dynamic_pointer_cast<Monster>(object))
+            // A monster arms itself from its loot the first time it comes to life.
+            if (auto monster = std::dynamic_pointer_cast<Monster>(object)) {
                 Brain::monsterCharacters.push_back(character);
+                if (!monster->mapInitialised) monster->mapInit();
+            }
         } else if (auto wall = std::dynamic_pointer_cast<ChaosWall>(object)) {
             if (game) game->chaosWalls.push_back(wall);
         }

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double STRAY_BORDER = 2 * Tile::SCALE;
-
 bool startsWithVowel(const std::string& s) {
     if (s.empty()) return false;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
@@ -33,20 +31,40 @@ bool startsWithVowel(const std::string& s) {
 
 Monster::Monster(std::shared_ptr<DisplayObject> g, double x, double y, int race, int l,
                  std::vector<std::shared_ptr<Item>> items, int r)
-    : Character(std::move(g), x, y, race, MONSTER, l, false) {
-    // The rank decides health and names, so the stats are set again with it.
-    rank = r;
-    setStats();
+    : Monster(Start{r, x, y, game ? uint32_t(game->random.r) : 0u}, std::move(g), race, l,
+              std::move(items)) {}
+
+Monster::Monster(const Start& start, std::shared_ptr<DisplayObject> g, int race, int l,
+                 std::vector<std::shared_ptr<Item>> items)
+    : Character(std::move(g), start.x, start.y, race, MONSTER, l, false) {
+    takeRank(start);
     addToEntities = true;
     missileIgnore |= Collider::MONSTER | Collider::MONSTER_MISSILE;
-    if (collider) addSideBits(*collider);
     brain = std::make_shared<Brain>(this, Brain::MONSTER);
     if (!items.empty()) loot = std::move(items);
-    if (rank == ELITE && game && game->library) {
-        auto holder = std::dynamic_pointer_cast<DisplayObjectContainer>(gfx);
-        bannerGfx = game->library->newClip("EliteMC");
-        if (holder && bannerGfx) holder->addChildAt(bannerGfx, 0);
-    }
+    addBanner();
+}
+
+// The character was built as a plain monster, so its stats are drawn again with the rank
+// from where the generator stood before: a level's draws stay those of one stats roll. Its
+// body, made by the character's own createCollider inside its constructor, is made again the
+// same way with the rank in place (an elite banshee walks through walls) and this side's bits.
+void Monster::takeRank(const Start& start) {
+    rank = start.rank;
+    if (game) game->random.r = start.draws;
+    setStats();
+    if (collider)
+        createCollider(start.x, start.y, Collider::CHARACTER | Collider::SOLID,
+                       Collider::CORPSE | Collider::ITEM);
+}
+
+// Behind the body and its equipment; the character's drawing places it.
+void Monster::addBanner() {
+    if (rank != ELITE || !game || !game->library) return;
+    auto holder = std::dynamic_pointer_cast<DisplayObjectContainer>(gfx);
+    if (!holder) return;
+    bannerGfx = game->library->newClip("EliteMC");
+    if (bannerGfx) holder->addChildAt(bannerGfx, 0);
 }
 
 Monster::Monster(std::shared_ptr<DisplayObject> g, int race, int l,
@@ -123,7 +141,10 @@ void Monster::death(const std::string& cause, bool decapitation, Character* aggr
     if (!active) return;
     dropLoot();
     Character::death(cause, decapitation, aggressor);
-    if (rank == ELITE && eliteRevival()) return;
+    if (rank == ELITE) {
+        if (eliteRevival()) return;
+        deathBlast();
+    }
     if (game && game->enemyHealthBar) game->enemyHealthBar->deactivate();
     butcher(aggressor);
     leaveMonsterSide();
@@ -139,8 +160,8 @@ void Monster::dropLoot() {
     loot.clear();
 }
 
-// The elite umber hulk sheds levels and gets up while any remain; every other elite bursts
-// with its total health, which comes with explosions.
+// The elite umber hulk sheds levels and gets up while any remain, worth half as much each
+// time; it keeps the stats of its first level.
 bool Monster::eliteRevival() {
     if (name != UMBER_HULK || !game) return false;
     level -= 1 + game->random.rangeInt(3);
@@ -151,6 +172,8 @@ bool Monster::eliteRevival() {
     applyHealth(totalHealth);
     return true;
 }
+
+void Monster::deathBlast() {}
 
 void Monster::butcher(Character* killer) {
     if (!killer || !game) return;
@@ -169,7 +192,8 @@ void Monster::butcher(Character* killer) {
         heart->dropToMap(mapX, mapY);
     if (game->console)
         game->console->print(killer->nameToString() + " tore out a" +
-                             (startsWithVowel(nameStr) ? "n " : " ") + heart->nameToString());
+                             (startsWithVowel(Item::raceName(name)) ? "n " : " ") +
+                             heart->nameToString());
 }
 
 void Monster::countCompletion() {

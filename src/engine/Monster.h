@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -7,21 +8,23 @@
 // An enemy of the monster races: arms itself once from its loot, parks when it strays beyond
 // the live window, shows the enemy health bar while the rogue fights it, and on death drops
 // its loot, may be butchered for its heart, and leaves the level's count. Elites fly a banner;
-// an elite umber hulk gets up again, other elites burst when they die (the blast comes with
-// explosions).
+// an elite umber hulk gets up again, other elites burst when they die (the burst does nothing
+// until explosions are built).
 class Monster : public Character {
   public:
     static constexpr double PLAYER_BUTCHER_CHANCE = 0.1;
     static constexpr double MINION_BUTCHER_CHANCE = 0.05;
     static constexpr double BARE_HANDED_BUTCHER_BONUS = 0.15;
     static constexpr double GNOLL_BUTCHER_BONUS = 0.1;
+    // How far beyond the live window it may stray before it parks: two tiles.
+    static constexpr double STRAY_BORDER = 2 * SCALE;
 
     bool mapInitialised = false;
 
     // (x, y) is the bottom centre of its tile.
     Monster(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int level,
             std::vector<std::shared_ptr<Item>> items = {}, int rank = NORMAL);
-    // For records and tests: a monster with no body.
+    // For tests: a monster with no body.
     Monster(std::shared_ptr<DisplayObject> gfx, int name, int level,
             std::vector<std::shared_ptr<Item>> items = {}, int rank = NORMAL);
 
@@ -42,9 +45,26 @@ class Monster : public Character {
     static void addSideBits(Collider& c);
 
   private:
+    // What the positioned constructor hands on to the one that builds it: the rank, and the
+    // generator as it stood before the character's own stats were drawn.
+    struct Start {
+        int rank;
+        double x, y;
+        uint32_t draws;
+    };
+    Monster(const Start& start, std::shared_ptr<DisplayObject> gfx, int name, int level,
+            std::vector<std::shared_ptr<Item>> items);
+    // The steps of construction.
+    void takeRank(const Start& start);
+    void addBanner();
+
     void dropLoot();
     // True when the elite umber hulk got up again.
     bool eliteRevival();
+    // Sets off an explosion at its tile that spreads 3 tiles, deals its total
+    // health as the rogue's and ignores what her missiles ignore. Not built yet: explosions
+    // arrive later, and until then the blast does nothing.
+    void deathBlast();
     void butcher(Character* killer);
     void leaveMonsterSide();
     void countCompletion();

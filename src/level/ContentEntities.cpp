@@ -172,10 +172,16 @@ std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
     const int level = characterInt(xml, "level", 0, 0, Game::MAX_LEVEL);
     const int rank =
         characterInt(xml, "rank", Character::NORMAL, Character::NORMAL, Character::ELITE);
-    auto monster = std::make_shared<Monster>(nullptr, race, level, std::move(loot), rank);
+    auto gfx = Content::game && Content::game->library
+                   ? Content::game->library->getCharacterGfx(race)
+                   : nullptr;
+    auto monster =
+        std::make_shared<Monster>(std::move(gfx), (x + 0.5) * Tile::SCALE, (y + 1) * Tile::SCALE,
+                                  race, level, std::move(loot), rank);
     monster->characterNum = characterInt(xml, "characterNum", -1, -1, INT_MAX);
     monster->questVictim = characterFlag(xml, "questVictim");
-    monster->uniqueNameStr = uniqueName(xml);
+    // A record without a name keeps the one the rank gave (an elite's title).
+    if (const std::string named = uniqueName(xml); !named.empty()) monster->uniqueNameStr = named;
     monster->mapX = x;
     monster->mapY = y;
     return monster;

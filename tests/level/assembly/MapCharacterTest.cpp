@@ -13,6 +13,8 @@ class MapCharacter : public MapTest {
   protected:
     void SetUp() override {
         MapTest::SetUp();
+        // monsters are made with their race's stats
+        Character::decodeStats();
         use(plan);
     }
     RecordingPlan plan;
@@ -34,7 +36,8 @@ TEST_F(MapCharacter, MonsterWaitsParkedInItsCell) {
     EXPECT_EQ(monster->mapY, 5);
     EXPECT_EQ(monster->mapZ, Map::ENTITIES);
     // A second one joins the first rather than replacing it.
-    m.createCharacter(4, 5, Character::KOBOLD, 1);
+    // (a goblin: a kobold's stats draw from the running game's generator, and there is none)
+    m.createCharacter(4, 5, Character::GOBLIN, 1);
     const MapCell& cell = m.getValue(4, 5, Map::ENTITIES);
     ASSERT_TRUE(cell.isList());
     EXPECT_EQ(cell.list().size(), 2u);
