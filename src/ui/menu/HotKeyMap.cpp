@@ -71,6 +71,21 @@ void HotKeyMap::init(const Amf3Value* xml) {
     }
 }
 
+std::shared_ptr<HotKeyMap> HotKeyMap::fixed(Menu* menu, const std::vector<Record>& records) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    pugi::xml_node root = doc->append_child("hotKey");
+    for (const Record& r : records) {
+        pugi::xml_node branch = root.append_child("branch");
+        branch.append_attribute("selection") = r.selection;
+        branch.append_attribute("name") = r.name;
+        branch.append_attribute("context") = r.context;
+    }
+    auto map = std::make_shared<HotKeyMap>(0, menu);
+    const Amf3Value xml(doc);
+    map->init(&xml);
+    return map;
+}
+
 void HotKeyMap::push(const std::shared_ptr<MenuOption>& option, int selection) {
     steps.push_back({option, selection, false});
     length = int(steps.size());

@@ -43,6 +43,14 @@ class HotKeyMap {
     // The label each entry of a list shows for the first hot key that ends on it.
     static std::vector<std::string>
     getOptionsHotKeyed(const MenuList& list, const std::vector<std::shared_ptr<HotKeyMap>>& maps);
+    // A path read from fixed records of position, label and context, as the touch buttons
+    // replay: slot 0, never stored.
+    struct Record {
+        int selection;
+        const char* name;
+        const char* context;
+    };
+    static std::shared_ptr<HotKeyMap> fixed(Menu* menu, const std::vector<Record>& records);
     // The label an entry is stored under: a toggle's first label, any other entry's label.
     static std::string storedName(const MenuOption& option);
 
