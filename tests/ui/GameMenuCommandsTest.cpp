@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleLines.h"
 #include "UiGameFixture.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
@@ -14,9 +15,9 @@
 #include "phys/Collider.h"
 #include "ui/Console.h"
 #include "ui/Dialog.h"
+#include "ui/menu/DeathMenu.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/HotKeyMap.h"
-#include "ui/menu/DeathMenu.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MenuOptionStack.h"
 
@@ -103,16 +104,7 @@ class GameMenuCommands : public UiGameFixture {
         menu->stepRight();
     }
 
-    // The console keeps its lines in capitals.
-    int printed(std::string line) const {
-        for (char& c : line)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        const std::string& log = game->console->log;
-        int n = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++n;
-        return n;
-    }
+    int printed(const std::string& text) const { return timesPrinted(*game->console, text); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleLines.h"
 #include "UiGameFixture.h"
 #include "UserData.h"
 #include "engine/Item.h"
@@ -73,15 +74,7 @@ class HotKeys : public UiGameFixture {
         Item::revealName(Item::LIGHT);
     }
 
-    int printed(std::string line) const {
-        for (char& c : line)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        const std::string& log = game->console->log;
-        int n = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++n;
-        return n;
-    }
+    int printed(const std::string& text) const { return timesPrinted(*game->console, text); }
 
     std::shared_ptr<MenuOptionStack> carryRune(int rune, int count, int at = -1) {
         auto item = std::make_shared<Item>(rune, Item::RUNE);

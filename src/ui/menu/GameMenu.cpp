@@ -2,12 +2,17 @@
 
 #include "Game.h"
 #include "UserData.h"
+#include "ui/Console.h"
 #include "ui/menu/DeathMenu.h"
 #include "ui/menu/HotKeyMap.h"
 #include "ui/menu/IconButton.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MissileButton.h"
 #include "ui/menu/PlayerConsumedMenu.h"
+
+void GameMenu::print(const std::string& line) {
+    if (game && game->console) game->console->print(line);
+}
 
 ToggleMenuOption& GameMenu::toggle(const std::shared_ptr<MenuOption>& option) {
     return dynamic_cast<ToggleMenuOption&>(*option);

@@ -73,6 +73,9 @@ class GameMenu : public Menu {
     static ToggleMenuOption& toggle(const std::shared_ptr<MenuOption>& option);
 
   private:
+    // A console line, when there is a console.
+    static void print(const std::string& line);
+
     // Construction (GameMenuTree.cpp): the lists, then the tables filled into them.
     void buildLists();
     void fillTables();

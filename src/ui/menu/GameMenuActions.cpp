@@ -12,10 +12,6 @@
 
 namespace {
 
-void print(const std::string& line) {
-    if (Menu::game && Menu::game->console) Menu::game->console->print(line);
-}
-
 bool insideWall(const Character& c) {
     return c.mapProperties & Collider::WALL;
 }

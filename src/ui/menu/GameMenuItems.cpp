@@ -20,10 +20,6 @@ namespace {
 const std::vector<std::string> MUNCH = {"Munch01", "Munch02", "Munch03"};
 const std::vector<std::string> SWALLOW = {"Swallow01", "Swallow02", "Swallow03"};
 
-void print(const std::string& line) {
-    if (Menu::game && Menu::game->console) Menu::game->console->print(line);
-}
-
 void play(const std::vector<std::string>& group) {
     if (Menu::game && Menu::game->soundQueue) Menu::game->soundQueue->playRandom(group);
 }
