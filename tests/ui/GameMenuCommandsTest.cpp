@@ -7,6 +7,9 @@
 
 #include "ConsoleLines.h"
 #include "UiGameFixture.h"
+#include "UserData.h"
+#include "engine/Balrog.h"
+#include "engine/Effect.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
 #include "engine/Minion.h"
@@ -454,4 +457,72 @@ TEST_F(GameMenuCommands, DeathHandsOverToTheDeathMenu) {
     EXPECT_FALSE(menu->inventoryOption->active);
     EXPECT_FALSE(menu->missileOption->active);
     EXPECT_EQ(game->menuCarousel->currentMenu, game->deathMenu);
+}
+
+TEST_F(GameMenuCommands, EatingARuneRevealsItAndPutsItOnTheEaterAtFullLevel) {
+    auto saved = Item::runeNames;
+    Item::runeNames =
+        std::make_shared<std::vector<std::string>>(size_t(Item::RUNE_TOTAL), Item::UNIDENTIFIED);
+    auto minion = addMinion();
+    for (bool feed : {false, true}) {
+        SCOPED_TRACE(feed ? "feed minion" : "eat");
+        auto rune = std::make_shared<Item>(feed ? Item::LIGHT : Item::HEAL, Item::RUNE);
+        carry(rune);
+        Character& eater = feed ? static_cast<Character&>(*minion) : *game->player;
+        run(rune, feed ? inv->feedMinionOption : inv->eatOption);
+        ASSERT_EQ(eater.effects.size(), 1u);
+        EXPECT_EQ(eater.effects[0]->name, rune->name);
+        EXPECT_EQ(eater.effects[0]->level, Game::MAX_LEVEL);
+        EXPECT_EQ(eater.effects[0]->source, Effect::EATEN);
+        EXPECT_NE(Item::runeName(rune->name), Item::UNIDENTIFIED);
+        EXPECT_EQ(printed(" eats " + rune->nameToString()), 1) << "the name shown is revealed";
+        EXPECT_EQ(inv->getItem(rune->name, Item::RUNE), nullptr);
+    }
+    Item::runeNames = saved;
+}
+
+TEST_F(GameMenuCommands, DroppingTheMinionsItemPutsItAtTheRoguesTile) {
+    auto minion = addMinion();
+    game->player->mapX = 7;
+    game->player->mapY = 4;
+    minion->mapX = 30;
+    auto sword = std::make_shared<Item>(Item::SWORD, Item::WEAPON, 1);
+    carry(sword);
+    minion->equip(sword);
+    run(sword, inv->dropOption);
+    EXPECT_EQ(minion->weapon, nullptr);
+    EXPECT_EQ(sword->location, Item::DROPPED);
+    EXPECT_EQ(sword->mapX, 7);
+    EXPECT_EQ(sword->mapY, 4);
+    EXPECT_EQ(inv->getItem(Item::SWORD, Item::WEAPON), nullptr);
+}
+
+TEST_F(GameMenuCommands, AMinionThatAcceptsTheDemonsFaceIsConsumedAndPlayGoesOn) {
+    auto minion = addMinion();
+    game->map->level = 3;
+    auto face = std::make_shared<Face>(Character::BALROG);
+    face->theBalrog = true;
+    carry(face);
+    run(face, inv->equipMinionOption);
+    ASSERT_TRUE(Game::dialog);
+    auto accept = Game::dialog->okayCallback;
+    Game::dialog = nullptr;
+    accept();
+    EXPECT_TRUE(UserData::settings["minionConsumed"].toBool());
+    EXPECT_FALSE(UserData::settings["playerConsumed"].toBool());
+    EXPECT_TRUE(minion->undead);
+    EXPECT_EQ(minion->armour, nullptr);
+    EXPECT_EQ(inv->getItem(Item::FACE, Item::ARMOUR), nullptr) << "the face is gone";
+    ASSERT_TRUE(game->balrog);
+    EXPECT_EQ(game->balrog->levelState, Balrog::RESURRECT);
+    EXPECT_EQ(printed("'s soul has been consumed"), 1);
+}
+
+TEST_F(GameMenuCommands, AResetSwitchesTheRunsCommandsOff) {
+    menu->actionsOption->active = menu->inventoryOption->active = true;
+    menu->missileOption->active = true;
+    menu->reset();
+    EXPECT_FALSE(menu->actionsOption->active);
+    EXPECT_FALSE(menu->inventoryOption->active);
+    EXPECT_FALSE(menu->missileOption->active);
 }

@@ -61,7 +61,11 @@ void GameMenu::addDebugOption() {
     }
 }
 
+// Emptying the inventory and the quest log comes with them; the switches go off here.
 void GameMenu::reset(bool, bool newGame) {
+    actionsOption->active = false;
+    inventoryOption->active = false;
+    missileOption->active = false;
     if (!game) return;
     game->trackEvent("reset game");
     game->reset(newGame);
