@@ -332,17 +332,23 @@ TEST_F(GameMenuCommands, IndifferenceIsFragile) {
 }
 
 TEST_F(GameMenuCommands, EatingHeartsHealsByTheRaceTableAndEatsOne) {
-    // Two kobold hearts' worth of reach: a wound deep enough that nothing caps.
-    game->player->totalHealth = 1000;
-    game->player->health = 1;
-    auto heart = std::make_shared<Item>(Character::ROGUE, Item::HEART);
-    carry(heart);
-    const double healths = Character::stats["healths"][Character::ROGUE].get<double>();
-    const double levels = Character::stats["health levels"][Character::ROGUE].get<double>();
-    run(heart, inv->eatOption);
-    EXPECT_NEAR(game->player->health, 1 + (healths + levels * 10) * Item::HEALTH_PER_HEART, 1e-9);
-    EXPECT_EQ(inv->getItem(Character::ROGUE, Item::HEART), nullptr);
-    EXPECT_EQ(printed(" eats "), 1);
+    for (int race : {Character::ROGUE, Character::KOBOLD}) {
+        SCOPED_TRACE(race);
+        // A wound deep enough that nothing caps.
+        game->player->totalHealth = 1000;
+        game->player->health = 1;
+        auto heart = std::make_shared<Item>(race, Item::HEART);
+        carry(heart);
+        const double healths = Character::stats["healths"][race].get<double>();
+        const double levels = Character::stats["health levels"][race].get<double>();
+        Rng next = game->random;
+        const double bonus = race == Character::KOBOLD ? levels * 10 * next.value() : 0;
+        run(heart, inv->eatOption);
+        EXPECT_NEAR(game->player->health,
+                    1 + (healths + levels * 10 + bonus) * Item::HEALTH_PER_HEART, 1e-9);
+        EXPECT_EQ(inv->getItem(race, Item::HEART), nullptr);
+    }
+    EXPECT_EQ(printed(" eats "), 2);
 }
 
 TEST_F(GameMenuCommands, SleepIsRefusedByStateAndFooting) {
