@@ -227,6 +227,21 @@ TEST_F(HotKeys, ALoadedPathFindsItsEntryByLabelAndContextNotPlace) {
               std::string("inventory"));
 }
 
+TEST_F(HotKeys, ALoadedStackStepFindsItsRunesWhateverTheirCount) {
+    auto heal = carryRune(Item::HEAL, 2);
+    const auto stored = hotKeyXml({{"1", "inventory", "null"},
+                                   {"2", "runes", "null"},
+                                   {"0", heal->name, "null"},
+                                   {"1", "eat", "null"}});
+    heal->setTotal(3);
+    carryRune(Item::LIGHT, 1, 0);
+    HotKeyMap map(6, menu);
+    map.init(&stored);
+    map.execute();
+    EXPECT_EQ(printed("eats " + heal->singleName), 1);
+    EXPECT_EQ(map.steps[2].option, heal);
+}
+
 TEST_F(HotKeys, DamagedStoredPathsLoadWhatTheyCanAndNeverBindNothing) {
     struct Case {
         const char* what;
