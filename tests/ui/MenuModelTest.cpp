@@ -89,7 +89,7 @@ TEST_F(MenuModelTest, InactiveEntriesAreNotEnteredUnlessRecordingAllowsThem) {
     EXPECT_EQ(m.currentMenuList, m.trunk) << "inactive: nothing happens";
     enter(m, TestMenu::INACTIVE_NEW);
     EXPECT_TRUE(m.executed.empty()) << "an inactive leaf is not executed";
-    m.hotKeyMapRecord = std::make_shared<HotKeyMap>();
+    m.hotKeyMapRecord = std::make_shared<HotKeyMap>(0, &m);
     EXPECT_TRUE(m.enterable(*m.trunk->options[TestMenu::LOCKED])) << "recordable while recording";
     EXPECT_FALSE(m.enterable(*m.changeKeysOption));
     EXPECT_FALSE(m.enterable(*m.seed->option));
@@ -342,8 +342,9 @@ TEST_F(MenuInGameTest, TheRootsOptionsAreRealOptionsOfTheMenus) {
     game->gameMenu->addDebugOption(); // once only
     for (Menu* m : std::initializer_list<Menu*>{game->gameMenu.get(), game->deathMenu.get(),
                                                 game->playerConsumedMenu.get()}) {
-        ASSERT_EQ(m->branch[0]->options.size(), 1u);
-        EXPECT_EQ(m->branch[0]->options[0], game->gameMenu->debugOption);
+        const auto& trunk = m->branch[0]->options;
+        ASSERT_EQ(trunk.size(), m == game->gameMenu.get() ? 5u : 1u);
+        EXPECT_EQ(trunk.back(), game->gameMenu->debugOption);
     }
     EXPECT_FALSE(game->gameMenu->seedInputList->option->recordable);
     EXPECT_EQ(game->gameMenu->changeKeysList->options.size(), size_t(Key::SLOT_TOTAL));

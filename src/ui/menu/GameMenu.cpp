@@ -1,25 +1,51 @@
 #include "ui/menu/GameMenu.h"
 
 #include "Game.h"
+#include "UserData.h"
+#include "ui/Console.h"
 #include "ui/menu/DeathMenu.h"
-#include "ui/menu/MenuInputList.h"
-#include "ui/menu/MenuList.h"
-#include "ui/menu/MenuOption.h"
+#include "ui/menu/HotKeyMap.h"
+#include "ui/menu/IconButton.h"
+#include "ui/menu/MenuCarousel.h"
+#include "ui/menu/MissileButton.h"
 #include "ui/menu/PlayerConsumedMenu.h"
 
-namespace {
-constexpr int SEED_DIGITS = 10;
+void GameMenu::print(const std::string& line) {
+    if (game && game->console) game->console->print(line);
 }
 
-GameMenu::GameMenu(double width, double height) : Menu(width, height) {
-    trunk = std::make_shared<MenuList>();
-    seedInputList = std::make_shared<MenuInputList>("rng seed", "0-9", SEED_DIGITS, nullptr);
-    debugOption = std::make_shared<MenuOption>("debug", nullptr, false);
-    saveSettingsOption = std::make_shared<MenuOption>("save settings", nullptr, false);
-    summonOption = std::make_shared<MenuOption>("summon", nullptr, false);
-    missileOption = std::make_shared<MenuOption>("shoot", nullptr, false);
-    initChangeKeysMenuOption();
-    setTrunk(trunk);
+ToggleMenuOption& GameMenu::toggle(const std::shared_ptr<MenuOption>& option) {
+    return dynamic_cast<ToggleMenuOption&>(*option);
+}
+
+// Every stored path becomes a hot key; a path with no step that reads soundly binds nothing.
+void GameMenu::loadHotKeys() {
+    const Amf3Value& maps = UserData::settings["hotKeyMaps"];
+    for (size_t i = 0; i < maps.size() && i < hotKeyMaps.size(); ++i) {
+        if (!maps[i].isXml()) continue;
+        auto map = std::make_shared<HotKeyMap>(int(i), this);
+        map->init(&maps[i]);
+        if (map->length > 0) hotKeyMaps[i] = map;
+    }
+}
+
+void GameMenu::death() {
+    if (listInBranch(inventoryList))
+        while (branch.size() > 1)
+            stepLeft();
+    inventoryOption->active = false;
+    missileOption->active = false;
+    if (game) {
+        for (TouchButton* button : {static_cast<TouchButton*>(game->missileButton.get()),
+                                    static_cast<TouchButton*>(game->searchButton.get()),
+                                    static_cast<TouchButton*>(game->disarmButton.get())})
+            if (button) button->visible = false;
+    }
+    update();
+    if (game && game->deathMenu && game->menuCarousel) {
+        game->deathMenu->select(0);
+        game->menuCarousel->setCurrentMenu(game->deathMenu);
+    }
 }
 
 void GameMenu::addDebugOption() {
@@ -35,7 +61,11 @@ void GameMenu::addDebugOption() {
     }
 }
 
+// Emptying the inventory and the quest log comes with them; the switches go off here.
 void GameMenu::reset(bool, bool newGame) {
+    actionsOption->active = false;
+    inventoryOption->active = false;
+    missileOption->active = false;
     if (!game) return;
     game->trackEvent("reset game");
     game->reset(newGame);

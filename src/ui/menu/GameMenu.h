@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/LoreMenuList.h"
@@ -8,32 +9,104 @@
 #include "ui/menu/MenuList.h"
 #include "ui/menu/MenuOption.h"
 #include "ui/menu/QuestMenuList.h"
+#include "ui/menu/ToggleMenuOption.h"
 
-// The in-game command menu (320 x 205) on the menu widget. Not built yet: its command tree
-// (actions, inventory, lore, options) and its hooks; it holds the options the root reads,
-// the key rebinding lists and the reset.
+class Character;
+class Item;
+
+// The in-game command menu (320 x 205): the whole command tree, the availability of its
+// entries as the selection moves, and the commands of the actions and items. The option and
+// file commands, the debug commands, the editor palette and the item builder are not built
+// yet: their entries stand in the tree and executing them does nothing.
 class GameMenu : public Menu {
   public:
-    std::shared_ptr<MenuList> trunk;
+    static constexpr int SHOOT = 0;
+    static constexpr int THROW = 1;
+    static constexpr int NO = 0;
+    static constexpr int YES = 1;
+    static constexpr int OFF_STATE = 0; // the on/off toggle reading "turn off"
+    static constexpr int ON_STATE = 1;  // reading "turn on"
+
+    // The lists of the tree.
+    std::shared_ptr<MenuList> trunk, actionsList, optionsList, debugList, changeRaceList,
+        portalTeleportList, sureList, soundList, selectMusicList, menuMoveList, rngSeedList,
+        upDownList, onOffList, multiplayerList, recordGifList, creditsList;
     std::shared_ptr<MenuInputList> seedInputList;
-    std::shared_ptr<MenuOption> debugOption;
-    std::shared_ptr<MenuOption> saveSettingsOption;
-    std::shared_ptr<MenuOption> summonOption;
-    // Switched by the rogue as she can act; null until the command tree holds them.
-    std::shared_ptr<MenuOption> actionsOption;
-    std::shared_ptr<MenuOption> inventoryOption;
-    std::shared_ptr<MenuOption> missileOption;
-    std::shared_ptr<MenuOption> jumpOption;
-    std::shared_ptr<MenuOption> minionMissileOption;
-    std::shared_ptr<MenuOption> minionJumpOption;
-    std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
-    std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
+    std::shared_ptr<InventoryMenuList> inventoryList;
+    std::shared_ptr<LoreMenuList> loreList;
     std::shared_ptr<QuestMenuList> questsList = std::make_shared<QuestMenuList>();
+
+    // Trunk and actions.
+    std::shared_ptr<MenuOption> actionsOption, inventoryOption, debugOption;
+    std::shared_ptr<MenuOption> searchOption, summonOption, disarmTrapOption, missileOption,
+        jumpOption, sleepOption;
+    // Options list.
+    std::shared_ptr<MenuOption> instructionsOption, fullScreenOption, saveSettingsOption,
+        soundOption, screenshotOption, saveLogOption, menuMoveOption, consoleDirOption,
+        rngSeedOption, dogmaticOption, newGameOption, resetOption, quitOption, creditsOption,
+        addDebugMenuOption;
+    // The smaller lists.
+    std::shared_ptr<MenuOption> onOffOption, upDownOption, copySeedOption, seedOption,
+        minionMissileOption, minionJumpOption, saveGifOption, brandleOption, orvinOption,
+        vessamineOption;
+    // Debug list.
+    std::shared_ptr<MenuOption> editorOption, giveItemOption, changeRogueRaceOption,
+        changeMinionRaceOption, portalTeleportOption, saveSettingsFileOption,
+        loadSettingsFileOption, giveDebugEquipmentOption;
+    // The document a credits entry opens.
+    std::string url;
 
     GameMenu(double width, double height);
 
+    void changeSelection() override;
+    void executeSelection() override;
+    // The rogue's final death: the death menu takes over.
+    void death();
     // Once: the debug option appended to the trunks of the game, death and consumed menus.
     void addDebugOption();
     // A new or reset game: clears the run's menus, then resets the root.
     void reset(bool hard = false, bool newGame = true);
+
+    // The item an entry stands for: an inventory entry or an enchant target; null otherwise.
+    static std::shared_ptr<Item> itemOf(const MenuOption& option);
+    // A toggle of the tree by its field (the shoot/throw, sleep, on/off and up/down options).
+    static ToggleMenuOption& toggle(const std::shared_ptr<MenuOption>& option);
+
+  private:
+    // A console line, when there is a console.
+    static void print(const std::string& line);
+
+    // Construction (GameMenuTree.cpp): the lists, then the tables filled into them.
+    void buildLists();
+    void fillTables();
+    void fillRaceList();
+    void fillMusicList();
+    void loadHotKeys();
+
+    // Availability (GameMenuSelection.cpp).
+    bool followTogglesAndLists(const MenuOption& option);
+    void setItemActions(const Item& item);
+    void setWeaponActions(const Item& item);
+    void setArmourActions(const Item& item);
+    void setHeartActions();
+    void setRuneActions(const Item& item);
+    void setEnchantTargets(const MenuList& targets);
+    void showOnOff(bool on);
+
+    // Item commands (GameMenuItems.cpp).
+    std::shared_ptr<Item> previousItem() const;
+    void equipToggle(const MenuOption& option, const std::shared_ptr<Item>& item);
+    void indifferenceCrumbles(Character& wearer, const std::shared_ptr<Item>& armour);
+    void balrogFaceCheck();
+    void consumeCharacter();
+    void dropItem(const std::shared_ptr<Item>& item);
+    void eat(Character& eater, const std::shared_ptr<Item>& item);
+    void throwRune(const std::shared_ptr<Item>& rune);
+    void enchant(const MenuOption& target);
+    void removeFromInventory(const std::shared_ptr<Item>& item);
+
+    // Action commands (GameMenuActions.cpp).
+    bool executeAction(const MenuOption& option);
+    void sleep();
+    void drawOneFrame();
 };

@@ -1,5 +1,21 @@
 #include "ui/menu/IconButton.h"
 
+#include "Game.h"
+#include "ui/menu/HotKeyMap.h"
+#include "ui/menu/Menu.h"
+
 Game* IconButton::game = nullptr;
 TouchButton::Hook IconButton::addListeners;
 TouchButton::Hook IconButton::removeListeners;
+
+void IconButton::initHotKey(const std::shared_ptr<Menu>& menu) {
+    if (id == DISARM)
+        path = HotKeyMap::fixed(menu.get(), {{0, "actions", "null"}, {2, "disarm trap", "null"}});
+    else
+        path = HotKeyMap::fixed(menu.get(), {{0, "actions", "null"}, {0, "search", "null"}});
+}
+
+void IconButton::pressed_() {
+    overlayShown = true;
+    if (!Game::dialog && path) path->execute();
+}

@@ -3,10 +3,11 @@
 
 #include "ui/menu/TouchButton.h"
 
+class HotKeyMap;
 class Menu;
 
-// A touch button replaying a fixed menu path: search or disarm. Not built yet: it keeps its id
-// and menu but a press replays nothing.
+// A touch button replaying a fixed menu path from the touch: search or disarm trap. Its icon
+// pictures are not drawn yet: the pressed overlay is kept as a flag.
 class IconButton : public TouchButton {
   public:
     static constexpr int SEARCH = 1;
@@ -15,10 +16,16 @@ class IconButton : public TouchButton {
     static Hook addListeners;
     static Hook removeListeners;
     int id = 0;
-    std::weak_ptr<Menu> menu;
+    bool overlayShown = false;
+    std::shared_ptr<HotKeyMap> path;
 
     void attach(Stage* stage) { listen(addListeners, stage); }
     void setId(int n) { id = n; }
-    void initHotKey(const std::shared_ptr<Menu>& m) { menu = m; }
+    void initHotKey(const std::shared_ptr<Menu>& menu);
+    void hide() { visible = false; }
     void destroy() override { unlisten(removeListeners); }
+
+  protected:
+    void pressed_() override;
+    void released_() override { overlayShown = false; }
 };

@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "ui/TextBox.h"
+#include "ui/menu/HotKeyMap.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MenuInfo.h"
 #include "ui/menu/MenuInputList.h"
@@ -66,6 +67,10 @@ void Menu::stepRight() {
         executeLeaf();
         return;
     }
+    if (isRecording())
+        hotKeyMapRecord->push(option, selection);
+    else if (option->hotKeyOption)
+        startRecording(selection);
     branch.push_back(option->target);
     previousMenuList = currentMenuList;
     currentMenuList = option->target;
@@ -79,6 +84,8 @@ void Menu::stepRight() {
 void Menu::executeLeaf() {
     dirStack.clear();
     if (isRecording()) {
+        hotKeyMapRecord->push(selectedOption(), selection);
+        bindRecording();
         returnToTrunkAfterRecording();
         return;
     }
@@ -110,7 +117,7 @@ bool Menu::branchHasEmptyList() const {
     return false;
 }
 
-// Binding the recording to its key comes with the hot keys; the menu only goes home quietly.
+// The leaf is bound, not run: the menu goes home quietly.
 void Menu::returnToTrunkAfterRecording() {
     hideChangeSelection = true;
     while (branch.size() > 1)
@@ -120,6 +127,11 @@ void Menu::returnToTrunkAfterRecording() {
 
 void Menu::stepLeft() {
     if (!previousMenuList) return;
+    if (isRecording()) {
+        hotKeyMapRecord->pop();
+        // Out of the trunk the recording began in, with nothing recorded: bound to nothing.
+        if (hotKeyMapRecord->length < 0) hotKeyMapRecord = nullptr;
+    }
     branch.pop_back();
     nextMenuList = currentMenuList;
     currentMenuList = previousMenuList;

@@ -23,8 +23,8 @@ class TextBox;
 
 // The menu widget every menu of the game is: a tree of lists walked in four directions, drawn
 // as three columns around a fixed selection window, with a help line and information pages.
-// Concrete menus build the tree and fill the two hooks. Hot keys and touch buttons are not
-// built yet: their poll finds nothing to do.
+// Concrete menus build the tree and fill the two hooks. Hot keys replay recorded paths, polled
+// in the frame step.
 class Menu : public Sprite {
   public:
     static constexpr int LIST_WIDTH = 100;
@@ -66,15 +66,18 @@ class Menu : public Sprite {
     // Whether the menu is on display.
     bool active = false;
 
-    // Hot keys: the slots and the recording in progress (none until hot keys are built).
+    // Hot keys: the slots, the recording in progress and each slot's pressed flag.
+    static constexpr int HOT_KEY_TOTAL = 10;
     std::vector<std::shared_ptr<HotKeyMap>> hotKeyMaps =
-        std::vector<std::shared_ptr<HotKeyMap>>(10);
+        std::vector<std::shared_ptr<HotKeyMap>>(HOT_KEY_TOTAL);
     std::shared_ptr<HotKeyMap> hotKeyMapRecord;
+    std::vector<bool> hotKeyDown = std::vector<bool>(HOT_KEY_TOTAL);
 
     // Key binding.
     std::shared_ptr<MenuList> changeKeysList;
     std::shared_ptr<MenuOption> changeKeysOption;
-    // The hot-key slot list whose labels follow the bound keys (none until hot keys are built).
+    // "set hot key" and its slot list, whose labels follow the bound keys.
+    std::shared_ptr<MenuOption> hotKeyOption;
     std::shared_ptr<MenuList> hotKeyList;
 
     // Display parts other code draws into or hides.
@@ -128,6 +131,8 @@ class Menu : public Sprite {
     void setLineCols(const MenuList& list, TextBox& box);
     void drawSelectionWindow();
     void initChangeKeysMenuOption();
+    // The hot-key slot list; each slot leads into the given trunk to record a path.
+    void initHotKeyMenuOption(const std::shared_ptr<MenuList>& trunk);
 
     // Layout: the holder's and the selection window's places.
     int holderX() const;
@@ -174,7 +179,9 @@ class Menu : public Sprite {
     void slideHelpAndFadeIn();
     void typeIntoInputList();
     void bindKey();
-    void pollHotKeys() {}
+    void pollHotKeys();
+    void startRecording(int slot);
+    void bindRecording();
     void readDirections();
     bool readDirection(int bit, int arrowKey, int slot, int swipe);
     void queueDirections();

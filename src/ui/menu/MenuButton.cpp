@@ -8,6 +8,7 @@ TouchButton::Hook MenuButton::removeListeners;
 
 void MenuButton::pressed_() {
     alerting = false;
+    frame = "over";
     if (!game) return;
     // The tap must not count as a drag.
     game->mousePressed = false;

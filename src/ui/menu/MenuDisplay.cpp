@@ -11,6 +11,7 @@
 #include "ui/Key.h"
 #include "ui/TextBox.h"
 #include "ui/menu/ClipSprite.h"
+#include "ui/menu/HotKeyMap.h"
 #include "ui/menu/MenuInfo.h"
 #include "ui/menu/MenuInputList.h"
 #include "ui/menu/MenuList.h"
@@ -44,7 +45,12 @@ Menu::Menu(double width, double height) : menuWidth(width), menuHeight(height) {
     visible = false;
 }
 
-Menu::~Menu() = default;
+// The hot-key slots lead back into the trunk: that loop is cut so the tree can go.
+Menu::~Menu() {
+    if (hotKeyList)
+        for (const auto& slot : hotKeyList->options)
+            slot->target.reset();
+}
 
 int Menu::holderX() const {
     return int((menuWidth - LIST_WIDTH) / 2);
@@ -163,7 +169,8 @@ void Menu::placeMovementGuides() {
 void Menu::fillColumn(TextBox& box, const MenuList& list) {
     const int height = LINE_SPACING * int(list.options.size()) + 2;
     if (box.height != height) box.setSize(LIST_WIDTH, height);
-    box.setText(list.optionsToString());
+    const auto hotKeyLabels = HotKeyMap::getOptionsHotKeyed(list, hotKeyMaps);
+    box.setText(list.optionsToString("\n", &hotKeyLabels));
     box.y = -(list.selection * LINE_SPACING) - 2;
     setLineCols(list, box);
 }

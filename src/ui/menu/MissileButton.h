@@ -1,21 +1,32 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "ui/menu/TouchButton.h"
 
+class HotKeyMap;
 class Menu;
 
-// The touch button that shoots; hidden until a missile is ready. Not built yet: it keeps its
-// menu path but nothing shows it.
+// The touch button that shoots or throws: replays the actions list's shoot/throw entry from
+// the touch. Hidden until a missile is ready, half seen while the rogue cannot shoot yet.
+// Its drawn clip is not built yet: the frame it would show is kept.
 class MissileButton : public TouchButton {
   public:
     static Game* game;
     static Hook addListeners;
     static Hook removeListeners;
-    std::weak_ptr<Menu> menu;
+    bool disabled = false;
+    std::string frame = "up";
+    std::shared_ptr<HotKeyMap> path;
 
     MissileButton() { visible = false; }
     void attach(Stage* stage) { listen(addListeners, stage); }
-    void initHotKey(const std::shared_ptr<Menu>& m) { menu = m; }
+    void initHotKey(const std::shared_ptr<Menu>& menu);
+    void setDisabled(bool value);
+    void hide() { visible = false; }
     void destroy() override { unlisten(removeListeners); }
+
+  protected:
+    void pressed_() override;
+    void released_() override;
 };

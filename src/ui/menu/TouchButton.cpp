@@ -24,6 +24,7 @@ void TouchButton::onMouseDown() {
 
 void TouchButton::onMouseUp() {
     pressed = false;
+    released_();
 }
 
 void TouchButton::listen(const Hook& addListeners, Stage* stage) {

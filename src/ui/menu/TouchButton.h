@@ -31,6 +31,7 @@ class TouchButton : public Sprite {
 
   protected:
     virtual void pressed_() {}
+    virtual void released_() {}
     // After make_shared: listen through the hook, or for the pointer on itself and the stage.
     void listen(const Hook& addListeners, Stage* stage);
     void unlisten(const Hook& removeListeners);
