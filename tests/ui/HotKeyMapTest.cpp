@@ -122,7 +122,9 @@ TEST_F(HotKeys, ThePresetsLoadAndWriteBackAsStored) {
         SCOPED_TRACE(slot);
         const auto& map = menu->hotKeyMaps[size_t(slot)];
         ASSERT_EQ(map != nullptr, slot < 6);
-        if (map) EXPECT_EQ(text(map->toXML()), text(stored[slot]));
+        if (map) {
+            EXPECT_EQ(text(map->toXML()), text(stored[slot]));
+        }
     }
     EXPECT_EQ(text(menu->hotKeyMaps[0]->toXML()),
               "<hotKey><branch selection=\"0\" name=\"actions\" context=\"null\"/><branch "

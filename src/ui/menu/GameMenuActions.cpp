@@ -90,8 +90,10 @@ bool GameMenu::executeAction(const MenuOption& option) {
         if (rogue && insideWall(*rogue)) print("the stone around you resists...");
     } else if (&option == minionMissileOption.get()) {
         if (minion && insideWall(*minion)) print("the stone around the minion resists...");
-    } else if (&option == minionJumpOption.get() || &option == jumpOption.get()) {
-        // The leap is the character's own movement, which is not built yet.
+    } else if (&option == jumpOption.get()) {
+        if (rogue) rogue->jump();
+    } else if (&option == minionJumpOption.get()) {
+        if (minion) minion->jump();
     } else if (&option == sleepOption.get()) {
         sleep();
     } else {

@@ -19,6 +19,9 @@ using Target = std::function<std::shared_ptr<MenuList>(GameMenu&)>;
 constexpr bool ON = true, OFF = false;
 
 // One entry: a toggle has its labels in state order.
+// The tables leave a row's trailing columns at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 struct Row {
     std::vector<std::string> labels;
     Field field = nullptr;
