@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ColliderEntity.h"
+#include "geom/Tile.h"
 #include "phys/Collider.h"
 #include "runtime/ColorTransform.h"
 #include "runtime/GlowFilter.h"
@@ -244,6 +245,11 @@ class Character : public ColliderEntity {
     void enterLevel(const std::shared_ptr<Portal>& portal, int dir = RIGHT);
     // A wraith, or an elite banshee.
     static bool isWallWalker(int race, int rank);
+    // How far beyond the live window a monster, the minion or a clone strays before its
+    // frame gives it up (parks it, summons it, drops it).
+    static constexpr double STRAY_BORDER = 2 * Tile::SCALE;
+    // Its body no longer touches the live window grown by STRAY_BORDER.
+    bool strayed() const;
     // Names this character as its body's owner. A body made in the constructor cannot name
     // it yet, so main does it on the first frame; code that meets a character earlier calls it.
     void ownCollider();

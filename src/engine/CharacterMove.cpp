@@ -6,6 +6,7 @@
 #include "ai/Brain.h"
 #include "engine/Character.h"
 #include "engine/Effect.h"
+#include "engine/MapTileManager.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "gfx/BlitClip.h"
@@ -476,4 +477,9 @@ void Character::finishEntering() {
     if (collider && !collider->world && game && game->world) game->world->restoreCollider(collider);
     if (collider) collider->state = Collider::FALL;
     state = WALKING;
+}
+
+bool Character::strayed() const {
+    return collider && game && game->mapTileManager &&
+           !game->mapTileManager->intersects(*collider, STRAY_BORDER);
 }

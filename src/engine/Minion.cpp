@@ -26,8 +26,6 @@
 namespace {
 
 constexpr double TILE = Tile::SCALE;
-// Strays are teleported back (or, for clones, dropped) beyond this border of the window.
-constexpr double STRAY_BORDER = 2 * TILE;
 
 void refreshMenu() {
     if (Entity::game && Entity::game->gameMenu) Entity::game->gameMenu->update();
@@ -42,11 +40,6 @@ bool skeletonLoreUnlocked() {
     for (size_t i = 0; i < races.size(); ++i)
         if (races[i].toInt() == Character::SKELETON) return true;
     return false;
-}
-
-bool strayed(const Character& c) {
-    return c.collider && Entity::game && Entity::game->mapTileManager &&
-           !Entity::game->mapTileManager->intersects(*c.collider, STRAY_BORDER);
 }
 
 } // namespace
@@ -129,7 +122,7 @@ bool Minion::stepDelayedEntry() {
 
 void Minion::stepSummons() {
     if (state != WALKING || !game || !game->player || !game->player->active) return;
-    if (queueSummons || strayed(*this)) teleportToPlayer();
+    if (queueSummons || strayed()) teleportToPlayer();
 }
 
 void Minion::teleportToPlayer() {

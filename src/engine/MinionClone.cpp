@@ -38,8 +38,7 @@ void MinionClone::createCollider(double x, double y, int32_t properties, int32_t
 }
 
 void MinionClone::main() {
-    if (collider && game && game->mapTileManager &&
-        !game->mapTileManager->intersects(*collider, 2 * Tile::SCALE)) {
+    if (strayed()) {
         remove();
         return;
     }

@@ -105,8 +105,7 @@ void Monster::mapInit() {
 }
 
 void Monster::main() {
-    if (collider && game && game->mapTileManager &&
-        !game->mapTileManager->intersects(*collider, STRAY_BORDER)) {
+    if (strayed()) {
         remove();
         return;
     }

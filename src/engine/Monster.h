@@ -17,7 +17,6 @@ class Monster : public Character {
     static constexpr double BARE_HANDED_BUTCHER_BONUS = 0.15;
     static constexpr double GNOLL_BUTCHER_BONUS = 0.1;
     // How far beyond the live window it may stray before it parks: two tiles.
-    static constexpr double STRAY_BORDER = 2 * SCALE;
 
     bool mapInitialised = false;
 
