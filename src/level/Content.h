@@ -120,14 +120,18 @@ class Content {
     using TileGrid = TileLayerBuilder::TileGrid;
     // Places the level's stored content in the entity layer and returns how many placed
     // things count toward clearing it. The stored gem count and XP pool go to 0 (the
-    // gems and the pool are now on the level); gems that found no cell stay stored.
+    // gems and the pool are now on the level); gems that found no cell, and a pool that no
+    // monster shares, stay stored.
     int populateLevel(int mapType, int mapLevel, MapBitmap& bitmap, std::vector<TileGrid>& layers,
                       Rng& random);
     // The records a build of the level places, taken as populating takes them.
     LevelRecords takeLevelRecords(int mapType, int mapLevel);
+    // What a build placed, and what it could not: gems without a cell, and a pool with no
+    // monster to share it.
     struct Placed {
         int count = 0;
         int gemsLeft = 0;
+        double xpLeft = 0;
     };
     // Places the given records, drawing from `random` (the general generator for gems).
     static Placed placeLevelRecords(LevelRecords records, int mapType, int mapLevel,

@@ -269,7 +269,7 @@ Content::Placed Content::placeLevelRecords(LevelRecords records, int mapType, in
                                            MapBitmap& bitmap, std::vector<TileGrid>& layers,
                                            Rng& random) {
     Grid& entities = layers[Map::ENTITIES];
-    if (mapType == Map::AREA) return {populateArea(records, mapLevel, entities, random), 0};
+    if (mapType == Map::AREA) return {populateArea(records, mapLevel, entities, random), 0, 0};
     records.monsters = buildable(records.monsters, "character", mapLevel, mapType);
     records.chests = buildable(records.chests, "chest", mapLevel, mapType);
     const size_t monsters = records.monsters.size();
@@ -279,21 +279,23 @@ Content::Placed Content::placeLevelRecords(LevelRecords records, int mapType, in
     placeMonsters(p, records.monsters, share);
     const int gems = std::max(0, records.questGems);
     const int gemsLeft = gems > 0 ? dropQuestGems(gems, layers, bitmap) : 0;
-    return {static_cast<int>(monsters + records.chests.size()) + gems - gemsLeft, gemsLeft};
+    return {static_cast<int>(monsters + records.chests.size()) + gems - gemsLeft, gemsLeft,
+            monsters ? 0 : records.xp};
 }
 
 int Content::populateLevel(int mapType, int mapLevel, MapBitmap& bitmap,
                            std::vector<TileGrid>& layers, Rng& random) {
     const Placed placed = placeLevelRecords(takeLevelRecords(mapType, mapLevel), mapType, mapLevel,
                                             bitmap, layers, random);
-    if (placed.gemsLeft > 0) {
-        Amf3Value gems = mapType == Map::ITEM_DUNGEON ? gameState["itemDungeonContent"]
-                                                      : gameState["questGemsByLevel"];
-        Amf3Value slot = mapType == Map::ITEM_DUNGEON ? gems["questGems"] : gems[mapLevel];
-        if (mapType == Map::ITEM_DUNGEON)
-            gems["questGems"] = slot.toInt() + placed.gemsLeft;
-        else
-            gems[mapLevel] = slot.toInt() + placed.gemsLeft;
+    if (mapType == Map::ITEM_DUNGEON && gameState["itemDungeonContent"].isObject()) {
+        Amf3Value pocket = gameState["itemDungeonContent"];
+        pocket["questGems"] = pocket["questGems"].toInt() + placed.gemsLeft;
+        pocket["monsterXp"] = pocket["monsterXp"].toNumber() + placed.xpLeft;
+    } else if (mapType == Map::MAIN_DUNGEON && mapLevel >= 0) {
+        Amf3Value gems = gameState["questGemsByLevel"], xp = gameState["monsterXpByLevel"];
+        const int at = capLevel(mapLevel);
+        if (placed.gemsLeft > 0) gems[at] = gems[at].toInt() + placed.gemsLeft;
+        if (placed.xpLeft != 0) xp[at] = xp[at].toNumber() + placed.xpLeft;
     }
     return placed.count;
 }
