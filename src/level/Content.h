@@ -19,7 +19,8 @@ class Rng;
 // items unlock, each planned level's monsters, chests, counts and layout seed, the elites
 // and the demon boss, and the pocket dungeon. The plan lives in the stored run and is
 // drawn from the run's generator only where the stored run lacks it, so a continued run
-// draws nothing. Also the makers of stored records and the per-level counters.
+// draws nothing. Also the makers of stored records, the per-level counters, the placing
+// of a level's stored content on each build and its recycling when the level is left.
 class Content {
   public:
     static Game* game;

@@ -149,6 +149,18 @@ TEST_F(LevelRecycle, AMonsterPortalIsStoredStairsNever) {
     EXPECT_EQ(portals[1].xml().attribute("type").as_int(), Portal::PORTAL);
 }
 
+// Recycling past the stored lists extends every list up to the level.
+TEST_F(LevelRecycle, ALevelPastTheListsExtendsEveryList) {
+    emptyLevel();
+    game->portals = {portal(Portal::MONSTER, Portal::OPEN)};
+    content().recycleLevel(30, Map::MAIN_DUNGEON);
+    for (const char* key : {"monstersByLevel", "chestsByLevel", "portalsByLevel",
+                            "questGemsByLevel", "monsterXpByLevel"})
+        EXPECT_EQ(content().gameState[key].size(), 31u) << key;
+    EXPECT_EQ(stored("portalsByLevel", 30).size(), 1u);
+    EXPECT_TRUE(stored("chestsByLevel", 25).isArray());
+}
+
 // The first record to the pocket dungeon goes, whatever its level; the areas keep theirs.
 TEST_F(LevelRecycle, RemovePortalToThePocket) {
     Content& c = content();
