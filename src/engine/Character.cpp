@@ -145,7 +145,7 @@ void Character::setLeechAndThorns() {
 // an elite's are whole.
 void Character::addKoboldLearning() {
     if (name != KOBOLD || level <= 0) return;
-    auto factor = [this] { return rank == ELITE ? 1.0 : game->random.value(); };
+    auto factor = [this] { return rank == ELITE ? 1.0 : UserData::generalRandom().value(); };
     health += column("health levels") * level * factor();
     totalHealth = health;
     attack += column("attack levels") * level * factor();
@@ -260,7 +260,8 @@ void Character::createUniqueNameStr() {
     if (name < 0 || name >= int(lists.size()) || !lists[name].is_array()) return;
     const auto& list = lists[name];
     if (list.empty()) return;
-    const auto& pick = list[static_cast<size_t>(game->random.rangeInt(double(list.size())))];
+    const auto& pick =
+        list[static_cast<size_t>(UserData::generalRandom().rangeInt(double(list.size())))];
     if (pick.is_string()) uniqueNameStr = pick.get<std::string>();
 }
 

@@ -31,12 +31,9 @@ const Point* pointOf(const MovieClip* clip, const char* name) {
 }
 
 // The item table's position of an armour: only hats sit at the clip's armour point.
+// The item's own position, set from the table with its stats.
 bool isHat(const Item& armour) {
-    const auto& positions = Item::stats.value("armour positions", nlohmann::json::array());
-    const int id = armour.name;
-    return id >= 0 && id < int(positions.size()) &&
-           positions[static_cast<size_t>(id)].is_number() &&
-           positions[static_cast<size_t>(id)].get<int>() == Item::HAT;
+    return armour.position == Item::HAT;
 }
 
 // The one tent every sleeping rogue is drawn as.

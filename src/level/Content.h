@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "level/TileLayerBuilder.h"
 #include "runtime/Amf3Value.h"
 
 class Entity;
 class Game;
 class Item;
+class MapBitmap;
 class Renderer;
 class Rng;
 
@@ -17,7 +19,8 @@ class Rng;
 // items unlock, each planned level's monsters, chests, counts and layout seed, the elites
 // and the demon boss, and the pocket dungeon. The plan lives in the stored run and is
 // drawn from the run's generator only where the stored run lacks it, so a continued run
-// draws nothing. Also the makers of stored records and the per-level counters.
+// draws nothing. Also the makers of stored records, the per-level counters, the placing
+// of a level's stored content on each build and its recycling when the level is left.
 class Content {
   public:
     static Game* game;
@@ -80,12 +83,15 @@ class Content {
     // A character record of a race, type and level; characterNum -1 is one never stored.
     static Amf3Value characterXML(int characterNum, int race, int characterType, int level);
 
-    // The world object a stored record describes, at a tile; not put in any layer. Builds
-    // keys and other items, portals, and monsters; a bad portal record builds nothing and
-    // leaves one trace line naming the level being built. Not built yet: chests and the
-    // demon boss, which come with the level's population.
+    // The world object a stored record describes, at a tile; not put in any layer: items
+    // (the gate key among them), chests, monsters and the demon boss, and portals. A bad
+    // record builds nothing and leaves one trace line.
     static std::shared_ptr<Entity> XMLToEntity(int x, int y, const Amf3Value& xml, int mapLevel = 0,
                                                int mapType = 0);
+    // What is wrong with a character record, or "" when it builds a monster; NOT_A_MONSTER
+    // for the records of other types, which build nothing.
+    static std::string characterRecordProblem(const pugi::xml_node& xml);
+    static constexpr const char* NOT_A_MONSTER = "not a monster";
     // What is wrong with a stored portal record, or "" when it can be built.
     static std::string portalRecordProblem(const Amf3Value& xml);
     // True when the record can be built; otherwise one trace line naming the level.
@@ -103,6 +109,42 @@ class Content {
     void clearLevel(int level, int type);
     void removePortal(int targetLevel, int targetType);
 
+    // What one build of a level places: its monster and chest records (the boss's among
+    // the monsters on its level), its quest gems and XP pool, and the overworld's chest.
+    struct LevelRecords {
+        std::vector<Amf3Value> monsters;
+        std::vector<Amf3Value> chests;
+        int questGems = 0;
+        double xp = 0;
+        Amf3Value specialChest;
+    };
+    using TileGrid = TileLayerBuilder::TileGrid;
+    // Places the level's stored content in the entity layer and returns how many placed
+    // things count toward clearing it. The stored gem count and XP pool go to 0 (the
+    // gems and the pool are now on the level); gems that found no cell, and a pool that no
+    // monster shares, stay stored.
+    int populateLevel(int mapType, int mapLevel, MapBitmap& bitmap, std::vector<TileGrid>& layers,
+                      Rng& random);
+    // The records a build of the level places, taken as populating takes them.
+    LevelRecords takeLevelRecords(int mapType, int mapLevel);
+    // What a build placed, and what it could not: gems without a cell, and a pool with no
+    // monster to share it.
+    struct Placed {
+        int count = 0;
+        int gemsLeft = 0;
+        double xpLeft = 0;
+    };
+    // Places the given records, drawing from `random` (the general generator for gems).
+    static Placed placeLevelRecords(LevelRecords records, int mapType, int mapLevel,
+                                    MapBitmap& bitmap, std::vector<TileGrid>& layers, Rng& random);
+    // Puts quest gems on random floor cells; returns how many found no cell.
+    static int dropQuestGems(int total, std::vector<TileGrid>& layers, const MapBitmap& bitmap,
+                             bool dropToMap = false);
+
+    // What is left on the level being left goes back into its stored records.
+    void recycleLevel(int mapLevel, int mapType);
+    void recycleEntity(const std::shared_ptr<Entity>& entity, int level, int mapType);
+
     // The run's generator (Map.random) and the general one (game.random).
     static Rng& rng();
     static Rng& generalRng();
@@ -116,6 +158,15 @@ class Content {
     void planDecks();
     void planLevels();
     void bindDecks();
+    // The main-dungeon lists planned up to the level (beyond the plan: level 20's amounts).
+    void planUpTo(int level);
+    // Every per-level list of stored content reaches the level, with empty entries.
+    void extendStoredLists(int level);
+    // The monster, chest and portal lists recycling writes, or none.
+    struct RecycleLists {
+        Amf3Value monsters, chests, portals;
+    };
+    RecycleLists recycleLists(int level, int mapType);
     Amf3Value list(const char* key);
     static bool ascended();
     static int capLevel(int level);

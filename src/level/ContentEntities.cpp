@@ -1,5 +1,5 @@
-// Stored records made into world objects at a tile: items (the gate key among them) and
-// portals. Chests and characters come with the population of levels.
+// Stored records made into world objects at a tile: items (the gate key among them),
+// chests, monsters and the demon boss, and portals.
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -8,6 +8,8 @@
 
 #include "Game.h"
 #include "Library.h"
+#include "engine/Balrog.h"
+#include "engine/Chest.h"
 #include "engine/Effect.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
@@ -151,40 +153,80 @@ bool characterFlag(const pugi::xml_node& xml, const char* name) {
     return false;
 }
 
-// The stored types; anything else is a damaged monster record.
-int characterType(const pugi::xml_node& xml) {
-    const int type = characterInt(xml, "type", Character::MONSTER, INT_MIN, INT_MAX);
-    if (type == Character::PLAYER || type == Character::MONSTER || type == Character::MINION)
-        return type;
-    trace("character record type " + std::to_string(type) + " unknown; read as a monster");
-    return Character::MONSTER;
+// A clip from the game's library; none without a game.
+std::shared_ptr<DisplayObject> libraryClip(const std::string& name) {
+    if (Content::game && Content::game->library) return Content::game->library->newClip(name);
+    return nullptr;
 }
 
-// Only monsters come from records: minions and the rogue are made by play. The race's
-// clip and the quest marks arrive with the level's population; the demon boss too.
-std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
-    const int race = characterInt(xml, "name", 0, 0, Character::RACE_TOTAL - 1);
-    if (characterType(xml) != Character::MONSTER || race == Character::BALROG) return nullptr;
+std::vector<std::shared_ptr<Item>> readLoot(int x, int y, const pugi::xml_node& xml) {
     std::vector<std::shared_ptr<Item>> loot;
     for (const pugi::xml_node item : xml.children("item"))
         if (auto made = std::static_pointer_cast<Item>(makeItem(x, y, item)))
             loot.push_back(std::move(made));
-    const int level = characterInt(xml, "level", 0, 0, Game::MAX_LEVEL);
+    return loot;
+}
+
+// Only monsters come from records: minions and the rogue are made by play. Their effects
+// are not read: a monster comes back without them.
+std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
+    const std::string problem = Content::characterRecordProblem(xml);
+    if (!problem.empty()) {
+        if (problem != Content::NOT_A_MONSTER)
+            trace("skipped a character record (" + problem + "): " + elementText(xml));
+        return nullptr;
+    }
+    const int race = intOr(xml, "name", 0);
+    const int level = characterInt(xml, "level", 0, -1, Game::MAX_LEVEL);
     const int rank =
         characterInt(xml, "rank", Character::NORMAL, Character::NORMAL, Character::ELITE);
-    auto gfx = Content::game && Content::game->library
-                   ? Content::game->library->getCharacterGfx(race)
-                   : nullptr;
-    auto monster =
-        std::make_shared<Monster>(std::move(gfx), (x + 0.5) * Tile::SCALE, (y + 1) * Tile::SCALE,
-                                  race, level, std::move(loot), rank);
-    monster->characterNum = characterInt(xml, "characterNum", -1, -1, INT_MAX);
-    monster->questVictim = characterFlag(xml, "questVictim");
+    std::shared_ptr<DisplayObject> gfx;
+    if (Content::game && Content::game->library)
+        gfx = Content::game->library->getCharacterGfx(race);
+    std::shared_ptr<Character> made;
+    if (race == Character::BALROG) {
+        auto balrog = std::make_shared<Balrog>();
+        balrog->gfx = gfx;
+        balrog->loot = readLoot(x, y, xml);
+        const int state = intOr(xml, "levelState", Balrog::STAIRS_DOWN_TAUNT);
+        balrog->levelState = state >= Balrog::STAIRS_DOWN_TAUNT && state <= Balrog::RESURRECT
+                                 ? state
+                                 : Balrog::STAIRS_DOWN_TAUNT;
+        made = balrog;
+    } else {
+        made = std::make_shared<Monster>(gfx, Tile::SCALE * (x + 0.5), Tile::SCALE * (y + 1.0),
+                                         race, level, readLoot(x, y, xml), rank);
+    }
+    made->characterNum = characterInt(xml, "characterNum", -1, -1, INT_MAX);
     // A record without a name keeps the one the rank gave (an elite's title).
-    if (const std::string named = uniqueName(xml); !named.empty()) monster->uniqueNameStr = named;
-    monster->mapX = x;
-    monster->mapY = y;
-    return monster;
+    if (const std::string named = uniqueName(xml); !named.empty()) made->uniqueNameStr = named;
+    if (characterFlag(xml, "questVictim")) made->questTarget();
+    made->mapX = x;
+    made->mapY = y;
+    return made;
+}
+
+// Every child is read at the chest's tile; a chest without children stands open. The
+// overworld's chest has its own colours.
+std::shared_ptr<Entity> makeChest(int x, int y, const pugi::xml_node& xml, int mapLevel,
+                                  int mapType) {
+    std::vector<std::shared_ptr<Item>> items;
+    bool childless = true;
+    for (const pugi::xml_node child : xml.children()) {
+        if (child.type() != pugi::node_element) continue;
+        childless = false;
+        if (std::strcmp(child.name(), "item") != 0) {
+            trace("skipped a chest's child on " + Map::getName(mapLevel, mapType) + " " +
+                  std::to_string(mapLevel) + ": " + elementText(child));
+            continue;
+        }
+        if (auto item = std::static_pointer_cast<Item>(makeItem(x, y, child)))
+            items.push_back(std::move(item));
+    }
+    const bool overworld = mapType == Map::AREA && mapLevel == Map::OVERWORLD;
+    return std::make_shared<Chest>(libraryClip(overworld ? "ChestColMC" : "ChestMC"),
+                                   Tile::SCALE * x + Tile::SCALE / 2, Tile::SCALE * (y + 1.0),
+                                   std::move(items), childless);
 }
 
 // Stored portals come back open but parked: they join the game's portals when the live
@@ -222,6 +264,18 @@ std::string Content::portalRecordProblem(const Amf3Value& record) {
     return exists ? "" : "target does not exist";
 }
 
+std::string Content::characterRecordProblem(const pugi::xml_node& xml) {
+    int type = 0, race = 0, level = 0;
+    if (std::strcmp(xml.name(), "character") != 0) return "not a character record";
+    if (!readInt(xml, "type", type) || !readInt(xml, "name", race) || !readInt(xml, "level", level))
+        return "missing or non-numeric attributes";
+    if (type != Character::PLAYER && type != Character::MONSTER && type != Character::MINION)
+        return "unknown type";
+    if (type != Character::MONSTER) return NOT_A_MONSTER;
+    if (race < 0 || race >= Character::RACE_TOTAL) return "race outside the race table";
+    return "";
+}
+
 bool Content::portalRecordOk(const Amf3Value& record, int mapLevel, int mapType) {
     const std::string problem = portalRecordProblem(record);
     if (problem.empty()) return true;
@@ -241,6 +295,8 @@ std::shared_ptr<Entity> Content::XMLToEntity(int x, int y, const Amf3Value& reco
         made = makePortal(x, y, xml, mapLevel, mapType);
     } else if (std::strcmp(xml.name(), "character") == 0) {
         made = makeCharacter(x, y, xml);
+    } else if (std::strcmp(xml.name(), "chest") == 0) {
+        made = makeChest(x, y, xml, mapLevel, mapType);
     }
     if (made) made->mapZ = Map::ENTITIES;
     return made;

@@ -52,7 +52,10 @@ Map::Plan Map::planOf(Content& run) {
             [c](int l, int t) { return c->getSecrets(l, t); },
             [c](int l, int t) { return c->getCleared(l, t); },
             [c](int l, int t) { return c->getPortals(l, t); },
-            [c](int l, int t) { return c->getAltars(l, t); }};
+            [c](int l, int t) { return c->getAltars(l, t); },
+            [c](Map& m) {
+                return c->populateLevel(m.type, m.level, *m.bitmap, m.layers, Map::random);
+            }};
 }
 
 Map::Map(int level, int type) : level(level), type(type) {
@@ -128,9 +131,16 @@ void Map::convertMapBitmap() {
     layers = {std::move(built.background), std::move(built.blocks), std::move(entities)};
 }
 
-// Monsters, chests and quest gems arrive with the level's population; the step keeps its
-// place in the order. Not built yet.
-void Map::populate() {}
+// The stored monsters, chests and quest gems, or in the areas the loose items and the
+// overworld's chest.
+void Map::populate() {
+    const Plan run = currentPlan();
+    if (run.populate) {
+        completionCount += run.populate(*this);
+        return;
+    }
+    completionCount += Content::placeLevelRecords({}, type, level, *bitmap, layers, random).count;
+}
 
 // The fixed hall the areas and the test bed start from: the area's layout, and tile layers
 // with rock on the outer ring and open floor inside it.

@@ -70,6 +70,9 @@ class Map {
         // The stored portal records of a level (a list); none when unset.
         std::function<Amf3Value(int level, int type)> getPortals;
         std::function<int(int level, int type)> getAltars;
+        // Places the level's stored content and returns what counts toward clearing it;
+        // unset, the level gets no stored content (its rooms are still shuffled).
+        std::function<int(Map& map)> populate = nullptr;
     };
     static Plan plan;
     static Plan currentPlan();
@@ -150,6 +153,8 @@ class Map {
     void setPortal(int x, int y, const Amf3Value& record);
     // What the underworld's water does to what touches it.
     static void underworldWaterCallback(Entity& colliderEntity);
+    // Parks an object of assembly in a cell of an entity layer, beside what the cell holds.
+    static void parkIn(TileGrid& entities, const std::shared_ptr<Entity>& e, int x, int y);
     // Puts a thing into a cell of the entity layer beside what the cell holds.
     void addToEntityLayer(const MapCell::Thing& thing, int x, int y);
     // The layout restarts after an access point found no cell.

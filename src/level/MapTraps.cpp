@@ -53,7 +53,7 @@ const MapCell& Map::getValue(int x, int y, int layer) const {
     return layers[static_cast<size_t>(layer)][static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
-// No step of assembly calls this yet; the level's population and the debug menus will.
+// No step of assembly calls this; the debug menus will.
 // The monster waits parked in the cell, as the other objects of assembly do.
 void Map::createCharacter(int x, int y, int race, int level) {
     const Amf3Value record = Content::characterXML(-1, race, Character::MONSTER, level);
@@ -76,11 +76,15 @@ bool Map::onWallFloor(const Surface& s) const {
 // An object made by assembly waits in the entity cell of its tile, out of every list,
 // until the live window reaches it.
 void Map::park(const std::shared_ptr<Entity>& e, int x, int y) {
+    parkIn(layers[ENTITIES], e, x, y);
+}
+
+void Map::parkIn(TileGrid& entities, const std::shared_ptr<Entity>& e, int x, int y) {
     e->active = false;
     e->mapX = e->initX = x;
     e->mapY = e->initY = y;
     e->mapZ = ENTITIES;
-    addToEntityLayer(e, x, y);
+    entities[static_cast<size_t>(y)][static_cast<size_t>(x)].add(e);
 }
 
 void Map::createPitTrap(int x, int y) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +67,9 @@ class CharacterArena : public CoreFixture {
     // One fight of four pairs on the seed's first level; returns what a repeat must match.
     Outcome fight(uint32_t s) {
         Rng pick(s);
+        // The level is entered again from the seeded generator, so its own monsters repeat.
         game->random = Rng(s);
+        game->setLevel(1, Map::MAIN_DUNGEON);
         game->state = Game::GAME;
         auto rogue = game->player;
         // She watches from afar: her brain and body stay out of it.
@@ -108,6 +110,13 @@ class CharacterArena : public CoreFixture {
             }
             const double xpBefore = rogue->xp;
             double owed = 0;
+            // The level's own monsters fight the cast too: every monster that falls pays.
+            std::vector<std::shared_ptr<Character>> monstersUp;
+            for (const auto& e : game->entities)
+                if (auto c = std::dynamic_pointer_cast<Character>(e);
+                    c && c->active && (c->type & Character::MONSTER) &&
+                    !std::dynamic_pointer_cast<Fighter>(c))
+                    monstersUp.push_back(c);
             std::vector<int> deathsBefore;
             for (auto& f : fighters)
                 deathsBefore.push_back(f->deaths);
@@ -133,6 +142,8 @@ class CharacterArena : public CoreFixture {
                 }
                 EXPECT_FALSE(f->hurtWhileUntouchable) << "seed " << s;
             }
+            for (const auto& c : monstersUp)
+                if (!c->active) owed += c->xpReward * (c->rank + 1);
             EXPECT_NEAR(rogue->xp - xpBefore, owed, 1e-9) << "seed " << s;
             out.deaths = 0;
             for (auto& f : fighters)

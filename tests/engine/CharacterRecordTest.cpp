@@ -124,7 +124,8 @@ TEST_F(CharacterRecord, AMonsterComesBackAsItWasWritten) {
     EXPECT_TRUE(traces.empty());
 }
 
-// A damaged record still gives its monster, read with a trace line for each fault.
+// A damaged record gives its monster when its race and type can be read, with a trace line
+// for each fault; otherwise it is skipped with one.
 TEST_F(CharacterRecord, DamagedRecordsAreClampedOrDefaultedWithATrace) {
     struct Case {
         const char* xml;
@@ -136,14 +137,19 @@ TEST_F(CharacterRecord, DamagedRecordsAreClampedOrDefaultedWithATrace) {
     const Case cases[] = {
         {R"(<character characterNum="3" name="4" type="2" level="5" rank="1" questVictim="false"/>)",
          true, 4, 5, 1, 3, false, 0},
-        {R"(<character name="99" type="2" level="5"/>)", true, 22, 5, 0, -1, false, 1},
-        {R"(<character name="-4" type="2" level="50" rank="7"/>)", true, 0, 20, 2, -1, false, 3},
-        {R"(<character name="3" type="2" level="-2" rank="-1"/>)", true, 3, 0, 0, -1, false, 2},
-        {R"(<character name="orc" type="2" level="2.5" rank="x" characterNum=""/>)", true, 0, 0, 0,
-         -1, false, 4},
-        {R"(<character name="3" type="77" level="1" questVictim="yes"/>)", true, 3, 1, 0, -1, false,
-         2},
-        {R"(<character name="3" type="oops" questVictim="true"/>)", true, 3, 0, 0, -1, true, 1},
+        // a race, type or number the record cannot be read by: skipped, with its trace
+        {R"(<character name="99" type="2" level="5"/>)", false, 0, 0, 0, 0, false, 1},
+        {R"(<character name="-4" type="2" level="50" rank="7"/>)", false, 0, 0, 0, 0, false, 1},
+        {R"(<character name="orc" type="2" level="2.5" rank="x" characterNum=""/>)", false, 0, 0, 0,
+         0, false, 1},
+        {R"(<character name="3" type="77" level="1" questVictim="yes"/>)", false, 0, 0, 0, 0, false,
+         1},
+        {R"(<character name="3" type="oops" questVictim="true"/>)", false, 0, 0, 0, 0, false, 1},
+        // levels and ranks out of range are clamped, a bad flag defaulted, each traced
+        // (a level below the plan's -1 is clamped there, then the stats' own floor of 0 says so)
+        {R"(<character name="3" type="2" level="-2" rank="-1"/>)", true, 3, 0, 0, -1, false, 3},
+        {R"(<character name="3" type="2" level="50" rank="7" questVictim="yes"/>)", true, 3, 20, 2,
+         -1, false, 3},
         // other types are not the level content's to make
         {R"(<character name="3" type="1" level="1"/>)", false, 0, 0, 0, 0, false, 0},
         {R"(<character name="3" type="4" level="1"/>)", false, 0, 0, 0, 0, false, 0},
@@ -152,7 +158,8 @@ TEST_F(CharacterRecord, DamagedRecordsAreClampedOrDefaultedWithATrace) {
         traces.clear();
         auto back = readBack(parse(c.xml));
         ASSERT_EQ(back != nullptr, c.made) << c.xml;
-        EXPECT_EQ(traces.size(), c.traceLines) << c.xml;
+        EXPECT_EQ(traces.size(), c.traceLines)
+            << c.xml << " " << (traces.empty() ? "" : traces.back());
         if (!back) continue;
         EXPECT_EQ(back->name, c.race) << c.xml;
         EXPECT_EQ(back->level, c.level) << c.xml;

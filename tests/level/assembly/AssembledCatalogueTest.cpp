@@ -1,5 +1,6 @@
 // The assembled catalogue: the golden table's levels built whole by the level model, with
-// a few stored portals and altars each and the player coming down the stairs, written as
+// a few stored portals, altars, monsters, chests and quest gems each and the player coming
+// down the stairs, written as
 // the layout's hash (which must equal the layout catalogue's), the tile layers, the
 // backdrop, the access cells, the counts, where the run's generator ends and the entity
 // layer as canonical text; the general generator is seeded per level. A
@@ -53,6 +54,22 @@ std::map<std::string, std::string> layoutHashes() {
     return out;
 }
 
+// A few stored monsters of several families, chests and quest gems for each level.
+Content::LevelRecords storedContent(const LevelCase& c) {
+    const int races[] = {Character::KOBOLD, Character::DROW, Character::NAGA, Character::WRAITH,
+                         Character::GOBLIN};
+    Content::LevelRecords r;
+    const int monsters = 2 + static_cast<int>(c.seed % 4) + c.level % 3;
+    for (int i = 0; i < monsters; ++i)
+        r.monsters.push_back(Content::characterXML(i + 1, races[i % 5], Character::MONSTER, 1));
+    for (int i = 0; i <= static_cast<int>(c.seed % 2); ++i)
+        r.chests.push_back(Amf3Value::parseXml("<chest><item name=\"" + std::to_string(i) +
+                                               "\" type=\"2\" level=\"0\"/></chest>"));
+    r.questGems = c.level % 2;
+    r.xp = 10;
+    return r;
+}
+
 class AssembledCatalogue : public CoreFixture {
   protected:
     void SetUp() override {
@@ -80,6 +97,7 @@ class AssembledCatalogue : public CoreFixture {
         const int portals = static_cast<int>((c.seed + static_cast<uint32_t>(c.level)) % 3);
         for (int i = 0; i < portals; ++i)
             plan.portals.push(Content::portalXML(Portal::PORTAL, 40 + i, Map::MAIN_DUNGEON));
+        plan.records = storedContent(c);
         Map::plan = plan.plan();
         // The pocket dungeon's size comes from the level it was opened in.
         const int level = c.type == Map::ITEM_DUNGEON ? (c.level - 1) * 10 + 5 : c.level;

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Library.h"
 #include "MapFixture.h"
+#include "UserData.h"
 #include "engine/Altar.h"
 #include "engine/ChaosWall.h"
 #include "engine/Item.h"
@@ -98,15 +100,18 @@ inline void checkCrittersAndTorches(const Map& m, const std::string& what, Tally
 }
 
 // Everything placed waits parked in the cell of its own tile, out of every list; the
-// count to clear is the pits, secret walls and traps placed, and nothing once cleared.
+// count to clear is the pits, secret walls, traps, monsters, chests and quest gems placed
+// (the boss, kept aside, too), and nothing once cleared.
 inline void checkParkedAndCounted(const Map& m, const std::string& what, Tally& t) {
     eachObject(m, [&](const Entity& o, int x, int y) {
         EXPECT_FALSE(o.active) << what;
         EXPECT_EQ(o.mapX, x) << what;
         EXPECT_EQ(o.mapY, y) << what;
         EXPECT_EQ(o.mapZ, Map::ENTITIES) << what;
-        // Only the key parks itself, as every item does.
-        EXPECT_EQ(o.free, dynamic_cast<const Item*>(&o) != nullptr) << what;
+        // Items (the key among them) and monsters park themselves.
+        EXPECT_EQ(o.free,
+                  dynamic_cast<const Item*>(&o) != nullptr || dynamic_cast<const Monster*>(&o))
+            << what;
         if (dynamic_cast<const Altar*>(&o)) ++t.altars;
         const auto* w = dynamic_cast<const ChaosWall*>(&o);
         // Chaos walls alone leave the pool as it is; the areas place at fixed cells, not
@@ -122,7 +127,12 @@ inline void checkParkedAndCounted(const Map& m, const std::string& what, Tally& 
         EXPECT_EQ(pixel(m, x, y), MapBitmap::EMPTY) << what;
         EXPECT_EQ(ChaosWall::chaosWalls[y][x].lock().get(), w) << what;
     });
-    EXPECT_EQ(m.completionCount, m.cleared ? 0 : countHazards(m)) << what;
+    const Amf3Value& balrog = std::as_const(UserData::gameState)["balrog"];
+    // The boss waits on its level of a run's plan; a stand-in plan has none.
+    const bool boss = Map::currentPlan().populate && m.type == Map::MAIN_DUNGEON &&
+                      balrog.isObject() && balrog["mapLevel"].toInt() == m.level &&
+                      balrog["xml"].isXml();
+    EXPECT_EQ(m.completionCount, m.cleared ? 0 : countHazards(m) + (boss ? 1 : 0)) << what;
     EXPECT_EQ(m.completionTotal, m.completionCount) << what;
 }
 

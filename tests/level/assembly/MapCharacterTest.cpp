@@ -1,8 +1,8 @@
-// Monsters put into an entity cell from a character record: nothing in assembly does it
-// yet, so the calls are made here directly.
+// Monsters put into an entity cell from a character record, as the debug menus will.
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
+#include "engine/Balrog.h"
 #include "engine/Item.h"
 #include "engine/Monster.h"
 #include "level/Content.h"
@@ -13,8 +13,8 @@ class MapCharacter : public MapTest {
   protected:
     void SetUp() override {
         MapTest::SetUp();
-        // monsters are made with their race's stats
         Character::decodeStats();
+        Item::decodeStats();
         use(plan);
     }
     RecordingPlan plan;
@@ -41,9 +41,9 @@ TEST_F(MapCharacter, MonsterWaitsParkedInItsCell) {
     const MapCell& cell = m.getValue(4, 5, Map::ENTITIES);
     ASSERT_TRUE(cell.isList());
     EXPECT_EQ(cell.list().size(), 2u);
-    // The demon boss is not made from a record yet: the cell stays as it was.
+    // The demon boss's record makes the boss.
     m.createCharacter(7, 5, Character::BALROG, 20);
-    EXPECT_TRUE(m.getValue(7, 5, Map::ENTITIES).empty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<Balrog>(m.getValue(7, 5, Map::ENTITIES).object()));
 }
 
 // Only monster records give an object; a monster keeps its record's rank, number and loot.

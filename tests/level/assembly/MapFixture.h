@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/MapTileConverter.h"
 #include "engine/Stone.h"
 #include "engine/Trap.h"
+#include "level/Content.h"
 #include "level/Map.h"
 #include "level/MapBitmap.h"
 #include "level/assembly/LevelText.h"
@@ -30,6 +32,8 @@ struct RecordingPlan {
     std::vector<std::string> log;
     // The state of Map::random when the traps counter was asked.
     std::vector<uint32_t> stateAtTraps;
+    // The stored content every level is given to place; none unless set.
+    std::optional<Content::LevelRecords> records;
 
     Map::Plan plan() {
         return {[this](int l, int t) {
@@ -60,7 +64,15 @@ struct RecordingPlan {
                 [this](int l, int t) {
                     log.push_back("altars " + std::to_string(l) + " " + std::to_string(t));
                     return altars;
-                }};
+                },
+                records ? std::function<int(Map&)>([this](Map& m) {
+                    log.push_back("populate " + std::to_string(m.level) + " " +
+                                  std::to_string(m.type));
+                    return Content::placeLevelRecords(*records, m.type, m.level, *m.bitmap,
+                                                      m.layers, Map::random)
+                        .count;
+                })
+                        : nullptr};
     }
     bool asked(const std::string& prefix) const {
         for (const std::string& line : log)
@@ -124,8 +136,8 @@ inline std::string layersText(const Map& m) {
 }
 
 // The things of the entity layer that count toward clearing the level: traps, pits
-// included, and secret walls.
-inline int countHazards(const Map& m) {
+// included, and secret walls; with `content`, the placed monsters, chests and quest gems too.
+inline int countHazards(const Map& m, bool content = true) {
     int n = 0;
     for (const auto& row : m.layers[Map::ENTITIES])
         for (const MapCell& cell : row)
@@ -135,6 +147,12 @@ inline int countHazards(const Map& m) {
                 if (dynamic_cast<const Trap*>(e->get())) ++n;
                 const auto* s = dynamic_cast<const Stone*>(e->get());
                 if (s && s->name == Stone::SECRET_WALL) ++n;
+                // The areas' chest and loose items count for nothing.
+                if (!content || m.type == Map::AREA) continue;
+                const auto* gem = dynamic_cast<const Item*>(e->get());
+                if (dynamic_cast<const Monster*>(e->get()) ||
+                    dynamic_cast<const Chest*>(e->get()) || (gem && gem->type == Item::QUEST_GEM))
+                    ++n;
             }
     return n;
 }

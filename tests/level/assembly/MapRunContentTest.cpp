@@ -62,8 +62,10 @@ TEST_F(MapRunContent, StoredCountsSteerTheLevel) {
         ASSERT_EQ(c.getSecrets(level, Map::MAIN_DUNGEON), 0);
         Map after(level, Map::MAIN_DUNGEON);
         secretsAfter += countCode(after.bitmap->bitmapData, MapBitmap::SECRET);
-        EXPECT_EQ(after.completionCount, countHazards(after)) << level;
-        EXPECT_LE(after.completionCount, c.getTraps(level, Map::MAIN_DUNGEON)) << level;
+        // The boss counts on its level, kept aside from the layer.
+        const bool boss = c.gameState["balrog"]["mapLevel"].toInt() == level;
+        EXPECT_EQ(after.completionCount, countHazards(after) + (boss ? 1 : 0)) << level;
+        EXPECT_LE(countHazards(after, false), c.getTraps(level, Map::MAIN_DUNGEON)) << level;
 
         c.clearLevel(level, Map::MAIN_DUNGEON);
         Map cleared(level, Map::MAIN_DUNGEON);
