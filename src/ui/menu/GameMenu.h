@@ -14,6 +14,10 @@
 // the key rebinding lists and the reset.
 class GameMenu : public Menu {
   public:
+    // the states of the shoot/throw toggles
+    static constexpr int SHOOT = 0;
+    static constexpr int THROW = 1;
+
     std::shared_ptr<MenuList> trunk;
     std::shared_ptr<MenuInputList> seedInputList;
     std::shared_ptr<MenuOption> debugOption;
