@@ -171,7 +171,7 @@ TEST_F(CharacterShoot, BouncesByWhatIsThrown) {
     }
 }
 
-TEST_F(CharacterShoot, AThrownChakramSpinsAndRestsAgainWhenCaught) {
+TEST_F(CharacterShoot, ThrownClipsSpinOrLungeAndRestAgainWhenCaught) {
     auto chakram = carried(Item::CHAKRAM, Item::WEAPON);
     auto* clip = dynamic_cast<ItemClip*>(chakram->gfx.get());
     ASSERT_NE(clip, nullptr);
@@ -183,6 +183,15 @@ TEST_F(CharacterShoot, AThrownChakramSpinsAndRestsAgainWhenCaught) {
     EXPECT_EQ(rogue().throwable, chakram);
     EXPECT_FALSE(clip->gfx->isPlaying());
     EXPECT_EQ(clip->gfx->currentFrame(), 1);
+
+    auto leech = carried(Item::LEECH_WEAPON, Item::WEAPON);
+    auto* leechClip = dynamic_cast<ItemClip*>(leech->gfx.get());
+    ASSERT_NE(leechClip, nullptr);
+    rogue().unequip(chakram);
+    rogue().equip(leech, true);
+    rogue().attackCount = 1;
+    ASSERT_TRUE(rogue().shoot(MissileCreator::ITEM));
+    EXPECT_EQ(leechClip->gfx->currentLabel(), "lunge") << "a leech flies in its lunge";
 }
 
 TEST_F(CharacterShoot, RuneShotsAreAlchemicalForHealXpAndChaos) {
