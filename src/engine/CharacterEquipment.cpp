@@ -118,7 +118,8 @@ void Character::setEquipmentGfxLayers() {
             clip->addChild(bannerGfx);
         else
             clip->addChildAt(bannerGfx, 0);
-        banner->gotoAndStop(std::string(climbing ? "climb" : "idle"));
+        const char* label = climbing ? "climb" : "idle";
+        if (banner->currentLabel() != label) banner->gotoAndStop(std::string(label));
     }
     holdLayersOnFrameChange();
 }
