@@ -14,6 +14,7 @@
 #include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
+#include "level/MapBitmap.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
 #include "runtime/Bitmap.h"
@@ -48,6 +49,7 @@ void Game::setLevel(int level, int type) {
     Brain::voiceCount = Brain::VOICE_DELAY + static_cast<int>(random.range(30));
 
     map = std::make_shared<Map>(level, type);
+    if (map->bitmap) Brain::initMapGraph(map->bitmap->bitmapData, map->stairsDown);
     if (renderer) renderer->enterLevel(*map);
 
     openTileLayers();

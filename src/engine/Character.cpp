@@ -156,19 +156,20 @@ void Character::applyAttachedEffects() {
         if (!e) continue;
         switch (e->name) {
         case Effect::THORNS:
-            thorns += Effect::THORNS_PER_LEVEL * e->level;
+            // Worn thorns act through their item.
+            if (e->source != Effect::ARMOUR) thorns += Effect::THORNS_PER_LEVEL * e->level;
             break;
         case Effect::SLOW:
-            speedModifier -= 0.025 * e->level;
-            attackSpeedModifier -= 0.025 * e->level;
+            speedModifier -= Effect::SLOW_PER_LEVEL * e->level;
+            attackSpeedModifier -= Effect::SLOW_PER_LEVEL * e->level;
             break;
         case Effect::HASTE:
-            speedModifier += 0.05 * e->level;
-            attackSpeedModifier += 0.05 * e->level;
+            speedModifier += Effect::HASTE_PER_LEVEL * e->level;
+            attackSpeedModifier += Effect::HASTE_PER_LEVEL * e->level;
             break;
         case Effect::PROTECTION:
-            endurance += 0.025 * e->level;
-            protectionModifier -= 0.025 * e->level;
+            endurance += Effect::PROTECTION_PER_LEVEL * e->level;
+            protectionModifier -= Effect::PROTECTION_PER_LEVEL * e->level;
             break;
         case Effect::UNDEAD: {
             // The eaten rune steps in the run's list while it has an undead to act on.
@@ -206,8 +207,10 @@ void Character::createRacialEffect() {
     }
     racialEffect.reset();
     if (effectName < 0) return;
-    racialEffect = std::make_shared<Effect>(effectName, effectLevel, Effect::ARMOUR);
-    racialEffect->count = 0;
+    racialEffect = std::make_shared<Effect>(effectName, effectLevel, Effect::ARMOUR, false);
+    // Bound to its character once one owns it (the constructor's recomputation runs before).
+    if (auto self = std::static_pointer_cast<Character>(weak_from_this().lock()))
+        racialEffect->apply(self, 0, true);
 }
 
 void Character::setSpecialAttack() {
@@ -245,15 +248,6 @@ void Character::createUniqueNameStr() {
     if (list.empty()) return;
     const auto& pick = list[static_cast<size_t>(game->random.rangeInt(double(list.size())))];
     if (pick.is_string()) uniqueNameStr = pick.get<std::string>();
-}
-
-void Character::remove() {
-    for (auto& e : effects) {
-        e->active = false;
-        effectsBuffer.push_back(e);
-    }
-    effects.clear();
-    ColliderEntity::remove();
 }
 
 std::string Character::nameToString() const {

@@ -12,8 +12,10 @@
 
 class Amf3Value;
 class Brain;
+class CollisionWorld;
 class Effect;
 class Item;
+class Point;
 class Portal;
 struct MissileLaunch;
 
@@ -227,6 +229,8 @@ class Character : public ColliderEntity {
     // tile manager, the level entry or the end of a walk-in adds it.
     Character(std::shared_ptr<DisplayObject> gfx, double x, double y, int name, int type, int level,
               bool addToEntities = true);
+    // The body's callbacks name this character: they are cut when it goes.
+    ~Character() override;
 
     // --- movement and states (CharacterMove.cpp) ---
     // Width from the race table, height from the graphic's bounds; a wall walker gets a
@@ -241,6 +245,9 @@ class Character : public ColliderEntity {
     void enterLevel(const std::shared_ptr<Portal>& portal, int dir = RIGHT);
     // A wraith, or an elite banshee.
     static bool isWallWalker(int race, int rank);
+    // Names this character as its body's owner. A body made in the constructor cannot name
+    // it yet, so main does it on the first frame; code that meets a character earlier calls it.
+    void ownCollider();
 
     // --- melee, to-hit and damage (CharacterCombat.cpp) ---
     // The hit bits of one attack; without an item the hand of the current lunge is used.
@@ -267,6 +274,10 @@ class Character : public ColliderEntity {
     void racialAttack(Character& target, int hitResult);
     virtual void changeName(int name, std::shared_ptr<DisplayObject> gfx = nullptr);
     void questTarget();
+    // The race a curse or a form theft gives: into a worn face while it is worn, else at once.
+    void takeCursedRace(int race);
+    // Heard at a nymph's tile when it steals.
+    static inline const std::string THEFT_SOUND = "pickUp";
 
     // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
     virtual Amf3Value toXML() const;
@@ -364,6 +375,43 @@ class Character : public ColliderEntity {
     void takeOffFirstEffect(bool buffer);
     // This character's own owner, or null when nothing shares it.
     std::shared_ptr<Character> self();
+    // The steps of move and main (CharacterMove.cpp).
+    void walkStep(double m);
+    void grabLadder();
+    void passLedges();
+    void strikeByWalking();
+    void climbStep(double m);
+    void stunStep();
+    void smitedStep();
+    void lungeStep(double m);
+    std::shared_ptr<Character> backStrikeTarget(double m) const;
+    void quickenStep();
+    void strikeBolt(double startX, double startY, bool rightBolt);
+    void enterStep();
+    void finishEntering();
+    void testDarkness();
+    void tintForInfravision();
+    bool standsOnLedge() const;
+    // The enemy owning the collider on one side, if any.
+    std::shared_ptr<Character> enemyAt(const std::weak_ptr<Collider>& contact) const;
+
+    // The steps of render (CharacterRender.cpp).
+    void placeClip();
+    void faceLooking();
+    void drawTent();
+    void countWalk();
+    void showPoseFrame();
+    const char* poseLabel() const;
+    void fadeIn();
+    void placeWeapon();
+    void placeThrowable();
+    void showHeld(DisplayObject& held, const Point& hand, const Point* otherHand) const;
+    void placeArmour();
+    void showBanner();
+    void drawClip();
+    void drawOverlays();
+    void twinkle();
+    bool backLunge() const { return state == LUNGING && lungeState == LUNGE_BACK; }
 
     // --- equipment and shooting steps (CharacterEquipment.cpp) ---
     // The clip whose frames restack the worn graphics on arrival.
@@ -377,7 +425,6 @@ class Character : public ColliderEntity {
     void loadAmmunition(MissileLaunch& launch);
     void shotSound(MissileLaunch& launch) const;
     void aimLaunch(MissileLaunch& launch);
-    int firingTeam() const;
     // The darkness overlay for the rogue, the sight border for anyone else.
     void showInfravision();
 
@@ -399,6 +446,20 @@ class Character : public ColliderEntity {
     void createRacialEffect();
     void setSpecialAttack();
     void putOnEquipment(const Equipment& kept);
+
+    // racial attacks and race change (CharacterRace.cpp)
+    bool racialPowerStrikes(int hitResult);
+    // A rune at this character's level, thrown at the target.
+    void castOn(Character& target, int rune);
+    void steal(Character& target);
+    void werewolfCurse(Character& target);
+    void stealForm(Character& target);
+    void drainLevel(Character& target);
+    // The polymorph sound and rising sparks of a race change.
+    void raceChangeShow();
+    void rebuildCollider(int oldRace);
+    bool strandedAfterWalls(const CollisionWorld& world) const;
+    void keepHealthShare();
 
     // A number of the race table for this race: column, then the race's entry.
     double column(const char* name) const;

@@ -243,15 +243,7 @@ void Character::aimLaunch(MissileLaunch& launch) {
     launch.dy = 0;
     launch.speed = MISSILE_SPEED;
     launch.ignore = missileIgnore;
-    launch.firingTeam = firingTeam();
-}
-
-// The missile bits of the brain's side, which the brains watch for as danger.
-int Character::firingTeam() const {
-    if (!brain) return 0;
-    if (brain->allegiance == Brain::PLAYER) return Collider::PLAYER_MISSILE;
-    if (brain->allegiance == Brain::MONSTER) return Collider::MONSTER_MISSILE;
-    return 0;
+    launch.firingTeam = brain ? brain->firingTeam : 0;
 }
 
 void Character::catchThrowable(const std::shared_ptr<Item>& item) {

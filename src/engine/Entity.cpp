@@ -22,6 +22,10 @@ void Entity::addToGame() {
 }
 
 void Entity::render() {
+    drawGfx();
+}
+
+void Entity::drawGfx(const Rectangle* clip) {
     if (!gfx || !renderer || !renderer->bitmapData || !renderer->bitmap) return;
     matrix = gfx->localMatrix();
     matrix.tx -= renderer->bitmap->x;
@@ -29,7 +33,7 @@ void Entity::render() {
     // The picture's alpha is part of its colour transform, as on the display list.
     ColorTransform shown = gfx->colorTransform;
     shown.alphaMultiplier *= gfx->alpha;
-    renderer->bitmapData->draw(*gfx, matrix, shown);
+    renderer->bitmapData->draw(*gfx, matrix, shown, 0, clip);
 }
 
 void Entity::remove() {

@@ -7,6 +7,7 @@
 #include "geom/Tile.h"
 #include "level/TileLayerBuilder.h"
 #include "runtime/Matrix.h"
+#include "runtime/Rectangle.h"
 
 class Game;
 class Renderer;
@@ -57,6 +58,8 @@ class Entity : public std::enable_shared_from_this<Entity> {
     virtual void main() {}
     // Draws gfx into the screen bitmap, shifted by the bitmap's place in the canvas.
     virtual void render();
+    // What render does, drawn only inside clip (screen bitmap pixels) when one is given.
+    void drawGfx(const Rectangle* clip = nullptr);
     virtual void unpause() {}
     // Parks a live object in its stored cell; a parked or dead object stays where it is.
     virtual void remove();

@@ -159,11 +159,7 @@ void Minion::setMultiplayer() {
     std::shared_ptr<Character> leader = game ? game->player : nullptr;
     auto* m = menu();
     if (game && game->multiplayer) {
-        auto keys = std::make_shared<PlayerBrain>();
-        keys->char_ = this;
-        keys->allegiance = Brain::PLAYER;
-        keys->leader = leader;
-        brain = keys;
+        brain = std::make_shared<PlayerBrain>(this, leader);
         canMenuAction = attackCount >= 1;
         if (canMenuAction) unlockMenuActions();
         if (m && m->minionJumpOption) m->minionJumpOption->active = canJump;

@@ -23,6 +23,10 @@ MinionClone::MinionClone(std::shared_ptr<DisplayObject> g, double x, double y, i
 std::shared_ptr<MinionClone> MinionClone::make(std::shared_ptr<DisplayObject> g, double x, double y,
                                                int race, int t, int l) {
     auto clone = std::make_shared<MinionClone>(std::move(g), x, y, race, t, l);
+    // The party's size widens how far the clone keeps from her.
+    const double n = static_cast<double>(Brain::playerCharacters.size());
+    clone->brain->followChaseEdgeSq = Brain::FOLLOW_CHASE_EDGE * Brain::FOLLOW_CHASE_EDGE * n;
+    clone->brain->followFleeEdgeSq = Brain::FOLLOW_FLEE_EDGE * Brain::FOLLOW_FLEE_EDGE * n;
     Brain::playerCharacters.push_back(clone);
     return clone;
 }

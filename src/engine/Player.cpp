@@ -96,9 +96,7 @@ Player::Player(std::shared_ptr<DisplayObject> mc, double x, double y)
     light = DEFAULT_LIGHT_RADIUS;
     xp = 0;
     if (game && game->playerXpBar) game->playerXpBar->setValue(0, 1);
-    brain = std::make_shared<PlayerBrain>();
-    brain->char_ = this;
-    brain->allegiance = Brain::PLAYER;
+    brain = std::make_shared<PlayerBrain>(this);
 }
 
 PlayerBrain* Player::playerBrain() const {
@@ -335,9 +333,7 @@ void Player::stepExitReadiness() {
 }
 
 bool Player::missileCondition() const {
-    if (indifferent) return false;
-    if (weapon && (weapon->range & Item::MISSILE)) return true;
-    return throwable && (throwable->holyState != Item::CURSE_REVEALED || undead);
+    return Minion::missileCondition(*this);
 }
 
 void Player::lockMenuActions() {

@@ -2,6 +2,7 @@
 // portals. Chests and characters come with the population of levels.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <sstream>
 
@@ -123,18 +124,57 @@ std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
     return item;
 }
 
+// A whole number of a character record: missing, it reads as the fallback; malformed or out
+// of range, it is traced and defaulted or clamped, so a damaged record still gives a monster.
+int characterInt(const pugi::xml_node& xml, const char* name, int fallback, int lo, int hi) {
+    const pugi::xml_attribute a = xml.attribute(name);
+    if (!a) return fallback;
+    int v = fallback;
+    if (!readInt(xml, name, v)) {
+        trace(std::string("character record ") + name + " \"" + a.value() +
+              "\" is not a whole number; using " + std::to_string(fallback));
+        return fallback;
+    }
+    const int kept = std::clamp(v, lo, hi);
+    if (kept != v)
+        trace(std::string("character record ") + name + " " + std::to_string(v) +
+              " out of range; using " + std::to_string(kept));
+    return kept;
+}
+
+bool characterFlag(const pugi::xml_node& xml, const char* name) {
+    const pugi::xml_attribute a = xml.attribute(name);
+    if (!a || std::strcmp(a.value(), "false") == 0) return false;
+    if (std::strcmp(a.value(), "true") == 0) return true;
+    trace(std::string("character record ") + name + " \"" + a.value() +
+          "\" is not a flag; using false");
+    return false;
+}
+
+// The stored types; anything else is a damaged monster record.
+int characterType(const pugi::xml_node& xml) {
+    const int type = characterInt(xml, "type", Character::MONSTER, INT_MIN, INT_MAX);
+    if (type == Character::PLAYER || type == Character::MONSTER || type == Character::MINION)
+        return type;
+    trace("character record type " + std::to_string(type) + " unknown; read as a monster");
+    return Character::MONSTER;
+}
+
 // Only monsters come from records: minions and the rogue are made by play. The race's
 // clip and the quest marks arrive with the level's population; the demon boss too.
 std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
-    const int race = intOr(xml, "name", 0);
-    if (intOr(xml, "type", 0) != Character::MONSTER || race == Character::BALROG) return nullptr;
+    const int race = characterInt(xml, "name", 0, 0, Character::RACE_TOTAL - 1);
+    if (characterType(xml) != Character::MONSTER || race == Character::BALROG) return nullptr;
     std::vector<std::shared_ptr<Item>> loot;
     for (const pugi::xml_node item : xml.children("item"))
         if (auto made = std::static_pointer_cast<Item>(makeItem(x, y, item)))
             loot.push_back(std::move(made));
-    auto monster = std::make_shared<Monster>(nullptr, race, intOr(xml, "level", 0), std::move(loot),
-                                             intOr(xml, "rank", Character::NORMAL));
-    monster->characterNum = intOr(xml, "characterNum", -1);
+    const int level = characterInt(xml, "level", 0, 0, Game::MAX_LEVEL);
+    const int rank =
+        characterInt(xml, "rank", Character::NORMAL, Character::NORMAL, Character::ELITE);
+    auto monster = std::make_shared<Monster>(nullptr, race, level, std::move(loot), rank);
+    monster->characterNum = characterInt(xml, "characterNum", -1, -1, INT_MAX);
+    monster->questVictim = characterFlag(xml, "questVictim");
     monster->uniqueNameStr = uniqueName(xml);
     monster->mapX = x;
     monster->mapY = y;

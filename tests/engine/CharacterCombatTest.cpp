@@ -432,9 +432,9 @@ class CountingEffect : public Effect {
   public:
     using Effect::Effect;
     static inline int applied = 0;
-    void apply(const std::shared_ptr<Character>& on, int count) override {
+    void apply(const std::shared_ptr<Character>& on, int count = -1, bool racial = false) override {
         ++applied;
-        Effect::apply(on, count);
+        Effect::apply(on, count, racial);
     }
 };
 

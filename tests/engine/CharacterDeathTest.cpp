@@ -38,9 +38,9 @@ class WatchedEffect : public Effect {
   public:
     std::vector<std::string>* log;
     WatchedEffect(int name, std::vector<std::string>* log) : Effect(name, 1, EATEN), log(log) {}
-    void apply(const std::shared_ptr<Character>& on, int count) override {
+    void apply(const std::shared_ptr<Character>& on, int count = -1, bool racial = false) override {
         log->push_back("apply " + std::to_string(name));
-        Effect::apply(on, count);
+        Effect::apply(on, count, racial);
     }
     void dismiss(bool buffer) override {
         log->push_back((buffer ? "buffer " : "dismiss ") + std::to_string(name));
@@ -219,7 +219,8 @@ TEST_F(CharacterDeath, AnUndeadEffectBringsTheMinionBackAsASkeleton) {
     const double total = minion->totalHealth;
     std::make_shared<ReturningEffect>()->apply(minion);
     minion->applyDamage(minion->health + 1, "troll");
-    EXPECT_EQ(lastLine(), shown("orc beat by troll"));
+    // The death line, then the effect's own word of the return.
+    EXPECT_NE(game->console->log.find(shown("orc beat by troll") + "\n"), std::string::npos);
     EXPECT_TRUE(minion->active);
     EXPECT_DOUBLE_EQ(minion->health, total - 1);
     EXPECT_EQ(minion->raceChanges, std::vector<int>{Character::SKELETON});

@@ -56,9 +56,9 @@ TEST_F(CharacterShoot, AnUnreadyShotIsRefusedWithoutASound) {
 TEST_F(CharacterShoot, AThrownWeaponLeavesHerHandAndInventory) {
     auto dagger = carried(Item::DAGGER, Item::WEAPON);
     rogue().equip(dagger, true);
-    rogue().looking = Character::LEFT;
     rogue().canMenuAction = true;
     rogue().brain = std::make_shared<Brain>(&rogue(), Brain::PLAYER);
+    rogue().looking = Character::LEFT; // a new brain faces at random
     rogue().missileIgnore = Collider::LADDER | Collider::PLAYER_MISSILE;
     const Collider& body = *rogue().collider;
 
@@ -97,6 +97,7 @@ TEST_F(CharacterShoot, AMonstersThrowLeavesItsLootAndAMissileWeaponStaysInHand) 
     auto dagger = item(Item::DAGGER, Item::WEAPON);
     orc->loot.push_back(dagger);
     orc->equip(dagger, true);
+    orc->looking = Character::RIGHT;
     ASSERT_TRUE(orc->shoot(MissileCreator::ITEM));
     EXPECT_TRUE(orc->loot.empty());
     EXPECT_EQ(dagger->autoEquip, Character::MONSTER);

@@ -291,7 +291,11 @@ TEST_F(CharacterStats, RacialEffectByRaceAndRank) {
         EXPECT_EQ(ch->racialEffect->name, c.effect) << c.race;
         EXPECT_EQ(ch->racialEffect->level, c.effectLevel) << c.race;
         EXPECT_EQ(ch->racialEffect->source, Effect::ARMOUR);
-        EXPECT_EQ(ch->racialEffect->count, 0);
+        // applied to its character at once: a periodic power waits for its first trigger
+        const int firstDelay = c.effect == Effect::HEAL ? 0 : (21 - c.effectLevel) * 30;
+        EXPECT_EQ(ch->racialEffect->count, firstDelay) << c.race;
+        EXPECT_EQ(ch->racialEffect->target.lock(), ch) << c.race;
+        EXPECT_FALSE(ch->racialEffect->consolePrint);
         EXPECT_TRUE(ch->effects.empty());
     }
     EXPECT_TRUE(game->effects.empty());

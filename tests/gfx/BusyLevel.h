@@ -36,6 +36,22 @@ class ClipEntity : public Entity {
     }
 };
 
+// The root object on the stage in play, a main-dungeon level entered as the game enters it.
+inline std::unique_ptr<Game> playOn(Stage& stage, int level) {
+    Game::ONLINE = false;
+    Game::trace = nullptr;
+    Key::resetForTests();
+    auto game = std::make_unique<Game>();
+    stage.addChild(game->root);
+    game->addedToStage();
+    // as the app's entry does: the stage is the 320 x 240 view itself
+    game->root->scaleX = game->root->scaleY = 1;
+    game->onFocus();
+    game->state = Game::GAME;
+    game->setLevel(level, Map::MAIN_DUNGEON);
+    return game;
+}
+
 struct Scene {
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     std::unique_ptr<Game> game;
@@ -47,17 +63,7 @@ struct Scene {
     double lo = 200, hi = 420;
 
     explicit Scene(int level = 8) {
-        Game::ONLINE = false;
-        Game::trace = nullptr;
-        Key::resetForTests();
-        game = std::make_unique<Game>();
-        stage->addChild(game->root);
-        game->addedToStage();
-        // as the app's entry does: the stage is the 320 x 240 view itself
-        game->root->scaleX = game->root->scaleY = 1;
-        game->onFocus();
-        game->state = Game::GAME;
-        game->setLevel(level, Map::MAIN_DUNGEON);
+        game = playOn(*stage, level);
         renderer = Game::renderer.get();
         Map& map = *game->map;
         addCharacters(map);
