@@ -147,8 +147,11 @@ class Restacking : public CharacterEquipment {
         CharacterEquipment::SetUp();
         orc = monster();
         std::vector<MovieClip::Frame> frames(2);
-        frames[0].children.push_back(bodies[0]);
-        frames[1].children.push_back(bodies[1]);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frames[i].children.push_back(bodies[i]);
+            // both hands have their points, so drawing restacks only when asked
+            frames[i].points = {{"weapon", Point(4, -8)}, {"throwable", Point(-4, -8)}};
+        }
         clip =
             std::make_shared<MovieClip>(frames, std::vector<FrameLabel>{{"idle", 1}, {"lunge", 2}});
         clip->gotoAndStop(1);
@@ -245,6 +248,25 @@ TEST_F(Restacking, WhatLiesBeneathStaysBeneathTheBodyThroughFrameChanges) {
     orc->gfx = std::make_shared<Sprite>();
     clip->gotoAndStop(1);
     EXPECT_GT(clip->getChildIndex(amulet->gfx.get()), clip->getChildIndex(body()));
+}
+
+TEST_F(Restacking, TheBodyStaysOverWhatLiesBeneathAsItsDrawingChangesPose) {
+    if (!Game::renderer->bitmap) Game::renderer->createRenderLayers(nullptr);
+    auto amulet = item(Item::YENDOR, Item::ARMOUR);
+    orc->equip(amulet);
+    orc->setEquipmentGfxLayers();
+    // no restack asked for this frame: only the pose changes
+    game->frameCount = 5;
+    orc->equipmentGfxLayerUpdateCount = 4;
+    for (int state : {Character::LUNGING, Character::WALKING, Character::LUNGING}) {
+        orc->state = state;
+        orc->render();
+        EXPECT_EQ(clip->currentLabel(), state == Character::LUNGING ? "lunge" : "idle");
+        const int atBody = clip->getChildIndex(body());
+        EXPECT_LT(clip->getChildIndex(amulet->gfx.get()), atBody) << state;
+        EXPECT_LT(clip->getChildIndex(dagger->gfx.get()), atBody) << state;
+        EXPECT_GT(clip->getChildIndex(bow->gfx.get()), atBody) << state;
+    }
 }
 
 TEST_F(Restacking, RequestsAreMarkedByFrameNumber) {
