@@ -397,6 +397,15 @@ TEST_F(CharacterEquipment, HerMissileCommandFollowsWhatSheHolds) {
     rogue.unequip(bow);
     rogue.equip(cursed);
     EXPECT_EQ(cursed->holyState, Item::CURSE_REVEALED) << "putting it on reveals the curse";
+
+    // a change of race with a throwable in hand names the command "throw"
+    rogue.unequip(cursed);
+    rogue.equip(dagger, true);
+    toggle->setState(GameMenu::SHOOT);
+    toggle->active = false;
+    rogue.changeName(Character::ROGUE);
+    EXPECT_TRUE(toggle->active);
+    EXPECT_EQ(toggle->name, "throw");
 }
 
 TEST_F(CharacterEquipment, TheMinionsCommandsFollowOnlyInTwoPlayerMode) {
