@@ -49,8 +49,6 @@ class Brain {
     static constexpr double SNIPE_CHASE_EDGE_SQ = SNIPE_CHASE_EDGE * SNIPE_CHASE_EDGE;
     static constexpr double SNIPE_FLEE_EDGE_SQ = SNIPE_FLEE_EDGE * SNIPE_FLEE_EDGE;
     static constexpr double SNIPE_HAND_2_HAND_SQ = SNIPE_HAND_2_HAND_EDGE * SNIPE_HAND_2_HAND_EDGE;
-    // The missile kind of a fired weapon or a thrown throwable.
-    static constexpr int SHOT_ITEM = 1;
     // Tiles of open row a sniper's shot may cross.
     static constexpr int SNIPE_LENGTH = 10;
 

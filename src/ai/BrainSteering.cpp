@@ -8,6 +8,7 @@
 #include "ai/WallWalkGraph.h"
 #include "engine/Character.h"
 #include "engine/Item.h"
+#include "engine/MissileCreator.h"
 #include "phys/Cast.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -193,7 +194,8 @@ void Brain::snipe(const std::shared_ptr<Character>& at) {
 }
 
 void Brain::shootWhenReady(const std::shared_ptr<Character>& at, int length, int ignoreBits) {
-    if (char_->attackCount >= 1 && canShoot(*at, length, ignoreBits)) char_->shoot(SHOT_ITEM);
+    if (char_->attackCount >= 1 && canShoot(*at, length, ignoreBits))
+        char_->shoot(MissileCreator::ITEM);
 }
 
 bool Brain::canShoot(const Character& at, int length, int ignoreBits) const {

@@ -8,15 +8,9 @@
 #include "engine/Effect.h"
 #include "engine/Item.h"
 #include "gfx/Renderer.h"
-#include "runtime/Bitmap.h"
 
 nlohmann::json Character::stats;
 int Character::characterNumCount = 0;
-
-namespace {
-// The darkness overlay's opacity for the rogue's infravision 0, 1 and 2.
-constexpr std::array<double, 3> DARKNESS_ALPHAS = {1, 0.86, 0.44};
-} // namespace
 
 bool Character::decodeStats() {
     stats = nlohmann::json::parse(statsData, nullptr, false);
@@ -132,8 +126,10 @@ void Character::setDebrisType() {
         debrisType = Renderer::STONE;
 }
 
+// The sight border was reset above, so it follows even an unchanged value.
 void Character::setRaceInfravision() {
-    setInfravision(name == DROW ? 1 : 0);
+    infravision = name == DROW ? 1 : 0;
+    showInfravision();
 }
 
 void Character::setLeechAndThorns() {
@@ -245,16 +241,6 @@ void Character::putOnEquipment(const Equipment& kept) {
     if (kept.throwable) equip(kept.throwable, true);
 }
 
-void Character::setInfravision(int value) {
-    infravision = std::clamp(value, 0, 2);
-    if (type == PLAYER) {
-        if (renderer && renderer->lightBitmap)
-            renderer->lightBitmap->alpha = DARKNESS_ALPHAS[static_cast<size_t>(infravision)];
-        return;
-    }
-    losBorder = Brain::DEFAULT_LOS_BORDER + Brain::INFRAVISION_LOS_BORDER_BONUS * infravision;
-}
-
 void Character::createUniqueNameStr() {
     const auto& lists = stats.value("unique names", nlohmann::json::array());
     if (name < 0 || name >= int(lists.size()) || !lists[name].is_array()) return;
@@ -263,37 +249,6 @@ void Character::createUniqueNameStr() {
     const auto& pick =
         list[static_cast<size_t>(UserData::generalRandom().rangeInt(double(list.size())))];
     if (pick.is_string()) uniqueNameStr = pick.get<std::string>();
-}
-
-std::shared_ptr<Item> Character::unequip(const std::shared_ptr<Item>& slotItem) {
-    // A copy: the argument may be the very slot emptied below.
-    std::shared_ptr<Item> item = slotItem;
-    if (!item) return nullptr;
-    for (auto* slot : {&weapon, &armour, &throwable}) {
-        if (*slot != item) continue;
-        slot->reset();
-        item->location = Item::INVENTORY;
-        item->user.reset();
-        item->removeBuff(*this);
-        return item;
-    }
-    return nullptr;
-}
-
-// The slot and the item's wear effects; armour enchantments and the worn graphic arrive with
-// the equipment graphics.
-void Character::equip(const std::shared_ptr<Item>& item, bool throwing) {
-    if (!item) return;
-    auto& slot = throwing ? throwable : item->type == Item::ARMOUR ? armour : weapon;
-    slot = item;
-    item->location = Item::EQUIPPED;
-    item->user = weak_from_this();
-    item->addBuff(*this);
-}
-
-void Character::dropItem(const std::shared_ptr<Item>& item) {
-    auto it = std::find(loot.begin(), loot.end(), item);
-    if (it != loot.end()) loot.erase(it);
 }
 
 std::string Character::nameToString() const {

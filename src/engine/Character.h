@@ -18,6 +18,7 @@ class Effect;
 class Item;
 class Point;
 class Portal;
+struct MissileLaunch;
 
 // A fighting creature (and the map blocks that take hits), driven by the race table:
 // setStats turns race, level and rank into its numbers. It walks, climbs, strikes, takes
@@ -284,10 +285,6 @@ class Character : public ColliderEntity {
     // Heard at a nymph's tile when it steals.
     static inline const std::string THEFT_SOUND = "pickUp";
 
-    // --- equipment and shooting (not built yet) ---
-    // Fires the missile weapon or throws the throwable (type: the missile kind).
-    virtual void shoot(int type);
-
     // --- record and drawing (CharacterRecord.cpp, CharacterRender.cpp) ---
     virtual Amf3Value toXML() const;
     void render() override;
@@ -295,20 +292,29 @@ class Character : public ColliderEntity {
     // Recomputes every stat from race (name), level and rank through the race table, and
     // heals fully. Equipment comes off first and goes back on last.
     void setStats();
-    // 0, 1 or 2: the rogue's darkness overlay thins, anyone else sees further.
-    void setInfravision(int value);
     // A random proper name of the race, drawn with game.random.
     void createUniqueNameStr();
 
-    // Takes the item out of its slot (weapon, armour, throwable) and returns it, or null.
-    std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item);
-    // Puts the item into its slot: the throwable's with throwing, else by the item's kind.
-    void equip(const std::shared_ptr<Item>& item, bool throwing = false);
-    // Not built yet: sleep changes only the flag until the rogue and her minion sleep.
-    virtual void setAsleep(bool value) { asleep = value; }
-    // Restacks the worn items' graphics over the body. Not built yet: arrives with the
-    // equipment graphics.
-    virtual void setEquipmentGfxLayers() {}
+    // --- equipment and shooting (CharacterEquipment.cpp) ---
+    // Puts the item into its slot (the throwable's with throwing, else by its kind); the slot
+    // must be empty. Armour enchantments act on the wearer while it is worn.
+    virtual std::shared_ptr<Item> equip(const std::shared_ptr<Item>& item, bool throwing = false);
+    // Takes the item out of its slot and returns it; null, changing nothing, when not worn.
+    virtual std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item);
+    // Fires the missile weapon or throws the throwable (type ITEM), or casts the effect as a
+    // thrown rune (type RUNE; rune is the rune item thrown, if any). False when no shot left:
+    // the attack is not ready, the shooter stands in a wall, or no missile can fly.
+    virtual bool shoot(int type, std::shared_ptr<Effect> effect = nullptr,
+                       std::shared_ptr<Item> rune = nullptr);
+    // A thrown item that missed this character as it faced it.
+    void catchThrowable(const std::shared_ptr<Item>& item);
+    // 0, 1 or 2: the rogue's darkness overlay thins, anyone else sees further.
+    void setInfravision(int value);
+    // Falling asleep stops the character where it stands.
+    virtual void setAsleep(bool value);
+    // Restacks the worn items' graphics in the clip: the striking hand and the climbing
+    // banner in front of the body, the rest behind it.
+    virtual void setEquipmentGfxLayers();
     // Takes the item out of the loot when it is there.
     void dropItem(const std::shared_ptr<Item>& item);
     // Dismisses every effect.
@@ -412,6 +418,21 @@ class Character : public ColliderEntity {
     void drawOverlays();
     void twinkle();
     bool backLunge() const { return state == LUNGING && lungeState == LUNGE_BACK; }
+
+    // --- equipment and shooting steps (CharacterEquipment.cpp) ---
+    // The clip whose frames restack the worn graphics on arrival.
+    std::weak_ptr<DisplayObject> layeredClip;
+    void wearArmour(const std::shared_ptr<Item>& item);
+    void holdLayersOnFrameChange();
+    bool readyToShoot(int kind, const std::shared_ptr<Effect>& effect) const;
+    void loadRune(MissileLaunch& launch, std::shared_ptr<Effect> effect,
+                  std::shared_ptr<Item> rune);
+    void loadThrowable(MissileLaunch& launch);
+    void loadAmmunition(MissileLaunch& launch);
+    void shotSound(MissileLaunch& launch) const;
+    void aimLaunch(MissileLaunch& launch);
+    // The darkness overlay for the rogue, the sight border for anyone else.
+    void showInfravision();
 
     struct Equipment {
         std::shared_ptr<Item> weapon, armour, throwable;

@@ -1,6 +1,3 @@
 // Character operations whose behaviour is not built yet; until their own files arrive they do
 // nothing, so callers link.
 #include "engine/Character.h"
-
-// Shooting arrives with the equipment rules: until then no shot leaves.
-void Character::shoot(int) {}

@@ -22,6 +22,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuOption.h"
+#include "ui/menu/ToggleMenuOption.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ bool Minion::missileCondition(const Character& c) {
     if (c.indifferent) return false;
     if (c.weapon && (c.weapon->range & Item::MISSILE)) return true;
     return c.throwable && (c.throwable->holyState != Item::CURSE_REVEALED || c.undead);
+}
+
+void Minion::labelMissileOption(MenuOption& option, const Character& c) {
+    if (auto* toggle = dynamic_cast<ToggleMenuOption*>(&option))
+        toggle->setState(c.throwable ? GameMenu::THROW : GameMenu::SHOOT);
 }
 
 void Minion::createCollider(double x, double y, int32_t properties, int32_t ignoreProperties,
@@ -191,6 +197,30 @@ void Minion::setAsleep(bool value) {
         if (game->console) game->console->print("your minion is in danger");
         game->player->setAsleep(false);
     }
+}
+
+std::shared_ptr<Item> Minion::equip(const std::shared_ptr<Item>& item, bool throwing) {
+    if (!Character::equip(item, throwing)) return nullptr;
+    if (item->holyState == Item::CURSE_HIDDEN) item->revealCurse();
+    auto* m = menu();
+    if (!m || !game || !game->multiplayer) return item;
+    if (item->type == Item::WEAPON && m->minionMissileOption) {
+        const bool missiles = canMenuAction && missileCondition(*this);
+        m->minionMissileOption->active = missiles;
+        if (missiles) labelMissileOption(*m->minionMissileOption, *this);
+    } else if (item->type == Item::ARMOUR && m->minionJumpOption) {
+        m->minionJumpOption->active = canJump;
+    }
+    return item;
+}
+
+std::shared_ptr<Item> Minion::unequip(const std::shared_ptr<Item>& item) {
+    auto taken = Character::unequip(item);
+    auto* m = menu();
+    if (taken && taken->type == Item::ARMOUR && m && m->minionJumpOption && game &&
+        game->multiplayer)
+        m->minionJumpOption->active = canJump;
+    return taken;
 }
 
 void Minion::death(const std::string& cause, bool decapitation, Character* aggressor) {

@@ -4,6 +4,7 @@
 
 #include "engine/Character.h"
 
+class MenuOption;
 class MinimapFX;
 class Portal;
 
@@ -38,6 +39,8 @@ class Minion : public Character {
                      bool defaultSound = true) override;
     void applyHealth(double n) override;
     void setAsleep(bool value) override;
+    std::shared_ptr<Item> equip(const std::shared_ptr<Item>& item, bool throwing = false) override;
+    std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item) override;
 
     void addMinimapFeature();
     void prepareToEnter(const std::shared_ptr<Portal>& portal);
@@ -51,6 +54,8 @@ class Minion : public Character {
     static void addSideBits(Collider& c);
     // Whether a character of the rogue's side has something to shoot or throw.
     static bool missileCondition(const Character& c);
+    // A shoot/throw toggle names what the character holds: "throw" with a throwable.
+    static void labelMissileOption(MenuOption& option, const Character& c);
 
   private:
     bool stepDelayedEntry();

@@ -420,9 +420,47 @@ void Player::setAsleep(bool value) {
 void Player::changeName(int newName, std::shared_ptr<DisplayObject> newGfx) {
     Character::changeName(newName, std::move(newGfx));
     auto* menu = game ? game->gameMenu.get() : nullptr;
-    if (throwable && menu && menu->missileOption)
-        menu->missileOption->active =
-            !indifferent && (throwable->holyState != Item::CURSE_REVEALED || undead);
+    if (!throwable || !menu || !menu->missileOption) return;
+    menu->missileOption->active =
+        !indifferent && (throwable->holyState != Item::CURSE_REVEALED || undead);
+    Minion::labelMissileOption(*menu->missileOption, *this);
+}
+
+std::shared_ptr<Item> Player::equip(const std::shared_ptr<Item>& item, bool throwing) {
+    if (!Character::equip(item, throwing)) return nullptr;
+    if (item->holyState == Item::CURSE_HIDDEN) item->revealCurse();
+    auto* menu = game ? game->gameMenu.get() : nullptr;
+    if (item->type == Item::WEAPON) {
+        const bool missiles = canMenuAction && missileCondition();
+        if (menu && menu->missileOption) {
+            menu->missileOption->active = missiles;
+            if (missiles) Minion::labelMissileOption(*menu->missileOption, *this);
+        }
+        if (game && game->missileButton) game->missileButton->visible = missiles;
+    } else if (item->type == Item::ARMOUR && menu) {
+        setOption(menu->jumpOption, canJump);
+    }
+    return item;
+}
+
+std::shared_ptr<Item> Player::unequip(const std::shared_ptr<Item>& item) {
+    const bool missile =
+        item && (item == throwable || (item == weapon && (item->range & Item::MISSILE)));
+    if (missile) {
+        if (auto* menu = game ? game->gameMenu.get() : nullptr)
+            setOption(menu->missileOption, false);
+        if (game && game->missileButton) game->missileButton->visible = false;
+    }
+    auto taken = Character::unequip(item);
+    if (taken && taken->type == Item::ARMOUR && game && game->gameMenu)
+        setOption(game->gameMenu->jumpOption, canJump);
+    return taken;
+}
+
+bool Player::shoot(int kind, std::shared_ptr<Effect> effect, std::shared_ptr<Item> rune) {
+    if (!Character::shoot(kind, std::move(effect), std::move(rune))) return false;
+    if (canMenuAction) lockMenuActions();
+    return true;
 }
 
 void Player::prepareToEnter(const std::shared_ptr<Portal>& through) {

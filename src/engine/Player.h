@@ -70,6 +70,10 @@ class Player : public Character {
                      bool defaultSound = true) override;
     void applyHealth(double n) override;
     void setAsleep(bool value) override;
+    std::shared_ptr<Item> equip(const std::shared_ptr<Item>& item, bool throwing = false) override;
+    std::shared_ptr<Item> unequip(const std::shared_ptr<Item>& item) override;
+    bool shoot(int type, std::shared_ptr<Effect> effect = nullptr,
+               std::shared_ptr<Item> rune = nullptr) override;
     void changeName(int name, std::shared_ptr<DisplayObject> gfx = nullptr) override;
     Amf3Value toXML() const override;
 

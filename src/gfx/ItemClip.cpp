@@ -99,3 +99,16 @@ void ItemClip::setDropRender() {
     else if (spins())
         gfx->gotoAndStop(1);
 }
+
+void ItemClip::setEquipRender() {
+    if (type == Item::ARMOUR && itemName == Item::INVISIBILITY) bufferLoaded = false;
+    if (gfx && spins()) gfx->gotoAndStop(1);
+}
+
+void ItemClip::setThrowRender() {
+    if (!gfx) return;
+    if (spins())
+        gfx->gotoAndPlay(1);
+    else if (type == Item::WEAPON && itemName == Item::LEECH_WEAPON)
+        gfx->gotoAndStop("lunge");
+}

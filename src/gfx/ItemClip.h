@@ -12,7 +12,7 @@ class Renderer;
 // The clip of a special weapon or armour whose look follows its wearer's pose or is an
 // effect on the wearer; it holds the editor clip that shows the item as its one child. The
 // registry makes it for the ids its class tables give this class. Built so far: the child
-// clip and the dropped look; the worn and thrown looks arrive with the equipment graphics.
+// clip and its dropped, worn and thrown looks; following the wearer's pose is not built yet.
 class ItemClip : public Sprite {
   public:
     static constexpr int CAPTURE_WIDTH = 18;
@@ -38,6 +38,10 @@ class ItemClip : public Sprite {
 
     // Puts the child clip into its look on the floor.
     virtual void setDropRender();
+    // Put on: the chakram rests; the invisibility armour starts its refraction afresh.
+    virtual void setEquipRender();
+    // Thrown: the chakram spins, the leech weapon flies in its lunge.
+    virtual void setThrowRender();
 
   private:
     // Clips held on the wearer's pose label; they rest on "idle".

@@ -10,7 +10,10 @@ namespace {
 class Shooter : public Character {
   public:
     int shots = 0;
-    void shoot(int) override { ++shots; }
+    bool shoot(int, std::shared_ptr<Effect>, std::shared_ptr<Item>) override {
+        ++shots;
+        return true;
+    }
 };
 
 class BrainSteering : public BrainFixture {

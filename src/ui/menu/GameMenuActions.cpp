@@ -2,6 +2,7 @@
 // executed option.
 #include "Game.h"
 #include "engine/Minion.h"
+#include "engine/MissileCreator.h"
 #include "engine/Player.h"
 #include "gfx/Renderer.h"
 #include "phys/Collider.h"
@@ -86,10 +87,16 @@ bool GameMenu::executeAction(const MenuOption& option) {
     } else if (&option == disarmTrapOption.get()) {
         if (rogue) rogue->disarmTraps();
     } else if (&option == missileOption.get()) {
-        // Shooting and throwing arrive with the missiles; the stone still refuses first.
-        if (rogue && insideWall(*rogue)) print("the stone around you resists...");
+        // The stone refuses first; a shot with no missile to fly is refused quietly.
+        if (rogue && insideWall(*rogue))
+            print("the stone around you resists...");
+        else if (rogue)
+            rogue->shoot(MissileCreator::ITEM);
     } else if (&option == minionMissileOption.get()) {
-        if (minion && insideWall(*minion)) print("the stone around the minion resists...");
+        if (minion && insideWall(*minion))
+            print("the stone around the minion resists...");
+        else if (minion)
+            minion->shoot(MissileCreator::ITEM);
     } else if (&option == jumpOption.get()) {
         if (rogue) rogue->jump();
     } else if (&option == minionJumpOption.get()) {

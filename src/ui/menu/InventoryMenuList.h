@@ -39,8 +39,8 @@ class InventoryMenuList : public MenuList {
     // Keeps a picked-up item; visited marks an item handed back after a throw. Not built yet:
     // the menu entries and stacks.
     void addItem(const std::shared_ptr<Item>& item, bool visited = false);
-    // Takes one item out; the entries arrive with the filing. Not built yet: taking a copy of
-    // one from a stack.
+    // Takes the item out and returns it, or null when it is not carried. Not built yet:
+    // taking one from a stack.
     std::shared_ptr<Item> removeItem(const std::shared_ptr<Item>& item);
     // A carried item of that id and type, or null.
     std::shared_ptr<Item> getItem(int name, int type) const;

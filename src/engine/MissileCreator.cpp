@@ -1,0 +1,3 @@
+#include "engine/MissileCreator.h"
+
+std::shared_ptr<MissileCreator> MissileCreator::installed;
