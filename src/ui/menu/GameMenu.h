@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/LoreMenuList.h"
@@ -29,6 +30,21 @@ class GameMenu : public Menu {
     std::shared_ptr<InventoryMenuList> inventoryList = std::make_shared<InventoryMenuList>();
     std::shared_ptr<LoreMenuList> loreList = std::make_shared<LoreMenuList>();
     std::shared_ptr<QuestMenuList> questsList = std::make_shared<QuestMenuList>();
+    // Shared with the title menu; null until the command tree holds them.
+    std::shared_ptr<MenuOption> soundOption;
+    std::shared_ptr<MenuOption> fullScreenOption;
+    std::shared_ptr<MenuOption> rngSeedOption;
+    std::shared_ptr<MenuOption> resetOption;
+    std::shared_ptr<MenuOption> creditsOption;
+    std::shared_ptr<MenuOption> onOffOption;
+    std::shared_ptr<MenuOption> copySeedOption;
+    std::shared_ptr<MenuOption> brandleOption;
+    std::shared_ptr<MenuOption> orvinOption;
+    std::shared_ptr<MenuOption> vessamineOption;
+    std::shared_ptr<MenuList> sureList;
+    std::shared_ptr<MenuList> selectMusicList;
+    // The document a credits entry opens.
+    std::string url;
 
     GameMenu(double width, double height);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 class Item;
@@ -19,4 +20,6 @@ class InventoryMenuList {
     void addItem(const std::shared_ptr<Item>& item, bool visited = false);
     // A carried item of that id and type, or null.
     std::shared_ptr<Item> getItem(int name, int type) const;
+    // The carried items by category for the epitaph of a dead run.
+    std::string getEpitaph() const;
 };
