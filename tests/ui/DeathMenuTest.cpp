@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MenuChoice.h"
 #include "UiGameFixture.h"
 #include "engine/Effect.h"
 #include "engine/Item.h"
@@ -228,14 +229,7 @@ TEST_F(DeathMenuTest, ReincarnatingStartsAFreshRunAndKeepsTheLore) {
     game->menuCarousel->setCurrentMenu(game->deathMenu);
     game->menuToggle();
     ASSERT_EQ(game->state, Game::MENU);
-    std::vector<std::string> traced;
-    Game::trace = [&](const std::string& line) { traced.push_back(line); };
-    death().select(1);
-    death().stepRight();
-    Game::trace = nullptr;
-    EXPECT_NE(std::find(traced.begin(), traced.end(),
-                        "trackEvent: [_trackEvent] [game_events_alpha] [reset game] [] [0]"),
-              traced.end());
+    EXPECT_TRUE(sentEvent(chooseTraced(death(), 1), "reset game"));
     EXPECT_EQ(game->state, Game::GAME) << "the menu closes";
     EXPECT_FALSE(game->menuCarousel->active);
     EXPECT_EQ(game->menuCarousel->currentMenu.get(), static_cast<Menu*>(game->gameMenu.get()));
