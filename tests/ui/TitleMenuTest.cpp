@@ -202,3 +202,36 @@ TEST_F(TitleWithRun, TheTitleBuiltAgainSeesTheStoredRunAnew) {
     game->reset(false);
     EXPECT_FALSE(title().continueOption->active);
 }
+
+namespace {
+
+// A player at the keyboard: the title, its menu, and play begun with nothing but keys.
+class TitleByKeys : public TitleMenuTest {
+  protected:
+    void tap(int code) {
+        Key::onKeyDown(code);
+        stage->keyDown(uint32_t(code));
+        frames(2);
+        Key::onKeyUp(code);
+        stage->keyUp(uint32_t(code));
+        frames(20);
+    }
+};
+
+} // namespace
+
+TEST_F(TitleByKeys, APlayerStartsARunFromTheTitleWithKeysAlone) {
+    stage->activate();
+    frames(2);
+    ASSERT_EQ(game->state, Game::TITLE);
+    tap(Key::custom[Game::MENU_KEY]);
+    ASSERT_TRUE(title().active) << "the menu key opens the title menu";
+    tap(Key::RIGHT); // into "new game"
+    EXPECT_EQ(title().currentMenuList, title().newGameList);
+    tap(Key::RIGHT); // "action rpg"
+    EXPECT_TRUE(playing());
+    ASSERT_TRUE(game->map);
+    EXPECT_EQ(game->map->level, 1);
+    EXPECT_FALSE(game->dogmaticMode);
+    ASSERT_TRUE(game->player);
+}
