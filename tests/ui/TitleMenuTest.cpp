@@ -5,13 +5,16 @@
 #include "UiGameFixture.h"
 #include "level/Map.h"
 #include "runtime/Amf3Value.h"
+#include "runtime/HostServices.h"
 #include "runtime/LocalStore.h"
+#include "sound/SoundManager.h"
 #include "ui/Dialog.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MenuList.h"
 #include "ui/menu/MenuOption.h"
 #include "ui/menu/TitleMenu.h"
+#include "ui/menu/ToggleMenuOption.h"
 
 namespace {
 
@@ -234,4 +237,78 @@ TEST_F(TitleByKeys, APlayerStartsARunFromTheTitleWithKeysAlone) {
     EXPECT_EQ(game->map->level, 1);
     EXPECT_FALSE(game->dogmaticMode);
     ASSERT_TRUE(game->player);
+}
+
+TEST_F(TitleMenuTest, TheSharedOptionsAreTheGameMenusOwnObjects) {
+    // The game menu's options as its command tree makes them: the title takes these very
+    // objects, so switching one on the title switches the game menu's.
+    GameMenu& gm = *game->gameMenu;
+    auto onOff =
+        std::make_shared<ToggleMenuOption>(std::vector<std::string>{"turn off", "turn on"});
+    onOff->selectionStep = 1;
+    auto onOffList = std::make_shared<MenuList>(std::vector<std::shared_ptr<MenuOption>>{onOff});
+    gm.onOffOption = onOff;
+    auto sfx = std::make_shared<MenuOption>("sfx", onOffList);
+    gm.soundOption = std::make_shared<MenuOption>(
+        "sound", std::make_shared<MenuList>(std::vector<std::shared_ptr<MenuOption>>{sfx}));
+    gm.fullScreenOption = std::make_shared<MenuOption>("fullscreen", onOffList);
+    auto yes = std::make_shared<MenuOption>("yes");
+    yes->selectionStep = MenuOption::EXIT_MENU;
+    gm.sureList = std::make_shared<MenuList>(std::vector<std::shared_ptr<MenuOption>>{
+        std::make_shared<MenuOption>("no", nullptr, false), yes});
+    gm.resetOption = std::make_shared<MenuOption>("reset saved data", gm.sureList);
+    gm.copySeedOption = std::make_shared<MenuOption>("copy rng seed");
+    gm.rngSeedOption = std::make_shared<MenuOption>(
+        "rng seed",
+        std::make_shared<MenuList>(std::vector<std::shared_ptr<MenuOption>>{gm.copySeedOption}));
+    gm.creditsOption = std::make_shared<MenuOption>("credits", std::make_shared<MenuList>());
+
+    auto t = std::make_shared<TitleMenu>(game->gameMenu);
+    EXPECT_EQ(t->optionsList->options,
+              (std::vector<std::shared_ptr<MenuOption>>{gm.soundOption, gm.fullScreenOption,
+                                                        gm.rngSeedOption, gm.resetOption}));
+    ASSERT_EQ(t->trunk->options.size(), 5u);
+    EXPECT_EQ(t->trunk->options[3], gm.creditsOption);
+
+    // options, sound, sfx, then the toggle: it names what it will do and does it.
+    const bool sfxBefore = SoundManager::sfx;
+    SoundManager::turnOnSfx();
+    t->select(2);
+    t->stepRight();
+    t->select(0);
+    t->stepRight();
+    t->select(0);
+    EXPECT_EQ(onOff->name, "turn off");
+    t->stepRight();
+    t->select(0);
+    t->stepRight();
+    EXPECT_FALSE(SoundManager::sfx);
+    EXPECT_EQ(onOff->name, "turn on") << "back on the toggle, it offers the opposite";
+    if (sfxBefore) SoundManager::turnOnSfx();
+
+    // reset saved data: the confirmation starts on "no"; "yes" asks once more.
+    t->setTrunk(t->trunk);
+    t->select(2);
+    t->stepRight();
+    gm.sureList->selection = 1;
+    t->select(3);
+    EXPECT_EQ(gm.sureList->selection, 0);
+    t->stepRight();
+    t->select(1);
+    t->stepRight();
+    ASSERT_TRUE(Game::dialog);
+    EXPECT_EQ(Game::dialog->titleBox->text(), "reset");
+    EXPECT_EQ(Game::dialog->textBox->text(),
+              "are you sure you want to reset all of your settings? this cannot be undone.");
+    Game::dialog->cancel();
+
+    // copy rng seed: the run generator's seed on the clipboard.
+    t->setTrunk(t->trunk);
+    t->select(2);
+    t->stepRight();
+    t->select(2);
+    t->stepRight();
+    t->select(0);
+    t->stepRight();
+    EXPECT_EQ(HostServices::getClipboard(), std::to_string(Map::random.seed));
 }
