@@ -9,6 +9,7 @@ class MenuOption;
 
 // The title screen's menu (320 x 240): a new game in either play mode, the stored run, the
 // options it shares with the game menu (the very same objects), the credits and the version.
+// Not built yet: opening a credits link, which waits for the game menu's link command.
 class TitleMenu : public Menu {
   public:
     std::shared_ptr<MenuList> trunk;
