@@ -177,7 +177,7 @@ void Game::epilogueInit() {
     static const char* const names[] = {"yendor epilogue", "no husband epilogue",
                                         "husband epilogue", "empty handed epilogue"};
     trackEvent(names[type]);
-    epilogue = std::make_shared<Epilogue>(type);
+    epilogue = std::make_shared<Epilogue>(type, this);
     if (instructionsHolder) show(*instructionsHolder, epilogue);
     changeMusic();
 }

@@ -336,15 +336,19 @@ TEST_F(MenuInGameTest, ExitMenuClosesTheOpenMenuOnly) {
 }
 
 TEST_F(MenuInGameTest, TheRootsOptionsAreRealOptionsOfTheMenus) {
-    EXPECT_EQ(game->titleMenu->trunk->options.front(), game->titleMenu->continueOption);
+    EXPECT_EQ(game->titleMenu->trunk->options[1], game->titleMenu->continueOption);
     EXPECT_FALSE(game->gameMenu->debugOption->active);
+    std::vector<size_t> before;
+    const std::initializer_list<Menu*> menus{game->gameMenu.get(), game->deathMenu.get(),
+                                             game->playerConsumedMenu.get()};
+    for (Menu* m : menus)
+        before.push_back(m->branch[0]->options.size());
     game->gameMenu->addDebugOption();
     game->gameMenu->addDebugOption(); // once only
-    for (Menu* m : std::initializer_list<Menu*>{game->gameMenu.get(), game->deathMenu.get(),
-                                                game->playerConsumedMenu.get()}) {
-        const auto& trunk = m->branch[0]->options;
-        ASSERT_EQ(trunk.size(), m == game->gameMenu.get() ? 5u : 1u);
-        EXPECT_EQ(trunk.back(), game->gameMenu->debugOption);
+    size_t i = 0;
+    for (Menu* m : menus) {
+        ASSERT_EQ(m->branch[0]->options.size(), before[i++] + 1);
+        EXPECT_EQ(m->branch[0]->options.back(), game->gameMenu->debugOption);
     }
     EXPECT_FALSE(game->gameMenu->seedInputList->option->recordable);
     EXPECT_EQ(game->gameMenu->changeKeysList->options.size(), size_t(Key::SLOT_TOTAL));

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/menu/MenuList.h"
@@ -46,6 +47,8 @@ class InventoryMenuList : public MenuList {
     std::shared_ptr<Item> getItem(int name, int type) const;
     // Whether an option is one of the six equip toggles.
     bool isEquipToggle(const MenuOption* option) const;
+    // The carried items by category for the epitaph of a dead run.
+    std::string getEpitaph() const;
 
   private:
     void buildCategories();

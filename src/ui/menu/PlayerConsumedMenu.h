@@ -2,12 +2,19 @@
 #include <memory>
 
 #include "ui/menu/Menu.h"
-#include "ui/menu/MenuList.h"
 
-// The menu shown in place of the game menu once the rogue's soul is consumed, on the menu
-// widget. Not built yet: its tree; the trunk is empty until then.
+class MenuList;
+class MenuOption;
+
+// The menu shown in place of the game menu once the demon has consumed the rogue's soul: the
+// only way on is to reset all saved data.
 class PlayerConsumedMenu : public Menu {
   public:
-    std::shared_ptr<MenuList> trunk = std::make_shared<MenuList>();
-    PlayerConsumedMenu(double width, double height) : Menu(width, height) { setTrunk(trunk); }
+    std::shared_ptr<MenuList> trunk;
+    std::shared_ptr<MenuOption> resetOption;
+
+    PlayerConsumedMenu(double width, double height);
+
+    void executeSelection() override;
+    void changeSelection() override;
 };
