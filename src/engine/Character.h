@@ -327,6 +327,9 @@ class Character : public ColliderEntity {
     std::string nameToString() const override;
 
   protected:
+    // The frame of a character with a brain: its tile's centre, the brain while it walks or
+    // lunges awake, then the character's own frame.
+    void stepWithBrain();
     virtual void hitFloor();
     virtual void move();
     virtual void meleeAttack(const std::shared_ptr<Character>& target);

@@ -483,3 +483,9 @@ bool Character::strayed() const {
     return collider && game && game->mapTileManager &&
            !game->mapTileManager->intersects(*collider, STRAY_BORDER);
 }
+
+void Character::stepWithBrain() {
+    tileCenter = (mapX + 0.5) * SCALE;
+    if ((state == WALKING || state == LUNGING) && !asleep && brain) brain->main();
+    Character::main();
+}

@@ -102,9 +102,7 @@ void Minion::createCollider(double x, double y, int32_t properties, int32_t igno
 void Minion::main() {
     if (!stepDelayedEntry()) return;
     stepSummons();
-    tileCenter = (mapX + 0.5) * TILE;
-    if ((state == WALKING || state == LUNGING) && !asleep && brain) brain->main();
-    Character::main();
+    stepWithBrain();
     if (minimapFeature) {
         minimapFeature->x = mapX;
         minimapFeature->y = mapY;

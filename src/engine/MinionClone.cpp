@@ -42,9 +42,7 @@ void MinionClone::main() {
         remove();
         return;
     }
-    tileCenter = (mapX + 0.5) * Tile::SCALE;
-    if ((state == WALKING || state == LUNGING) && brain) brain->main();
-    Character::main();
+    stepWithBrain();
 }
 
 // A stray leaves play for the rest of the visit; it is not parked where the window could

@@ -109,9 +109,7 @@ void Monster::main() {
         remove();
         return;
     }
-    tileCenter = (mapX + 0.5) * Tile::SCALE;
-    if ((state == WALKING || state == LUNGING) && brain) brain->main();
-    Character::main();
+    stepWithBrain();
 }
 
 void Monster::remove() {

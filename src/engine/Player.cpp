@@ -125,9 +125,7 @@ void Player::hitFloor() {
 
 void Player::main() {
     if (!stepDelayedEntry()) return;
-    tileCenter = (mapX + 0.5) * TILE;
-    if ((state == WALKING || state == LUNGING) && !asleep && brain) brain->main();
-    Character::main();
+    stepWithBrain();
     if (searchRadius != -1) stepSearch();
     stepExitOrContact();
     stepCameraLookAhead();
