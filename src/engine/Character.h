@@ -15,6 +15,7 @@ class Amf3Value;
 class Brain;
 class CollisionWorld;
 class Effect;
+class FX;
 class Item;
 class Point;
 class Portal;
@@ -197,6 +198,8 @@ class Character : public ColliderEntity {
     int lungeState = LUNGE_FORWARD;
     int twinkleCount = 0;
     std::shared_ptr<DisplayObject> bannerGfx;
+    // The elite vampire's twinkle, played again each time.
+    std::shared_ptr<FX> twinkleFx;
     bool stomping = false;
     int equipmentGfxLayerUpdateCount = 0;
     double speed = 0;

@@ -25,9 +25,6 @@ const std::string QUICKENING_SOUND_KEY = "quickening";
 const std::string SMITE_SOUND_KEY = "smite";
 const std::string SMITE_SOURCE = "smite";
 
-void print(Game& game, const std::string& line) {
-    if (game.console) game.console->print(line);
-}
 } // namespace
 
 std::shared_ptr<Character> Character::self() {
@@ -74,7 +71,7 @@ void Character::leaveHeadAndCorpse() {
 }
 
 void Character::printDeath(const std::string& cause, const std::string& method) const {
-    print(*game, nameToString() + " " + method + " by " + cause);
+    print(nameToString() + " " + method + " by " + cause);
 }
 
 // The rogue earns the kill whoever made it.
@@ -116,9 +113,9 @@ void Character::finishQuicken() {
     if (gfx) gfx->colorTransform = ColorTransform();
     if (!(type & PLAYER)) return;
     if (level >= Game::MAX_LEVEL)
-        print(*game, nameToString() + " has reached maximum level");
+        print(nameToString() + " has reached maximum level");
     else
-        print(*game, "welcome to level " + std::to_string(level) + " " + nameToString());
+        print("welcome to level " + std::to_string(level) + " " + nameToString());
 }
 
 void Character::smite(int blowDir, double blow) {

@@ -23,9 +23,6 @@
 namespace {
 constexpr int RACE_CHANGE_SPARKS = 20;
 
-void print(const std::string& line) {
-    if (Character::game && Character::game->console) Character::game->console->print(line);
-}
 } // namespace
 
 void Character::racialAttack(Character& target, int hits) {

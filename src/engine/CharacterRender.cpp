@@ -247,7 +247,9 @@ void Character::twinkle() {
         return;
     }
     const Collider& c = *collider;
-    renderer->addFX(c.x + game->random.range(c.width), c.y + game->random.range(c.height),
-                    renderer->twinkleBlit);
+    const double x = c.x + game->random.range(c.width), y = c.y + game->random.range(c.height);
+    // Its own twinkle again when the last one has ended, else a fresh one.
+    if (!renderer->replayFX(twinkleFx, x, y, renderer->twinkleBlit))
+        renderer->addFX(x, y, renderer->twinkleBlit);
     twinkleCount = Item::TWINKLE_DELAY + game->random.rangeInt(TWINKLE_SPREAD);
 }

@@ -7,6 +7,8 @@
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/DisplayObject.h"
+#include "sound/SoundQueue.h"
+#include "ui/Console.h"
 
 Game* Entity::game = nullptr;
 Renderer* Entity::renderer = nullptr;
@@ -54,4 +56,12 @@ void Entity::parkInStoredCell() {
     auto& row = layer[static_cast<size_t>(std::clamp(mapY, 0, int(layer.size()) - 1))];
     if (row.empty()) return;
     row[static_cast<size_t>(std::clamp(mapX, 0, int(row.size()) - 1))].add(self);
+}
+
+void Entity::print(const std::string& line) {
+    if (game && game->console) game->console->print(line);
+}
+
+void Entity::queueSound(const std::string& name) {
+    if (game && game->soundQueue) game->soundQueue->add(name);
 }

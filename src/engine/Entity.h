@@ -31,6 +31,11 @@ class Entity : public std::enable_shared_from_this<Entity> {
     static constexpr double SCALE = Tile::SCALE;
     static constexpr double INV_SCALE = Tile::INV_SCALE;
 
+    // A console line, when the game has a console.
+    static void print(const std::string& line);
+    // A sound of this step's queue, when the game has one.
+    static void queueSound(const std::string& name);
+
     std::shared_ptr<DisplayObject> gfx;
     bool active = true;
     bool addToEntities = true;

@@ -31,10 +31,6 @@ bool seenTile(int, int) {
     return true;
 }
 
-void print(const std::string& line) {
-    if (Entity::game && Entity::game->console) Entity::game->console->print(line);
-}
-
 // Overlap with room to spare on both axes: touching edges do not count.
 bool overlapStrictly(const Collider& a, const Collider& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
@@ -122,12 +118,13 @@ void Item::leaveMap() {
 void Item::keepFor(Character& character, bool print, bool caught) {
     auto self = std::static_pointer_cast<Item>(shared_from_this());
     if (!(character.type & (Character::PLAYER | Character::MINION))) {
-        if (print && caught) ::print(character.nameToString() + " caught " + nameToString());
+        if (print && caught) Entity::print(character.nameToString() + " caught " + nameToString());
         character.loot.push_back(self);
         return;
     }
     if (print)
-        ::print(character.nameToString() + (caught ? " caught " : " picked up ") + nameToString());
+        Entity::print(character.nameToString() + (caught ? " caught " : " picked up ") +
+                      nameToString());
     auto quests = game && game->gameMenu ? game->gameMenu->questsList : nullptr;
     if (type == QUEST_GEM) {
         if (quests) quests->questCheck(QuestMenuOption::COLLECT, this);
@@ -241,12 +238,6 @@ void Item::twinkle() {
     if (!renderer || !renderer->twinkleBlit) return;
     const double x = collider->x + game->random.range(collider->width);
     const double y = collider->y + game->random.range(collider->height);
-    // The item's own twinkle comes back once no list holds it, so a frame takes nothing
-    // from the heap.
-    if (!twinkleFx) {
-        twinkleFx = renderer->addFX(x, y, renderer->twinkleBlit);
-    } else if (twinkleFx.use_count() == 1) {
-        twinkleFx->recycle(x, y, renderer->twinkleBlit, renderer->bitmapData, renderer->bitmap);
-        renderer->fx.push_back(twinkleFx);
-    }
+    // The item's own twinkle comes back once no list holds it.
+    renderer->replayFX(twinkleFx, x, y, renderer->twinkleBlit);
 }

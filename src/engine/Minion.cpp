@@ -192,7 +192,7 @@ void Minion::updateHealthBar() {
 void Minion::setAsleep(bool value) {
     Character::setAsleep(value);
     if (!value && game && game->player && game->player->asleep) {
-        if (game->console) game->console->print("your minion is in danger");
+        print("your minion is in danger");
         game->player->setAsleep(false);
     }
 }

@@ -187,10 +187,8 @@ void Monster::butcher(Character* killer) {
         heart->collect(*game->player, false);
     else
         heart->dropToMap(mapX, mapY);
-    if (game->console)
-        game->console->print(killer->nameToString() + " tore out a" +
-                             (startsWithVowel(Item::raceName(name)) ? "n " : " ") +
-                             heart->nameToString());
+    print(killer->nameToString() + " tore out a" +
+          (startsWithVowel(Item::raceName(name)) ? "n " : " ") + heart->nameToString());
 }
 
 void Monster::countCompletion() {

@@ -120,7 +120,7 @@ void Player::addSideBits() {
 
 void Player::hitFloor() {
     Character::hitFloor();
-    if (game && game->soundQueue) game->soundQueue->add("thud");
+    queueSound("thud");
 }
 
 void Player::main() {
@@ -254,14 +254,12 @@ void Player::finishExitWalk() {
     portal.reset();
     if (!through || !game) return;
     if (through->type == Portal::ENDING) {
-        if (game->console) game->console->print(nameToString() + " ascended");
+        print(nameToString() + " ascended");
         Game* g = game;
         if (g->transition) g->transition->init([g] { g->epilogueInit(); }, nullptr, "epilogue");
         return;
     }
-    if (game->console)
-        game->console->print(
-            Portal::usageMsg(through->type, through->targetLevel, through->targetType));
+    print(Portal::usageMsg(through->type, through->targetLevel, through->targetType));
     const int targetLevel = through->targetLevel, targetType = through->targetType;
     std::string caption = Map::getName(targetLevel, targetType);
     Amf3Value visited = UserData::gameState["visitedHash"];
@@ -517,7 +515,7 @@ void Player::levelUp() {
 void Player::death(const std::string& cause, bool decapitation, Character* aggressor) {
     if (!active) return;
     Character::death(cause, decapitation, aggressor);
-    if (game && game->soundQueue) game->soundQueue->add("rogueDeath");
+    queueSound("rogueDeath");
     if (brain) brain->clear();
     if (!active) {
         if (game && game->lives > 0) {

@@ -12,14 +12,6 @@
 
 namespace {
 
-void print(const std::string& line) {
-    if (Entity::game && Entity::game->console) Entity::game->console->print(line);
-}
-
-void queue(const char* sound) {
-    if (Entity::game && Entity::game->soundQueue) Entity::game->soundQueue->add(sound);
-}
-
 std::string resultLine(int found) {
     if (found == 0) return "found nothing";
     return std::to_string(found) + " discover" + (found == 1 ? "y" : "ies");
@@ -46,7 +38,7 @@ void Player::search() {
     searchCount = SEARCH_DELAY;
     searchRevealCount = 0;
     if (game && game->miniMap) game->miniMap->triggerFlashPrompt();
-    queue("search");
+    queueSound("search");
 }
 
 void Player::stepSearch() {
@@ -122,7 +114,7 @@ void Player::disarmTraps() {
         trap->disarm();
     }
     disarmableTraps.clear();
-    queue("trapDisarm");
+    queueSound("trapDisarm");
 }
 
 void Player::stepDisarmPenalty() {

@@ -31,10 +31,6 @@ namespace {
 
 constexpr int TILE = static_cast<int>(Tile::SCALE);
 
-void queueSound(const char* name) {
-    if (Entity::game && Entity::game->soundQueue) Entity::game->soundQueue->add(name);
-}
-
 int currentLevel() {
     return Entity::game && Entity::game->map ? Entity::game->map->level : 0;
 }
@@ -337,7 +333,7 @@ void Portal::bringMinionBack() {
     minion->enterLevel(std::static_pointer_cast<Portal>(shared_from_this()));
     if (minion->brain) minion->brain->clear();
     minion->addMinimapFeature();
-    if (game->console) game->console->print("undead minion returns from underworld");
+    print("undead minion returns from underworld");
 }
 
 bool Portal::tileSeen() const {

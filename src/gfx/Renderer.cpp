@@ -97,6 +97,8 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     Game::debug = debugShape;
     Game::debugStay = debugStayShape;
     lightningShape = std::make_shared<Shape>();
+    // Bolts are redrawn every frame; their segments fit without growing.
+    lightningShape->graphics.reserveStrokes(LIGHTNING_STROKES);
     lightBitmap = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, true, 0));
     lightBitmap->scaleX = lightBitmap->scaleY = Tile::SCALE;
     hurtFlash = std::make_shared<Bitmap>(
@@ -368,6 +370,18 @@ std::shared_ptr<FX> Renderer::addFX(double x, double y, std::shared_ptr<BlitRect
     auto item = std::make_shared<FX>(x, y, std::move(blit), bitmapData, bitmap, dir, delay, looped);
     (spawn ? fxSpawn : fx).push_back(item);
     return item;
+}
+
+bool Renderer::replayFX(std::shared_ptr<FX>& kept, double x, double y,
+                        const std::shared_ptr<BlitRect>& blit) {
+    if (!kept) {
+        kept = addFX(x, y, blit);
+        return true;
+    }
+    if (kept.use_count() != 1) return false;
+    kept->recycle(x, y, blit, bitmapData, bitmap);
+    fx.push_back(kept);
+    return true;
 }
 
 std::shared_ptr<DebrisFX> Renderer::addDebris(double x, double y, std::shared_ptr<BlitRect> blit,

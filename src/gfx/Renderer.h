@@ -136,6 +136,12 @@ class Renderer {
     std::shared_ptr<FX> addFX(double x, double y, std::shared_ptr<BlitRect> blit,
                               std::optional<Point> dir = std::nullopt, int delay = 0,
                               bool spawn = false, bool looped = false);
+    // Line segments the lightning layer holds room for: several map-wide bolts a frame.
+    static constexpr size_t LIGHTNING_STROKES = 8192;
+    // The owner's own effect played again at (x, y), made on first use, so a frame takes
+    // nothing from the heap; false (and nothing played) while the list still holds it.
+    bool replayFX(std::shared_ptr<FX>& kept, double x, double y,
+                  const std::shared_ptr<BlitRect>& blit);
     // One debris particle at (x, y) with the start velocity (vx, vy).
     std::shared_ptr<DebrisFX> addDebris(double x, double y, std::shared_ptr<BlitRect> blit,
                                         double vx = 0, double vy = 0,

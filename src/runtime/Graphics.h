@@ -35,6 +35,12 @@ class Graphics {
                        double ellipseHeight = std::nan(""));
 
     bool empty() const { return order_.empty(); }
+    // Room for n line segments, so drawing up to that many after a clear takes nothing from
+    // the heap.
+    void reserveStrokes(size_t n) {
+        strokes_.reserve(n);
+        order_.reserve(n);
+    }
     void render(const RenderState& state) const;
     bool accumulateBounds(const Matrix& m, bool strokes, double& x0, double& y0, double& x1,
                           double& y1) const;
