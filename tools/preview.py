@@ -116,7 +116,7 @@ def sheet_image(json_path):
 
 RACES = ["Rogue", "Kobold", "Goblin", "Orc", "Troll", "Gnoll", "Drow", "Cactuar", "Nymph",
          "Vampire", "Werewolf", "Mimic", "Naga", "Gorgon", "UmberHulk", "Golem", "Banshee",
-         "Wraith", "MindFlayer", "Rakshasa", "Balrog", "Skeleton", "At"]
+         "Wraith", "MindFlayer", "Rakshasa", "Balrog", "Skeleton", "At", "RogueCol", "AtCol"]
 
 
 def races_image():

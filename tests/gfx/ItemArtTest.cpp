@@ -56,6 +56,10 @@ std::vector<Art> art() {
                           "GunBladeBulletMC"})
         all.push_back({m, MISSILE, {}});
     all.push_back({"ThrownRuneMC", MISSILE, {}, 4});
+    all.push_back({"ChaosMissileMC", MISSILE, {}});
+    // Chests stand on the bottom centre of their tile, shut until opened.
+    for (const char* chest : {"ChestMC", "ChestColMC"})
+        all.push_back({chest, Rectangle(-8, -16, 16, 16), {"closed", "open"}, 2});
     // The children of the code-drawn equipment: the followers hold the wearer's label.
     for (const char* w : {"GauntletMC", "ShortBowMC", "LongBowMC", "LeechMC", "PlatedLeechMC"})
         all.push_back({w, HELD, POSES});

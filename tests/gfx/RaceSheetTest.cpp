@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The race sheets as the characters use them: every pose a label finds, the hand and head
@@ -36,7 +37,8 @@ const Race RACES[] = {
     {"GorgonMC", Character::GORGON},     {"UmberHulkMC", Character::UMBER_HULK},
     {"GolemMC", Character::GOLEM},       {"BansheeMC", Character::BANSHEE},
     {"WraithMC", Character::WRAITH},     {"MindFlayerMC", Character::MIND_FLAYER},
-    {"RakshasaMC", Character::RAKSHASA},
+    {"RakshasaMC", Character::RAKSHASA}, {"BalrogMC", Character::BALROG},
+    {"AtMC", Character::HUSBAND},
 };
 
 const char* const POSES[] = {"idle",    "move0", "move1",  "climb0",  "climb1", "lunge",
@@ -147,6 +149,50 @@ TEST(RaceSheetSilhouettes, NoTwoRacesShareAnOutline) {
         for (size_t i = 0; i < masks.size(); ++i)
             EXPECT_NE(mask, masks[i]) << r.clip << " against " << RACES[i].clip;
         masks.push_back(mask);
+    }
+}
+
+// The areas draw the rogue and the husband with coloured clips in place of their plain ones:
+// the same figure in every pose (outline, frames, labels and points), only its colours differ.
+TEST(RaceSheetColoured, EachColouredClipIsItsPlainFigureRecoloured) {
+    AssetLibrary lib;
+    ASSERT_TRUE(lib.loadFolder(std::string(VESSAMINE_SOURCE_DIR) + "/assets")) << lib.errorReport();
+    const std::pair<const char*, const char*> pairs[] = {{"RogueMC", "RogueColMC"},
+                                                         {"AtMC", "AtColMC"}};
+    for (const auto& [plainName, colouredName] : pairs) {
+        SCOPED_TRACE(colouredName);
+        ASSERT_FALSE(lib.isPlaceholder(colouredName));
+        auto plain = lib.newClip(plainName), coloured = lib.newClip(colouredName);
+        ASSERT_TRUE(plain && coloured);
+        ASSERT_EQ(coloured->totalFrames(), plain->totalFrames());
+        for (const char* pose : POSES)
+            EXPECT_EQ(coloured->frameOfLabel(pose), plain->frameOfLabel(pose)) << pose;
+        int recoloured = 0;
+        for (int f = 1; f <= plain->totalFrames(); ++f) {
+            SCOPED_TRACE(testing::Message() << "frame " << f);
+            plain->gotoAndStop(f);
+            coloured->gotoAndStop(f);
+            EXPECT_EQ(coloured->getBounds(coloured.get()), plain->getBounds(plain.get()));
+            for (const char* name : {"weapon", "throwable", "armour", "blood"}) {
+                const Point* a = plain->namedPoint(name);
+                const Point* b = coloured->namedPoint(name);
+                ASSERT_EQ(a == nullptr, b == nullptr) << name;
+                if (a) {
+                    EXPECT_EQ(a->x, b->x) << name;
+                    EXPECT_EQ(a->y, b->y) << name;
+                }
+            }
+            BitmapData pa(2 * TILE, 2 * TILE, true, 0), pb(2 * TILE, 2 * TILE, true, 0);
+            pa.draw(*plain, Matrix(1, 0, 0, 1, TILE, TILE + 8));
+            pb.draw(*coloured, Matrix(1, 0, 0, 1, TILE, TILE + 8));
+            for (int y = 0; y < 2 * TILE; ++y)
+                for (int x = 0; x < 2 * TILE; ++x) {
+                    const uint32_t a = pa.getPixel32(x, y), b = pb.getPixel32(x, y);
+                    EXPECT_EQ(a >> 24, b >> 24) << x << "," << y;
+                    recoloured += a != b;
+                }
+        }
+        EXPECT_GT(recoloured, 0) << "no colour differs";
     }
 }
 

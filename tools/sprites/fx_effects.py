@@ -10,29 +10,12 @@ height, its front leading the way it drifts.
 """
 
 import math
+import os
+import sys
 
-import palette
-import sheet
-
-C = palette.rgba
-CLEAR = C("clear")
-
-
-def grid(rows, keys):
-    return [[C(keys[ch]) if ch != "." else CLEAR for ch in row] for row in rows]
-
-
-def blank(w, h):
-    return [[CLEAR] * w for _ in range(h)]
-
-
-def put(px, x, y, colour):
-    if 0 <= y < len(px) and 0 <= x < len(px[0]):
-        px[y][x] = C(colour)
-
-
-def mirror(px):
-    return [list(reversed(row)) for row in px]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fx_draw import CLEAR, C, blank, grid, mirror, put, two_sided  # noqa: E402,F401
+import sheet  # noqa: E402
 
 
 TENT = """
@@ -230,12 +213,7 @@ def smite_right(f):
 
 
 def smites(s):
-    right = s.add_clip("SmiteRightMC")
-    left = s.add_clip("SmiteLeftMC")
-    for f in range(4):
-        px = smite_right(f)
-        right.frames.append(sheet.Frame(px, origin=(8, 8), hold=2))
-        left.frames.append(sheet.Frame(mirror(px), origin=(8, 8), hold=2))
+    two_sided(s, "SmiteRightMC", "SmiteLeftMC", [smite_right(f) for f in range(4)], (8, 8), 2)
 
 
 def slash(s):

@@ -6,6 +6,8 @@ a sum of waves whose periods divide the width).
                 far blue mountains, near green hills with pines
   UnderworldB   the cavern of the dead: hanging rock, far pillars lit red from below,
                 and the dark water the boat floats on
+  WaveB         the strip of waves laid over whatever stands in the underworld's water; it
+                drifts right and repeats every 32 px, its lower edge on the water line
 """
 
 import math
@@ -152,8 +154,33 @@ def underworld():
     return px
 
 
+WAVE_W, WAVE_H = 32, 8
+
+
+def waves():
+    """Two crests a strip, each lit on its left slope with a fleck of foam at the top."""
+    px = [[C("clear")] * WAVE_W for _ in range(WAVE_H)]
+    for x in range(WAVE_W):
+        phase = (x % 16) / 16.0
+        # a crest rises slowly and breaks steeply: a sawtooth softened at its peak
+        crest = int(round(4 - 3 * (phase / 0.75 if phase < 0.75 else (1 - phase) / 0.25)))
+        for y in range(crest, WAVE_H):
+            px[y][x] = C("water0")
+        rising = phase < 0.75
+        px[crest][x] = C("water1" if rising else "water0")
+        if rising and crest + 1 < WAVE_H and phase > 0.25:
+            px[crest + 1][x] = C("water1")
+        if 0.6 <= phase < 0.75:
+            px[crest][x] = C("bone1")
+    # a glint on the swell between the crests, one per strip so the repeat is not too plain
+    for x in range(5, 9):
+        px[WAVE_H - 2][x] = C("water1")
+    return px
+
+
 def sheets():
     s = sheet.Sheet("level_areas", max_width=2 * W + 8)
+    s.add_bitmap("WaveB", waves())
     s.add_bitmap("OverworldB", overworld())
     s.add_bitmap("UnderworldB", underworld())
     return [s]

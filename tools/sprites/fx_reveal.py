@@ -1,0 +1,138 @@
+"""Small one-shot effects of the renderer: finds, gas and the underworld's stars.
+
+TrapRevealMC plays on the tile above a trap the rogue has found, on its centre: a red warning
+mark that pops up inside a ring of gold sparks flung outward. SecretRevealLeftMC plays against
+the face of a secret wall opened on the level's left side (the face is its left edge, it lies one
+tile right of the wall); SecretRevealRightMC is its mirror for the right side. Both are a glint
+running up the face with grit falling away from it. RedRingMC is one puff of trap gas, drawn at
+half alpha, widening and thinning out from its centre. NovaMC is a star of the underworld's sky:
+the scenery starts each at a random frame and loops it, so it swells to a four-point twinkle and
+back to a dim dot.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fx_draw import CLEAR, C, blank, put, two_sided  # noqa: E402
+import sheet  # noqa: E402
+
+
+MARK = ["#", "#", "#", ".", "#"]  # the warning mark, 5 high
+
+
+def trap_reveal(s):
+    clip = s.add_clip("TrapRevealMC")
+    size, c = 9, 4
+    for f in range(6):
+        px = blank(size, size)
+        # sparks: four diagonal and four straight, flung out one pixel a frame
+        r = 1 + f
+        if f < 5:
+            spark = "white" if f < 2 else ("gold2" if f < 4 else "gold1")
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                put(px, c + dx * r, c + dy * r, spark)
+            if f >= 1:
+                d = max(1, (r * 7) // 10)
+                for dx, dy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+                    put(px, c + dx * d, c + dy * d, "gold1" if f < 4 else "gold0")
+        # the mark rises into place on the first frames and holds, outlined in dark blood
+        if f >= 1:
+            top = c - 2 + max(0, 2 - f)
+            mark = {(c, top + y) for y, ch in enumerate(MARK) if ch == "#"}
+            for (x, y) in mark:
+                for dx, dy in ((1, 0), (-1, 0), (0, -1), (0, 1)):
+                    if (x + dx, y + dy) not in mark:
+                        put(px, x + dx, y + dy, "blood0")
+            for (x, y) in mark:
+                put(px, x, y, "white" if (f == 1 or y == top) else "blood1")
+        clip.frames.append(sheet.Frame(px, origin=(c, c), hold=2 if f < 5 else 3))
+
+
+def red_ring(s):
+    """A ring of gas that widens from a dot and breaks up; drawn at half alpha by the renderer."""
+    clip = s.add_clip("RedRingMC")
+    size = 16
+    for f in range(8):
+        px = blank(size, size)
+        r = 1.2 + f * 0.9
+        thick = 1.6 if f < 5 else 1.1
+        for y in range(size):
+            for x in range(size):
+                d = math.hypot(x + 0.5 - 8, y + 0.5 - 8)
+                if abs(d - r) <= thick / 2 + 0.25:
+                    # the ring breaks into arcs as it thins: gaps turn with the frames
+                    a = math.atan2(y + 0.5 - 8, x + 0.5 - 8)
+                    if f >= 5 and math.sin(a * 3 + f) < -0.3:
+                        continue
+                    lit = (x + y) < 15  # upper left half of the ring catches the light
+                    px[y][x] = C("blood1" if lit and f < 6 else "blood0")
+        clip.frames.append(sheet.Frame(px, origin=(8, 8), hold=2))
+
+
+def secret_left(f):
+    """Frame f against a face on the left edge: the face flashes, the light spills away from it
+    in a band that fades as it goes, and chips of stone fall from it."""
+    w, h = 8, 16
+    px = blank(w, h)
+    if f < 2:
+        for y in range(h):
+            put(px, 0, y, "white" if f == 0 else "gold2")
+    band = [("gold2", "white"), ("gold2", "gold2"), ("gold1", "gold2"), ("gold1", "gold1"),
+            ("gold0", "gold1"), ("gold0", "gold0")][f]
+    x = 1 + f
+    for y in range(h):
+        # the band's edge is ragged: every other pair of rows leads by a pixel
+        lead = x + ((y // 2) % 2)
+        if lead < w:
+            put(px, lead, y, band[1] if y < 8 else band[0])
+        if f >= 2 and lead - 2 >= 1 and (y // 3) % 2 == 0:
+            put(px, lead - 2, y, "gold0")
+    chips = [(1, 2), (2, 7), (1, 11)]
+    for i, (cx, cy) in enumerate(chips):
+        age = f - i
+        if age < 0:
+            continue
+        y = cy + age * (age + 1) // 2
+        xx = cx + age
+        if xx < w - 1 and y < h - 1:
+            put(px, xx, y, "stone4")
+            put(px, xx + 1, y, "stone3")
+            put(px, xx, y + 1, "stone2")
+            put(px, xx + 1, y + 1, "stone2")
+    return px
+
+
+def secret_reveals(s):
+    two_sided(s, "SecretRevealLeftMC", "SecretRevealRightMC", [secret_left(f) for f in range(6)],
+              hold=2)
+
+
+NOVA = [
+    # a dim dot, a bright dot, a cross, the full twinkle, a cross, a bright dot
+    [".....", ".....", "..d..", ".....", "....."],
+    [".....", ".....", "..b..", ".....", "....."],
+    [".....", "..d..", ".dwd.", "..d..", "....."],
+    ["..d..", "..b..", "dbwbd", "..b..", "..d.."],
+    [".....", "..d..", ".dwd.", "..d..", "....."],
+    [".....", ".....", "..w..", ".....", "....."],
+]
+
+
+def nova(s):
+    clip = s.add_clip("NovaMC")
+    keys = {"d": "stone3", "b": "stone4", "w": "white"}
+    holds = [8, 3, 2, 3, 2, 3]
+    for rows, hold in zip(NOVA, holds):
+        px = [[C(keys[ch]) if ch in keys else CLEAR for ch in row] for row in rows]
+        clip.frames.append(sheet.Frame(px, origin=(2, 2), hold=hold))
+
+
+def sheets():
+    s = sheet.Sheet("fx_reveal", source="tools/sprites/fx_reveal.py")
+    trap_reveal(s)
+    red_ring(s)
+    secret_reveals(s)
+    nova(s)
+    return [s]
