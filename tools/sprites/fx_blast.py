@@ -95,44 +95,45 @@ def burst_cells(f):
 
 
 def arm_shape(f):
-    """The up tongue of frame f as (across, along) cells: along 0 at the middle, growing up."""
-    length = [5, 6, 6, 6, 5, 5, 4, 3][f]
-    base = [2.6, 3.0, 3.0, 2.8, 2.6, 2.2, 1.8, 1.4][f]
+    """The up tongue of frame f as {(across, along): True}: a round head of fire leading the
+    way with a tail trailing back towards the tile's middle (along 0), thinner as it cools."""
+    radius = [2.2, 2.6, 2.6, 2.5, 2.4, 2.2, 1.9, 1.6][f]
+    head = 3.6
     cells = set()
-    for along in range(length):
-        half = base * (1.0 - (along / length) ** 1.6)
-        wobble = 0.5 * math.sin(along * 1.7 + f)
-        for across in range(-4, 5):
-            if abs(across + 0.5 - wobble * 0.5) <= half:
+    for along in range(8):
+        a = along + 0.5
+        for across in range(-4, 4):
+            c = across + 0.5
+            in_head = math.hypot(c, a - head) <= radius
+            in_tail = 0 <= a <= head and abs(c) <= 0.5 + (radius - 0.7) * (a / head)
+            if in_head or in_tail:
                 cells.add((across, along))
     return cells
 
 
 def arm_picture(f, turn):
-    """The tongue turned `turn` quarters clockwise from up, lit from the top left."""
-    heat = max(0.0, 1.0 - f / 6.0)
-    shape = arm_shape(f)
+    """The tongue turned `turn` quarters clockwise from up, shaded like the burst of the same
+    frame: hot shades round a light point up and left of its head, a darker rim."""
+    heat = max(0.0, 1.0 - f / 7.0)
     placed = {}
-    for across, along in shape:
+    for across, along in arm_shape(f):
         # cell centres as offsets from the registration point, which sits between pixels
         ux, uy = across + 0.5, -(along + 1.5)
         for _ in range(turn):
             ux, uy = -uy, ux
         placed[(math.floor(8 + ux), math.floor(8 + uy))] = along
-    # shade in screen space: cells whose top-left neighbours are inside are deeper
+    # the head's middle on the frame, turned the same way
+    hx, hy = 0.0, -5.1
+    for _ in range(turn):
+        hx, hy = -hy, hx
+    light = (8 + hx - 1.0, 8 + hy - 1.0)
+    reach = max(math.hypot(x + 0.5 - light[0], y + 0.5 - light[1]) for x, y in placed)
+    ramp = FIRE[int((1.0 - heat) * 3) + 1:] if heat > 0 else SMOKE
     cells = {}
-    length = max(placed.values()) + 1
-    for (x, y), along in placed.items():
-        inner = sum((x + dx, y + dy) in placed for dx, dy in ((-1, 0), (0, -1), (1, 0), (0, 1)))
-        lit = (x - 1, y) not in placed or (x, y - 1) not in placed
-        tip = along >= length - 2
-        if heat > 0.5:
-            name = "white" if (inner == 4 and not tip) else ("gold2" if lit or tip else "gold1")
-        elif heat > 0:
-            name = "gold2" if (inner == 4 and lit) else ("gold1" if lit else "rust2")
-        else:
-            name = "stone3" if lit else "stone2"
-        cells[(x, y)] = name
+    for (x, y) in placed:
+        t = math.hypot(x + 0.5 - light[0], y + 0.5 - light[1]) / reach
+        rim = any((x + dx, y + dy) not in placed for dx, dy in ((1, 0), (0, 1)))
+        cells[(x, y)] = ramp[min(len(ramp) - 1, int(t * len(ramp)) + (1 if rim else 0))]
     return picture(outline(cells, "rust0" if heat > 0 else "stone0"))
 
 

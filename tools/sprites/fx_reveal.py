@@ -67,7 +67,7 @@ def red_ring(s):
                     if f >= 5 and math.sin(a * 3 + f) < -0.3:
                         continue
                     lit = (x + y) < 15  # upper left half of the ring catches the light
-                    px[y][x] = C("blood1" if lit and f < 6 else "blood0")
+                    px[y][x] = C(("rust2" if lit else "blood1") if f < 5 else ("blood1" if lit else "blood0"))
         clip.frames.append(sheet.Frame(px, origin=(8, 8), hold=2))
 
 
