@@ -5,7 +5,9 @@ Every button is a stone plate lit from the top left with its icon on it. Pressed
 sinks: the light edge moves to the bottom right, the icon drops a pixel and turns gold.
 
   MenuButtonMC      "up", "over" (pressed), then "loop": the icon's bars glow gold and fade
-                    back, frame by frame, to draw the eye on the title screen
+                    back, frame by frame, to draw the eye on the title screen; the timeline
+                    plays round to "up" after it, so its last frame wants a script that loops
+                    or stops it
   MissileButtonMC   "up", "over": a dagger pointing right (the shoot/throw command); the
                     button itself is drawn at half opacity while disabled
   SearchIconB       the search command's icon: a glass over the floor
