@@ -20,8 +20,7 @@
 
 #include "Game.h"
 #include "Library.h"
-#include "ScratchDataDir.h"
-#include "UserData.h"
+#include "StagedPlay.h"
 #include "ai/Brain.h"
 #include "ai/PlayerBrain.h"
 #include "engine/Item.h"
@@ -42,9 +41,9 @@ namespace {
 class BrainSceneCapture : public ::testing::Test {
   protected:
     std::string dir;
-    std::optional<ScratchDataDir> scratch;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::unique_ptr<Game> game;
+    std::optional<StagedPlay> play;
+    Stage* stage = nullptr;
+    Game* game = nullptr;
     BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
     std::ofstream log;
     std::vector<std::shared_ptr<Monster>> cast;
@@ -57,27 +56,13 @@ class BrainSceneCapture : public ::testing::Test {
         dir = env;
         std::filesystem::create_directories(dir);
         log.open(dir + "/scene.txt");
-        scratch.emplace("brains");
-        UserData::disabled = false;
-        UserData::initSettings();
-        UserData::initGameState();
-        UserData::settings["randomSeed"] = 4242.0;
-        UserData::push();
-        Key::resetForTests();
-        Game::trace = nullptr;
-        Game::ONLINE = false;
-        game = std::make_unique<Game>();
-        stage->addChild(game->root);
-        game->addedToStage();
-        game->root->scaleX = game->root->scaleY = 1;
-        stage->activate();
-        game->state = Game::GAME;
+        play.emplace("brains", 4242);
+        stage = play->stage.get();
+        game = play->game.get();
     }
     void TearDown() override {
         cast.clear();
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
+        play.reset();
     }
 
     int32_t cell(int x, int y) const {

@@ -15,8 +15,7 @@
 
 #include "Game.h"
 #include "Library.h"
-#include "ScratchDataDir.h"
-#include "UserData.h"
+#include "StagedPlay.h"
 #include "engine/Character.h"
 #include "engine/Face.h"
 #include "engine/Item.h"
@@ -43,36 +42,20 @@ constexpr int CELL = 32; // two tiles a sheet cell: room for the glow
 class ItemPortalCapture : public ::testing::Test {
   protected:
     std::string dir;
-    std::optional<ScratchDataDir> scratch;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::unique_ptr<Game> game;
+    std::optional<StagedPlay> play;
+    Stage* stage = nullptr;
+    Game* game = nullptr;
 
     void SetUp() override {
         const char* env = std::getenv("VESSAMINE_ITEM_PNG_DIR");
         if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_ITEM_PNG_DIR to capture";
         dir = env;
         std::filesystem::create_directories(dir);
-        scratch.emplace("items");
-        UserData::disabled = false;
-        UserData::initSettings();
-        UserData::initGameState();
-        UserData::settings["randomSeed"] = 4242.0;
-        UserData::push();
-        Key::resetForTests();
-        Game::trace = nullptr;
-        Game::ONLINE = false;
-        game = std::make_unique<Game>();
-        stage->addChild(game->root);
-        game->addedToStage();
-        game->root->scaleX = game->root->scaleY = 1;
-        stage->activate();
-        game->state = Game::GAME;
+        play.emplace("items", 4242);
+        stage = play->stage.get();
+        game = play->game.get();
     }
-    void TearDown() override {
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
-    }
+    void TearDown() override { play.reset(); }
     void write(const BitmapData& picture, const std::string& name) {
         std::string error;
         EXPECT_TRUE(PngFile::write(picture, dir + "/" + name + ".png", error)) << error;

@@ -16,8 +16,7 @@
 #include <string>
 
 #include "Game.h"
-#include "ScratchDataDir.h"
-#include "UserData.h"
+#include "StagedPlay.h"
 #include "ai/Brain.h"
 #include "ai/MapGraph.h"
 #include "engine/Minion.h"
@@ -40,45 +39,29 @@ constexpr int U = Character::UP, D = Character::DOWN, L = Character::LEFT, R = C
 
 class StairsRun : public ::testing::Test {
   protected:
-    std::optional<ScratchDataDir> scratch;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::unique_ptr<Game> game;
+    std::optional<StagedPlay> play;
+    Stage* stage = nullptr;
+    Game* game = nullptr;
     BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
     std::string dir;
     int held = 0;
     int written = 0;
+
+    static constexpr double RUN_SEED = 1;
 
     void SetUp() override {
         if (const char* env = std::getenv("VESSAMINE_STAIRS_PNG_DIR"); env && *env) {
             dir = env;
             std::filesystem::create_directories(dir);
         }
-        scratch.emplace("stairs");
-        UserData::disabled = false;
-        UserData::initSettings();
-        UserData::initGameState();
-        UserData::settings["randomSeed"] = RUN_SEED;
-        UserData::push();
-        Key::resetForTests();
-        Game::trace = nullptr;
-        Game::dialog = nullptr;
-        Game::ONLINE = false;
-        game = std::make_unique<Game>();
-        stage->addChild(game->root);
-        game->addedToStage();
-        game->root->scaleX = game->root->scaleY = 1;
-        stage->activate();
-        game->state = Game::GAME;
+        play.emplace("stairs", RUN_SEED);
+        stage = play->stage.get();
+        game = play->game.get();
     }
     void TearDown() override {
         hold(0);
-        Game::dialog = nullptr;
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
+        play.reset();
     }
-
-    static constexpr double RUN_SEED = 1;
 
     void frame() { stage->enterFrame(); }
     // Holds exactly the arrows for the direction bits, as the host would deliver them.
