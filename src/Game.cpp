@@ -220,6 +220,7 @@ void Game::setStaticReferences(Game* g) {
     MissileButton::game = g;
     IconButton::game = g;
     seams::setStaticGame(g);
+    seams::reachEffects(g);
 }
 
 Game::~Game() {

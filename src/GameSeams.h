@@ -10,6 +10,9 @@ class Library;
 // is not in yet it does the least that keeps the root running.
 namespace seams {
 void setStaticGame(Game* game);
+// The rune effects' hooks into the level's portals, light, camera and item curses; none
+// without a root.
+void reachEffects(Game* game);
 
 void setMapSeed(uint32_t seed);
 uint32_t mapSeed();

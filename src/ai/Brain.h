@@ -144,6 +144,10 @@ class Brain {
     // The character owning a collider, if it is one.
     static std::shared_ptr<Character> characterOf(const std::shared_ptr<Collider>& c);
     static std::shared_ptr<Character> contactOf(const Collider& c);
+    // The bits that move the character toward `node` from its own tile, and the frame's
+    // facing and direction from them.
+    void steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool following);
+    void finishSteering();
 
   private:
     // The steps of the frame, in order.
@@ -163,11 +167,9 @@ class Brain {
 
     // Steering helpers.
     MapGraph& graph() const;
-    void steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool following);
     void centreOnColumn();
-    void finishSteering();
     // Without a node: press down and walk toward (away: from) a target in the row; on the
-    // node's column, press down and centre on it.
+    // node's column, press down unless already falling, and centre on it.
     void plainRule(const Character& at, bool away, bool onColumn = false);
     void letGoOfLadder();
     bool hangsOnLadder() const;

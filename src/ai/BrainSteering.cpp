@@ -270,6 +270,10 @@ void Brain::steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool
         }
     } else {
         c.actions |= node->x > c.mapX ? Character::RIGHT : Character::LEFT;
+        // A fall that begins on a ledge begins by dropping through it: walking on would
+        // only follow the ledge.
+        if (node->y > c.mapY && body.parent && (body.parent->properties & Collider::LEDGE))
+            c.actions |= Character::DOWN;
     }
 }
 
@@ -283,11 +287,14 @@ void Brain::centreOnColumn() {
 // Without a node to steer by: press down, and walk toward (or away from) a target in the row.
 void Brain::plainRule(const Character& at, bool away, bool onColumn) {
     Character& c = *char_;
-    c.actions |= Character::DOWN;
     if (onColumn) {
+        // Already falling, down would only carry it through the ledge its node stands on.
+        const Collider& body = *c.collider;
+        if (body.parent || body.state == Collider::HOVER) c.actions |= Character::DOWN;
         centreOnColumn();
         return;
     }
+    c.actions |= Character::DOWN;
     if (at.mapY != c.mapY) return;
     const double targetX = centreX(*at.collider);
     const bool toRight = targetX > charPos.x;

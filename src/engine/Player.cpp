@@ -12,6 +12,7 @@
 #include "engine/Portal.h"
 #include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Content.h"
 #include "level/Map.h"
@@ -24,6 +25,7 @@
 #include "ui/Console.h"
 #include "ui/Dialog.h"
 #include "ui/Key.h"
+#include "ui/MiniMap.h"
 #include "ui/ProgressBar.h"
 #include "ui/Transition.h"
 #include "ui/menu/GameMenu.h"
@@ -277,8 +279,18 @@ void Player::finishExitWalk() {
         [g, targetLevel, targetType] {
             g->setLevel(targetLevel, targetType);
             if (g->renderer) g->renderer->main();
+            lightFirstFrame(*g);
         },
         nullptr, caption);
+}
+
+// Behind the black the new level's darkness catches up with her light, so that the fade opens
+// on her surroundings lit; the areas have no darkness.
+void Player::lightFirstFrame(Game& g) {
+    if (!g.map || g.map->type == Map::AREA || !g.lightMap) return;
+    for (int i = 0; i < FIRST_FRAME_LIGHT_UPDATES; ++i)
+        g.lightMap->main();
+    if (g.miniMap) g.miniMap->render();
 }
 
 void Player::stepCameraLookAhead() {

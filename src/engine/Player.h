@@ -23,6 +23,8 @@ class Player : public Character {
 
     static constexpr int DEFAULT_LIGHT_RADIUS = 5;
     static constexpr int ENTER_DELAY = 30;
+    // Light map updates behind the black before the next level shows.
+    static constexpr int FIRST_FRAME_LIGHT_UPDATES = 8;
     static constexpr double CAMERA_DISPLACE_SPEED = 1;
     static constexpr double CAMERA_DISPLACEMENT_X = 70;
     static constexpr double CAMERA_DISPLACEMENT_Y = 55;
@@ -108,6 +110,7 @@ class Player : public Character {
     void findContact();
     void stepExitWalk();
     void finishExitWalk();
+    static void lightFirstFrame(Game& g);
     void stepCameraLookAhead();
     void stepCommandGating();
     void stepExitReadiness();

@@ -322,3 +322,69 @@ TEST_F(BrainSteering, HangingOnALadderUnderATargetOnItsTileItFlees) {
 }
 
 } // namespace
+
+namespace {
+
+// Steers toward one given node, as a chase does once its search has picked it.
+class OneNode : public Brain {
+  public:
+    using Brain::Brain;
+    void steerTo(Node* next, const std::shared_ptr<Character>& at) {
+        Character& c = *char_;
+        c.actions = 0;
+        charPos =
+            Vec2(c.collider->x + c.collider->width * 0.5, c.collider->y + c.collider->height * 0.5);
+        node = next;
+        steerToNode(at, true, false);
+        finishSteering();
+    }
+};
+
+// Down is pressed to begin a fall from what it stands on, never while already falling: a
+// fall onto a ledge would pass through it, and a diagonal fall from a ledge would only
+// walk the ledge.
+TEST_F(BrainSteering, DownBeginsAFallAndIsLetGoInTheAir) {
+    const std::vector<std::string> rows = {
+        "#########", //
+        "#.......#", //
+        "#.......#", //
+        "#.---...#", //
+        "#.......#", //
+        "#.......#", //
+        "#########", //
+    };
+    constexpr int L = Character::LEFT, R = Character::RIGHT, D = Character::DOWN;
+    struct Case {
+        const char* what;
+        double centreX, bottom; // where the body is
+        bool falling;
+        int nodeX, nodeY;
+        int actions;
+    };
+    const Case cases[] = {
+        {"on the ledge, a diagonal fall", 4.5 * 16, 3 * 16, false, 7, 5, R | D},
+        {"in the air, the same fall", 5.5 * 16, 4 * 16 - 2, true, 7, 5, R},
+        {"on the ledge, the drop through it", 4.5 * 16, 3 * 16, false, 4, 5, D},
+        {"in the air over its node, off centre", 4.5 * 16 + 3, 5 * 16 - 2, true, 4, 5, L},
+        {"in the air over its node, centred", 4.5 * 16, 5 * 16 - 2, true, 4, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level(rows);
+        meet(4, 1, 2, 5);
+        auto steering = std::make_shared<OneNode>(monster.get(), Brain::MONSTER);
+        monster->brain = steering;
+        monster->collider->divorce();
+        place(*monster, c.centreX, c.bottom - (c.falling ? 0 : 1));
+        monster->collider->state = Collider::FALL;
+        if (!c.falling) settle(6);
+        ASSERT_EQ(monster->collider->parent != nullptr, !c.falling);
+        refresh(*monster);
+        Node* next = Brain::mapGraph->nodeAt(c.nodeX, c.nodeY);
+        ASSERT_NE(next, nullptr);
+        steering->steerTo(next, rogue);
+        EXPECT_EQ(monster->actions, c.actions);
+    }
+}
+
+} // namespace

@@ -10,7 +10,9 @@
 #include "UserData.h"
 #include "core/CoreFixture.h"
 #include "engine/Character.h"
+#include "engine/Minion.h"
 #include "engine/Monster.h"
+#include "engine/Player.h"
 #include "engine/Portal.h"
 #include "gfx/Renderer.h"
 #include "level/Content.h"
@@ -19,6 +21,7 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/BitmapData.h"
 #include "runtime/MovieClip.h"
+#include "ui/Console.h"
 #include "ui/MiniMap.h"
 #include "ui/MinimapFX.h"
 
@@ -262,6 +265,82 @@ TEST_F(PortalTest, TheStoredRecordAndTheCloneTemplate) {
     EXPECT_EQ(back->state, Portal::OPEN);
     EXPECT_EQ(back->hashKey, p->hashKey);
     EXPECT_EQ(back->rect, Rectangle(32, 48, 16, 16));
+}
+
+// An open portal to the underworld mends the undead who stand in it, a twentieth of their
+// health a frame, and sends a lost minion back; nobody else and nowhere else.
+TEST_F(PortalTest, TheUnderworldPortalHealsTheUndeadStandingInIt) {
+    struct Case {
+        const char* what;
+        int targetLevel;
+        bool undead;
+        double healthShare; // of the total, before the frame
+        double left;        // the body's left edge
+        double healedShare; // expected after one frame
+    };
+    // The portal's tile spans x 48 to 64; the rogue's body is narrower than a tile.
+    const Case cases[] = {
+        {"undead and hurt, inside", Map::UNDERWORLD, true, 0.5, 50, 0.55},
+        {"nearly whole: capped at the total", Map::UNDERWORLD, true, 0.98, 50, 1},
+        {"whole", Map::UNDERWORLD, true, 1, 50, 1},
+        {"living", Map::UNDERWORLD, false, 0.5, 50, 0.5},
+        {"only touching its right edge", Map::UNDERWORLD, true, 0.5, 64, 0.5},
+        {"overlapping its right edge", Map::UNDERWORLD, true, 0.5, 63, 0.55},
+        {"at the overworld portal", Map::OVERWORLD, true, 0.5, 50, 0.5},
+    };
+    game->minion = Minion::make(nullptr, 8, 64, Character::SKELETON);
+    for (const Case& c : cases) {
+        auto rogue = std::make_shared<Player>(nullptr, 0, 64);
+        game->player = rogue;
+        rogue->undead = c.undead;
+        rogue->health = rogue->totalHealth * c.healthShare;
+        // Without a clip the body has no height of its own.
+        rogue->collider->height = 14;
+        rogue->collider->x = c.left;
+        rogue->collider->y = 64 - 14;
+        auto p = std::make_shared<Portal>(nullptr, Rectangle(48, 48, 16, 16), Portal::PORTAL,
+                                          c.targetLevel, Map::AREA);
+        const size_t sparks = Game::renderer->fx.size() + Game::renderer->fxSpawn.size();
+        p->main();
+        EXPECT_NEAR(rogue->health / rogue->totalHealth, c.healedShare, 1e-9) << c.what;
+        const bool healed = c.healedShare > c.healthShare;
+        EXPECT_EQ(Game::renderer->fx.size() + Game::renderer->fxSpawn.size() > sparks, healed)
+            << c.what << ": the sparks rise only from the healed";
+    }
+
+    // An undead monster in the level lists is mended too; the minion, when there is one, stays.
+    auto walker = std::make_shared<Monster>(nullptr, 56, 64, Character::SKELETON, 3);
+    walker->undead = true;
+    walker->collider->height = 14;
+    walker->collider->y = 64 - 14;
+    walker->health = walker->totalHealth * 0.5;
+    game->entities.push_back(walker);
+    auto minion = game->minion;
+    auto p = std::make_shared<Portal>(nullptr, Rectangle(48, 48, 16, 16), Portal::PORTAL,
+                                      Map::UNDERWORLD, Map::AREA);
+    p->main();
+    EXPECT_NEAR(walker->health / walker->totalHealth, 0.55, 1e-9);
+    EXPECT_EQ(game->minion, minion);
+}
+
+TEST_F(PortalTest, TheUnderworldPortalSendsALostMinionBackUnlessItsSoulIsGone) {
+    if (!game->console) game->console = std::make_shared<Console>();
+    for (const bool consumed : {true, false}) {
+        game->minion.reset();
+        game->entities.clear();
+        UserData::settings["minionConsumed"] = consumed;
+        auto p = std::make_shared<Portal>(nullptr, Rectangle(48, 48, 16, 16), Portal::PORTAL,
+                                          Map::UNDERWORLD, Map::AREA);
+        p->main();
+        p->main();
+        EXPECT_EQ(game->minion != nullptr, !consumed);
+        if (consumed) continue;
+        ASSERT_EQ(game->entities.size(), 1u) << "one minion however long it stays open";
+        EXPECT_EQ(game->entities[0], game->minion);
+        EXPECT_EQ(game->minion->name, Character::SKELETON);
+        EXPECT_NE(game->console->log.find("UNDEAD MINION RETURNS FROM UNDERWORLD"),
+                  std::string::npos);
+    }
 }
 
 } // namespace

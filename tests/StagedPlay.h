@@ -1,0 +1,51 @@
+#pragma once
+// The root object in play on a stage of its own, as the app runs it at scale 1, on an empty
+// store holding only a run seed: the first level entered, the focus given. Scenes that are
+// looked at (and checked) through the real frame loop build on it.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Game.h"
+#include "ScratchDataDir.h"
+#include "UserData.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+#include "ui/Dialog.h"
+#include "ui/Key.h"
+
+struct StagedPlay {
+    std::optional<ScratchDataDir> scratch;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::unique_ptr<Game> game;
+    bool savedOnline = Game::ONLINE;
+
+    StagedPlay(const std::string& scratchName, double runSeed) {
+        scratch.emplace(scratchName);
+        UserData::disabled = false;
+        UserData::initSettings();
+        UserData::initGameState();
+        UserData::settings["randomSeed"] = runSeed;
+        UserData::push();
+        Key::resetForTests();
+        Game::trace = nullptr;
+        Game::dialog = nullptr;
+        Game::ONLINE = false;
+        game = std::make_unique<Game>();
+        stage->addChild(game->root);
+        game->addedToStage();
+        game->root->scaleX = game->root->scaleY = 1;
+        stage->activate();
+        game->state = Game::GAME;
+    }
+    ~StagedPlay() {
+        Game::dialog = nullptr;
+        game.reset();
+        Game::ONLINE = savedOnline;
+        Key::resetForTests();
+        UserData::random = nullptr;
+        scratch.reset();
+    }
+    StagedPlay(const StagedPlay&) = delete;
+    StagedPlay& operator=(const StagedPlay&) = delete;
+};
