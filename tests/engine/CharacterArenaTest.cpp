@@ -110,7 +110,8 @@ class CharacterArena : public CoreFixture {
             }
             const double xpBefore = rogue->xp;
             double owed = 0;
-            // The level's own monsters fight the cast too: every monster that falls pays.
+            // The level's own monsters fight the cast too: every monster that falls pays (one
+            // the live window parks is out of play, not dead).
             std::vector<std::shared_ptr<Character>> monstersUp;
             for (const auto& e : game->entities)
                 if (auto c = std::dynamic_pointer_cast<Character>(e);
@@ -143,7 +144,7 @@ class CharacterArena : public CoreFixture {
                 EXPECT_FALSE(f->hurtWhileUntouchable) << "seed " << s;
             }
             for (const auto& c : monstersUp)
-                if (!c->active) owed += c->xpReward * (c->rank + 1);
+                if (!c->active && c->health <= 0) owed += c->xpReward * (c->rank + 1);
             EXPECT_NEAR(rogue->xp - xpBefore, owed, 1e-9) << "seed " << s;
             out.deaths = 0;
             for (auto& f : fighters)
