@@ -66,6 +66,8 @@ void Game::setLevel(int level, int type) {
     if (!player)
         createRogueAndMinion(start);
     else {
+        // Her touch of a portal of the level left ends with it.
+        player->portalContact.reset();
         placeOnStart(*player, start);
         player->snapCamera();
     }
