@@ -82,15 +82,8 @@ struct Kept {
     bool faces = false; // a monster keeps a face among its loot
 };
 
-class LevelSoak : public CoreFixture {
+class LevelSoak : public SeededCoreFixture {
   protected:
-    uint32_t seed = 1;
-    void configure() override {
-        Game::ONLINE = false;
-        UserData::settings["randomSeed"] = double(seed);
-        store();
-    }
-
     Kept kept(int level) {
         const Amf3Value& run = UserData::gameState;
         Kept k;
@@ -296,9 +289,7 @@ class LevelSoak : public CoreFixture {
 TEST_F(LevelSoak, EveryExitLeadsSafelyInAndALevelLeftComesBackAsStored) {
     for (uint32_t s = 1; s <= SEEDS; ++s) {
         SCOPED_TRACE(testing::Message() << "seed " << s);
-        seed = s;
-        TearDown();
-        SetUp();
+        reseed(s);
         // The records are refreshed at every entry as ever; only the disk is spared.
         UserData::disabled = true;
         run();

@@ -50,15 +50,8 @@ class Fighter : public Character {
     }
 };
 
-class CharacterArena : public CoreFixture {
+class CharacterArena : public SeededCoreFixture {
   protected:
-    uint32_t seed = 1;
-    void configure() override {
-        Game::ONLINE = false;
-        UserData::settings["randomSeed"] = double(seed);
-        store();
-    }
-
     struct Outcome {
         std::vector<double> healths;
         int deaths = 0;
@@ -178,12 +171,9 @@ class CharacterArena : public CoreFixture {
 TEST_F(CharacterArena, RulesHoldOverManySeedsAndASeedRepeats) {
     int deaths = 0;
     for (uint32_t s = 1; s <= 12; ++s) {
-        seed = s;
-        TearDown();
-        SetUp();
+        reseed(s);
         Outcome first = fight(s);
-        TearDown();
-        SetUp();
+        reseed(s);
         Outcome again = fight(s);
         EXPECT_EQ(first.healths, again.healths) << "seed " << s;
         EXPECT_EQ(first.deaths, again.deaths) << "seed " << s;
