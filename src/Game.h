@@ -18,6 +18,7 @@ class Renderer;
 class Dialog;
 class Player;
 class Minion;
+class Character;
 class Pixel;
 class Balrog;
 class Content;
@@ -299,19 +300,32 @@ class Game {
     void dropLevel();
     void returnLivesToPool();
 
-    // level entry
+    // level entry (GameLevel*.cpp)
+    void prepareMenusForEntry(int type);
+    int lockTestBed();
+    void saveLevelLeft(int level, int type);
+    void dismissEffectsLeftBehind();
     void emptyLevelLists();
     void openTileLayers();
     void preRenderLayers();
     void setMapBounds();
     void lightLevel();
     void openLiveWindow();
+    void chooseEntrance();
+    void pointMiniMap();
+    Pixel levelStart() const;
     void snapCameraToStart();
     void createRogueAndMinion(const Pixel& start);
-    void placeRogue(const Pixel& start);
+    void restoreRogue();
+    void restoreMinion();
+    static void placeOnStart(Character& c, const Pixel& start);
     void placeMinion(const Pixel& start);
-    void walkRogueIn();
-    void showDarkness();
+    void placeBoss(const Pixel& start);
+    void walkIn();
+    void changeAreaForms();
+    void enterOverworld();
+    void leaveArea();
+    void armEndGame();
 
     // the frame
     bool runStateFrame();

@@ -4,15 +4,18 @@
 #include "Library.h"
 #include "UserData.h"
 #include "ai/Brain.h"
+#include "engine/Explosion.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
 #include "engine/Minion.h"
 #include "engine/Player.h"
+#include "engine/Portal.h"
 #include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
 #include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
+#include "gfx/SceneManager.h"
 #include "level/Map.h"
 #include "level/MapBitmap.h"
 #include "phys/Collider.h"
@@ -20,31 +23,23 @@
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Sprite.h"
-#include "ui/Console.h"
+#include "ui/MiniMap.h"
 #include "ui/ProgressBar.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuOption.h"
 
-namespace {
-
-Pixel startOf(const Map& map) {
-    return map.start.value_or(Pixel(0, 0));
-}
-
-} // namespace
-
-// Entering a level. What stands so far: the level is regenerated from its seed, its tile
-// layers are pre-rendered and streamed through the live window, it gets a fresh collision
-// world and its darkness, and the rogue and her minion walk in through the entrance. Saving
-// on the way in, restoring them from the stored run, the minimap, the demon boss and the
-// end-game triggers arrive with the subsystems they drive; until then they are left out
-// rather than imitated.
+// Entering a level, and the save point of the run: the level left goes back into stored
+// records and the profile and the run are stored before the new level is built, so a run
+// stored here resumes on the level being entered. The steps the boss, the Death stone, the
+// writings and the inventory's record need take effect as those arrive.
 void Game::setLevel(int level, int type) {
-    // The test bed holds on to whoever is in it.
-    if (map && map->level == -1) level = -1;
+    prepareMenusForEntry(type);
+    if (map && map->level == -1) level = lockTestBed();
+    if (map) saveLevelLeft(level, type);
 
     if (level > deepestLevelReached && deepestLevelReached < MAX_LEVEL) deepestLevelReached = level;
 
+    dismissEffectsLeftBehind();
     emptyLevelLists();
     Brain::voiceCount = Brain::VOICE_DELAY + static_cast<int>(random.range(30));
 
@@ -59,21 +54,43 @@ void Game::setLevel(int level, int type) {
     const auto& blocks = map->layers[Map::BLOCKS];
     world = std::make_shared<CollisionWorld>(map->width, map->height, Tile::SCALE);
     world->map = createPropertyMap(blocks);
+    Explosion::initMap(map->width, map->height);
     lightLevel();
 
     openLiveWindow();
+    chooseEntrance();
+    pointMiniMap();
     snapCameraToStart();
-    showDarkness();
 
-    const Pixel start = startOf(*map);
+    const Pixel start = levelStart();
     if (!player)
         createRogueAndMinion(start);
-    else
-        placeRogue(start);
+    else {
+        // Her touch of a portal of the level left ends with it.
+        player->portalContact.reset();
+        placeOnStart(*player, start);
+        player->snapCamera();
+    }
+    if (player && keyItemStatus) keyItemStatus->visible = player->keyItem;
     placeMinion(start);
-    walkRogueIn();
+    placeBoss(start);
+    changeAreaForms();
+    if (renderer) renderer->sceneManager = SceneManager::getSceneManager(level, type);
+    if (enemyHealthBar && enemyHealthBar->active) enemyHealthBar->deactivate();
+    walkIn();
+    armEndGame();
+    changeMusic();
 
     trackEvent("set level", levelLabel());
+}
+
+// The characters left behind lose their effects; the rogue and the minion keep theirs.
+void Game::dismissEffectsLeftBehind() {
+    const std::vector<std::shared_ptr<Entity>> left = entities;
+    for (const auto& e : left) {
+        auto* c = dynamic_cast<Character*>(e.get());
+        if (c && e != minion && !c->effects.empty()) c->removeEffects();
+    }
 }
 
 void Game::emptyLevelLists() {
@@ -85,6 +102,7 @@ void Game::emptyLevelLists() {
     chaosWalls.clear();
     explosions.clear();
     portalHash.clear();
+    entrance.reset();
     Brain::initCharacterLists();
     if (player) Brain::playerCharacters.push_back(player);
     if (minion) Brain::playerCharacters.push_back(minion);
@@ -141,25 +159,44 @@ void Game::lightLevel() {
     if (player) lightMap->setLight(player, player->light);
 }
 
-// The areas and the test bed are lit throughout; leaving an area brings the darkness back.
-void Game::showDarkness() {
-    if (!renderer || !renderer->lightBitmap) return;
-    if (map->type == Map::AREA || map->level == -1)
-        renderer->lightBitmap->visible = false;
-    else if (Player::previousMapType == Map::AREA)
-        renderer->lightBitmap->visible = true;
-}
-
 // Brings the start's surroundings to life, the entrance among them.
 void Game::openLiveWindow() {
-    const Pixel start = startOf(*map);
+    const Pixel start = levelStart();
     mapTileManager->init(start.x, start.y);
+}
+
+// The live window names the portal she came back through; when none leads back the way she
+// came she enters by the portal on the start tile, never one of an earlier level.
+void Game::chooseEntrance() {
+    if (entrance) return;
+    const Pixel start = levelStart();
+    for (const auto& p : portals)
+        if (p && p->mapX == start.x && p->mapY == start.y) {
+            entrance = p;
+            return;
+        }
+}
+
+// One minimap for the app, made on the first entry and pointed at every later level.
+void Game::pointMiniMap() {
+    if (!miniMap) {
+        miniMap = std::make_shared<MiniMap>(world->map, this, renderer.get());
+        miniMap->x = miniMap->y = 5;
+        if (miniMapHolder) miniMapHolder->addChild(miniMap);
+    } else {
+        miniMap->newMap(world->map);
+    }
+    if (map->type != Map::AREA && map->cleared) miniMap->reveal();
+}
+
+Pixel Game::levelStart() const {
+    return map->start.value_or(Pixel(0, 0));
 }
 
 // Until the rogue exists the camera looks at the start tile.
 void Game::snapCameraToStart() {
     if (player || !renderer || !renderer->camera) return;
-    const Pixel start = startOf(*map);
+    const Pixel start = levelStart();
     renderer->camera->setTarget((start.x + 0.5) * Tile::SCALE, (start.y + 0.5) * Tile::SCALE);
     renderer->camera->skipPan();
 }
@@ -178,61 +215,4 @@ Game::createPropertyMap(const std::vector<std::vector<MapCell>>& blockLayer) {
         }
     }
     return result;
-}
-
-// The first entry after start-up or a reset: both stand on the start tile's bottom centre.
-void Game::createRogueAndMinion(const Pixel& start) {
-    const double x = (start.x + 0.5) * Tile::SCALE, y = (start.y + 1) * Tile::SCALE;
-    player = std::make_shared<Player>(library ? library->newClip("RogueMC") : nullptr, x, y);
-    Brain::playerCharacters.push_back(player);
-    if (lightMap) lightMap->setLight(player, Player::DEFAULT_LIGHT_RADIUS);
-    if (console) console->print("welcome " + player->nameToString());
-    const bool minionLost =
-        !UserData::gameState["minion"].isUndefined() && !UserData::gameState["minion"].toBool();
-    if (!minionLost && !GameStore::profileBool("minionConsumed", false))
-        minion = Minion::make(library ? library->newClip("SkeletonMC") : nullptr, x, y,
-                              Character::SKELETON);
-    player->snapCamera();
-}
-
-// Later entries: her body on the start tile's bottom centre.
-void Game::placeRogue(const Pixel& start) {
-    if (!player->collider) return;
-    Collider& c = *player->collider;
-    c.x = (start.x + 0.5) * Tile::SCALE - c.width * 0.5;
-    c.y = (start.y + 1) * Tile::SCALE - c.height;
-    player->mapX = static_cast<int>((c.x + c.width * 0.5) * Tile::INV_SCALE);
-    player->mapY = static_cast<int>((c.y + c.height * 0.5) * Tile::INV_SCALE);
-    player->snapCamera();
-}
-
-void Game::placeMinion(const Pixel& start) {
-    if (!minion) {
-        if (minionHealthBar) minionHealthBar->visible = false;
-        if (gameMenu && gameMenu->summonOption) gameMenu->summonOption->active = false;
-        if (gameMenu) gameMenu->update();
-        return;
-    }
-    if (minion->collider) {
-        Collider& c = *minion->collider;
-        c.x = (start.x + 0.5) * Tile::SCALE - c.width * 0.5;
-        c.y = (start.y + 1) * Tile::SCALE - c.height;
-    }
-    entities.push_back(minion);
-    if (lightMap && minion->light) lightMap->setLight(minion, minion->light, 150);
-    minion->prepareToEnter(entrance);
-    if (minion->brain) minion->brain->clear();
-    minion->addMinimapFeature();
-}
-
-// Through the entrance, facing the way she was going; a level without one takes her in at
-// its start.
-void Game::walkRogueIn() {
-    if (!player || !player->active) return;
-    if (entrance) {
-        player->enterLevel(entrance,
-                           Player::previousLevel < map->level ? Character::RIGHT : Character::LEFT);
-    } else if (player->collider && world) {
-        world->restoreCollider(player->collider);
-    }
 }

@@ -3,11 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Amf3Value.h"
+
 class Game;
+class InventoryMenuList;
 
 // The root's reads and writes of the stored profile and run, in the root's own terms.
+// Whatever the root takes from a stored record is range-checked here: a field out of range
+// takes its default, with a trace line.
 class GameStore {
   public:
+    // A stored rogue or minion as level entry restores it.
+    struct StoredCharacter {
+        bool present = false; // the run holds a record
+        int level = 1;
+        double xp = 0;
+        int race = 0;
+        double health = 0; // 0 keeps the health the character is made with
+        Amf3Value xml;     // the record, for its effect children
+    };
+
     static void load(bool clearSave);
     static void newRun();
     static void disable();
@@ -20,8 +35,24 @@ class GameStore {
     static int runLevel();
     static int runMapType();
     static bool runHasRogue();
+    static bool runHusband();
+    static bool runKeyItem();
+    static StoredCharacter storedRogue();
+    static StoredCharacter storedMinion();
+    // The run's minion record is false: it died or its soul was consumed.
+    static bool minionLost();
+    static void loseMinion();
     // Item::runeNames becomes the run's list; the names the profile keeps are revealed.
     static void bindRuneNames();
+    // The record of the level last left becomes Player's; a field out of range takes the
+    // new run's value.
     static void loadPreviousPassage();
     static void markVisited(const std::string& levelName);
+
+    // The inventory's part of the next save. The inventory list writes no record of its own
+    // yet, so the stored one is handed on untouched and a save never drops what she carries.
+    static Amf3Value inventoryToSave(const InventoryMenuList& list);
+    // Level entry hands the stored inventory to the list. The list reads no record yet; what
+    // she carries stays in the stored run until it does.
+    static void loadInventory(InventoryMenuList& list, const Amf3Value& record);
 };

@@ -126,11 +126,10 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
 }
 
 // The renderer's own per-level settings; the level entry hands it the pre-rendered layers,
-// the view's bounds and the first target.
-void Renderer::enterLevel(Map& map) {
+// the view's bounds, the first target and the scenery.
+void Renderer::enterLevel(Map&) {
     fx.clear();
     fxSpawn.clear();
-    sceneManager = SceneManager::getSceneManager(map.level, map.type);
 }
 
 void Renderer::clearLightning() {

@@ -2,6 +2,7 @@
 // surfaces off ladders, monsters in batches by family, the demon boss, quest gems, and in
 // the areas the loose items and the overworld's chest. Every search is bounded and loses
 // nothing: what finds no free surface shares a cell already taken.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -283,8 +284,14 @@ Content::Placed Content::placeLevelRecords(LevelRecords records, int mapType, in
     placeMonsters(p, records.monsters, share);
     const int gems = std::max(0, records.questGems);
     const int gemsLeft = gems > 0 ? dropQuestGems(gems, layers, bitmap) : 0;
+    // The boss counts in the divisor but takes no share: its share stays in the pool, which
+    // would otherwise lose one share each time the level is built.
+    const bool boss =
+        std::any_of(records.monsters.begin(), records.monsters.end(), [](const auto& r) {
+            return r.xml().attribute("name").as_int() == Character::BALROG;
+        });
     return {static_cast<int>(monsters + records.chests.size()) + gems - gemsLeft, gemsLeft,
-            monsters ? 0 : records.xp};
+            monsters ? (boss ? share : 0) : records.xp};
 }
 
 int Content::populateLevel(int mapType, int mapLevel, MapBitmap& bitmap,

@@ -60,3 +60,20 @@ class CoreFixture : public ::testing::Test {
             game->main();
     }
 };
+
+// Play on a level built from a seed set in the options; reseed starts the app again on
+// another seed.
+class SeededCoreFixture : public CoreFixture {
+  protected:
+    uint32_t seed = 1;
+    void configure() override {
+        Game::ONLINE = false;
+        UserData::settings["randomSeed"] = double(seed);
+        store();
+    }
+    void reseed(uint32_t s) {
+        seed = s;
+        TearDown();
+        SetUp();
+    }
+};

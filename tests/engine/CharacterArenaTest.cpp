@@ -50,15 +50,8 @@ class Fighter : public Character {
     }
 };
 
-class CharacterArena : public CoreFixture {
+class CharacterArena : public SeededCoreFixture {
   protected:
-    uint32_t seed = 1;
-    void configure() override {
-        Game::ONLINE = false;
-        UserData::settings["randomSeed"] = double(seed);
-        store();
-    }
-
     struct Outcome {
         std::vector<double> healths;
         int deaths = 0;
@@ -110,7 +103,8 @@ class CharacterArena : public CoreFixture {
             }
             const double xpBefore = rogue->xp;
             double owed = 0;
-            // The level's own monsters fight the cast too: every monster that falls pays.
+            // The level's own monsters fight the cast too: every monster that falls pays (one
+            // the live window parks is out of play, not dead).
             std::vector<std::shared_ptr<Character>> monstersUp;
             for (const auto& e : game->entities)
                 if (auto c = std::dynamic_pointer_cast<Character>(e);
@@ -143,7 +137,7 @@ class CharacterArena : public CoreFixture {
                 EXPECT_FALSE(f->hurtWhileUntouchable) << "seed " << s;
             }
             for (const auto& c : monstersUp)
-                if (!c->active) owed += c->xpReward * (c->rank + 1);
+                if (!c->active && c->health <= 0) owed += c->xpReward * (c->rank + 1);
             EXPECT_NEAR(rogue->xp - xpBefore, owed, 1e-9) << "seed " << s;
             out.deaths = 0;
             for (auto& f : fighters)
@@ -177,12 +171,9 @@ class CharacterArena : public CoreFixture {
 TEST_F(CharacterArena, RulesHoldOverManySeedsAndASeedRepeats) {
     int deaths = 0;
     for (uint32_t s = 1; s <= 12; ++s) {
-        seed = s;
-        TearDown();
-        SetUp();
+        reseed(s);
         Outcome first = fight(s);
-        TearDown();
-        SetUp();
+        reseed(s);
         Outcome again = fight(s);
         EXPECT_EQ(first.healths, again.healths) << "seed " << s;
         EXPECT_EQ(first.deaths, again.deaths) << "seed " << s;
