@@ -21,6 +21,7 @@
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "geom/Tile.h"
+#include "gfx/PNGEncoder.h"
 #include "host/headless/HeadlessHost.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
@@ -221,6 +222,14 @@ class ScriptedRun : public ::testing::Test {
         return std::nullopt;
     }
     bool dead() { return currentMenu() == game().deathMenu.get(); }
+    // With VESSAMINE_RUN_PNG_DIR set, the frame on the screen is kept there under the name.
+    void keepPicture(const std::string& name) {
+        const char* folder = std::getenv("VESSAMINE_RUN_PNG_DIR");
+        if (!folder) return;
+        const auto bytes = PNGEncoder::encode(host.lastFrame);
+        std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     // Walks onto the stairs down, presses down, agrees to leave and waits for the next level;
     // false when she did not get there.
     bool descend() {
@@ -292,6 +301,8 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     // The epitaph, then a new life.
     tap(menuKey());
     ASSERT_TRUE(game().menuCarousel->active);
+    steps(10);
+    keepPicture("death-menu.png");
     chooseByKeys("save epitaph");
     steps(5);
     const std::string epitaph = fileText(scratch.path + "/files/epitaph.txt");

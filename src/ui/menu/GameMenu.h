@@ -148,7 +148,8 @@ class GameMenu : public Menu {
     void saveLog();
     void saveGif();
     // Outside a standalone player the command waits for a dialog's button.
-    void atOnceOrAsked(const std::string& title, const std::function<void()>& command);
+    void atOnceOrAsked(const std::string& title, const std::string& text, bool twoButtons,
+                       const std::function<void()>& command);
     // A dialog of this menu, unless one is open already.
     void openDialog(const std::string& title, const std::string& text, std::function<void()> accept,
                     bool twoButtons);

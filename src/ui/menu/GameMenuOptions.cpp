@@ -2,6 +2,7 @@
 // the instructions, saving the settings, the screenshot, the GIF and the log, the console's
 // direction, the seed, the credits links and the music list.
 #include <filesystem>
+#include <iterator>
 
 #include "Game.h"
 #include "UserData.h"
@@ -41,26 +42,6 @@ bool underworldShowing() {
     return g && g->map && g->map->type == Map::AREA && g->map->level == Map::UNDERWORLD;
 }
 
-// Hides a display object for the span of one picture.
-class HiddenWhile {
-  public:
-    explicit HiddenWhile(DisplayObject* object) : object(object) {
-        if (object) {
-            wasVisible = object->visible;
-            object->visible = false;
-        }
-    }
-    ~HiddenWhile() {
-        if (object) object->visible = wasVisible;
-    }
-    HiddenWhile(const HiddenWhile&) = delete;
-    HiddenWhile& operator=(const HiddenWhile&) = delete;
-
-  private:
-    DisplayObject* object;
-    bool wasVisible = false;
-};
-
 } // namespace
 
 bool GameMenu::standalone = true;
@@ -85,11 +66,11 @@ bool GameMenu::executeOption(const MenuOption& option) {
     } else if (&option == saveSettingsOption.get()) {
         saveSettings();
     } else if (&option == screenshotOption.get()) {
-        atOnceOrAsked("screenshot", [this] { takeScreenshot(); });
+        atOnceOrAsked("screenshot", PRESS_MENU_KEY, false, [this] { takeScreenshot(); });
     } else if (&option == saveGifOption.get()) {
         saveGif();
     } else if (&option == saveLogOption.get()) {
-        atOnceOrAsked("save log", [this] { saveLog(); });
+        atOnceOrAsked("save log", PRESS_MENU_KEY, false, [this] { saveLog(); });
     } else if (&option == upDownOption.get()) {
         if (leading == consoleDirOption && game && game->console) game->console->toggleScrollDir();
     } else {
@@ -201,7 +182,7 @@ void GameMenu::switchScreenshake(bool on) {
 void GameMenu::switchFullscreen(bool on) {
     Game::fullscreenOn = on;
     if (on)
-        atOnceOrAsked("activate fullscreen", [this] { fullscreen(); });
+        atOnceOrAsked("activate fullscreen", FULLSCREEN_TEXT, false, [this] { fullscreen(); });
     else
         HostServices::setFullScreen(false);
 }
@@ -264,8 +245,13 @@ void GameMenu::saveSettings() {
 // The root as it stands, at the doubled size, without the menu and an open dialog.
 void GameMenu::takeScreenshot() {
     if (!game || !game->root) return;
-    HiddenWhile menu(game->menuCarousel.get());
-    HiddenWhile dialog(Game::dialog.get());
+    DisplayObject* const covers[] = {game->menuCarousel.get(), Game::dialog.get()};
+    bool shown[std::size(covers)] = {};
+    for (size_t i = 0; i < std::size(covers); ++i)
+        if (covers[i]) {
+            shown[i] = covers[i]->visible;
+            covers[i]->visible = false;
+        }
     const Sprite& root = *game->root;
     Matrix matrix = root.localMatrix();
     // A root drawn at scale 1 (the phone's) fills the frame all the same.
@@ -273,6 +259,8 @@ void GameMenu::takeScreenshot() {
                  SHOT_HEIGHT / (Game::HEIGHT * root.scaleY));
     BitmapData picture(SHOT_WIDTH, SHOT_HEIGHT, true, 0);
     picture.draw(root, matrix);
+    for (size_t i = 0; i < std::size(covers); ++i)
+        if (covers[i]) covers[i]->visible = shown[i];
     FileManager::save(PNGEncoder::encode(picture, {{"creator", "vessamine"}}), "screenshot.png");
 }
 
@@ -290,7 +278,7 @@ void GameMenu::saveGif() {
 }
 
 void GameMenu::copyRngSeed() {
-    atOnceOrAsked("copy the seed", [this] {
+    atOnceOrAsked("copy the seed", "accept to copy the rng seed\nto the clipboard", true, [this] {
         const std::string seed = std::to_string(Map::random.seed);
         HostServices::setClipboard(seed);
         print("copied seed " + seed);
@@ -339,15 +327,12 @@ void GameMenu::chooseMusic(const MenuOption& entry) {
     list.options.back()->name = "playing: " + entry.name;
 }
 
-void GameMenu::atOnceOrAsked(const std::string& title, const std::function<void()>& command) {
-    if (standalone) {
+void GameMenu::atOnceOrAsked(const std::string& title, const std::string& text, bool twoButtons,
+                             const std::function<void()>& command) {
+    if (standalone)
         command();
-    } else if (title == "copy the seed") {
-        openDialog(title, "accept to copy the rng seed\nto the clipboard", command, true);
-    } else {
-        openDialog(title, title == "activate fullscreen" ? FULLSCREEN_TEXT : PRESS_MENU_KEY,
-                   command, false);
-    }
+    else
+        openDialog(title, text, command, twoButtons);
 }
 
 void GameMenu::openDialog(const std::string& title, const std::string& text,
