@@ -35,6 +35,7 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
 #include "ui/Console.h"
+#include "ui/FileManager.h"
 #include "ui/Key.h"
 #include "ui/ProgressBar.h"
 #include "ui/TextBox.h"
@@ -204,6 +205,16 @@ void Game::setStaticReferences(Game* g) {
         };
     else
         UserData::print = nullptr;
+    // Where a file went, or that it could not be written, is the player's to read.
+    if (g)
+        FileManager::report = [g](const std::string& line) {
+            if (g->console)
+                g->console->print(line);
+            else
+                HostServices::trace(line);
+        };
+    else
+        FileManager::report = nullptr;
     Entity::game = g;
     LightMap::game = g;
     Effect::game = g;

@@ -539,6 +539,7 @@ void Player::death(const std::string& cause, bool decapitation, Character* aggre
             auto self = std::static_pointer_cast<Character>(shared_from_this());
             auto& side = Brain::playerCharacters;
             side.erase(std::remove(side.begin(), side.end(), self), side.end());
+            if (game && game->gameMenu) game->gameMenu->death();
             tidyUp();
             UserData::gameState["dead"] = true;
             UserData::settings["hasDied"] = true;

@@ -43,7 +43,8 @@ class Host {
     virtual std::string getClipboardText() = 0;
 
     // Opens a web address in the user's browser, without waiting for it. Only http and https
-    // addresses that the game itself supplies; anything else is refused (false).
+    // addresses and file:// addresses of documents that the game itself supplies; anything
+    // else is refused (false).
     virtual bool openUrl(const std::string& url) = 0;
 
     // Shows or hides the pointer over the window.

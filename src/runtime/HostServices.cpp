@@ -1,8 +1,10 @@
 #include "runtime/HostServices.h"
 
 #include "host/Host.h"
+#include "runtime/AssetLibrary.h"
 
 #include <cstdio>
+#include <filesystem>
 
 Host* HostServices::host = nullptr;
 
@@ -33,8 +35,24 @@ bool HostServices::isWebAddress(const std::string& url) {
     return true;
 }
 
+// Only a document the game ships: a file in the folder that holds the asset folder.
+bool HostServices::isOpenableAddress(const std::string& url) {
+    if (isWebAddress(url)) return true;
+    const std::string scheme = "file://";
+    if (url.size() > 2048 || url.rfind(scheme, 0) != 0) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c >= 0x7F) return false;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    const fs::path file = fs::weakly_canonical(url.substr(scheme.size()), error);
+    const fs::path shipped =
+        fs::weakly_canonical(fs::path(AssetLibrary::findAssetDir()) / "..", error);
+    return !error && file.is_absolute() && file.parent_path() == shipped &&
+           fs::is_regular_file(file, error);
+}
+
 bool HostServices::navigateToURL(const std::string& url) {
-    return host && isWebAddress(url) && host->openUrl(url);
+    return host && isOpenableAddress(url) && host->openUrl(url);
 }
 
 void HostServices::showPointer() {

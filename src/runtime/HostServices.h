@@ -12,8 +12,12 @@ class HostServices {
 
     static bool setClipboard(const std::string& text);
     static std::string getClipboard();
-    // Only addresses the game itself supplies (http or https); false when refused.
+    // Only addresses the game itself supplies (a web address, or a document it ships); false
+    // when refused.
     static bool navigateToURL(const std::string& url);
+    // A web address, or the file:// address of a document shipped beside the asset folder:
+    // what a host may open.
+    static bool isOpenableAddress(const std::string& url);
     // An http or https address of printable ASCII without blanks, at most 2048 bytes: the only
     // kind handed to a browser.
     static bool isWebAddress(const std::string& url);

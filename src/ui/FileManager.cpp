@@ -7,10 +7,12 @@ std::optional<std::string> FileManager::name;
 std::function<void(const std::string&)> FileManager::report;
 uint64_t FileManager::loadNumber = 0;
 
-void FileManager::saved(const FileDialog::Result& r) {
+void FileManager::saved(const FileDialog::Result& r, const std::string& proposedName) {
     std::string line;
     if (r.status == FileDialog::SAVED) line = "saved " + r.path;
-    if (r.status == FileDialog::FAILED) line = "could not save " + r.name;
+    // A refused write has no file to name but the one the game proposed.
+    if (r.status == FileDialog::FAILED)
+        line = "could not save " + (r.name.empty() ? proposedName : r.name);
     if (line.empty()) return; // cancelled: nothing to say
     if (report)
         report(line);
@@ -20,11 +22,12 @@ void FileManager::saved(const FileDialog::Result& r) {
 }
 
 void FileManager::save(const std::vector<uint8_t>& bytes, const std::string& defaultFileName) {
-    FileDialog::save(bytes, defaultFileName, saved);
+    FileDialog::save(bytes, defaultFileName,
+                     [defaultFileName](const FileDialog::Result& r) { saved(r, defaultFileName); });
 }
 
 void FileManager::save(const std::string& text, const std::string& defaultFileName) {
-    FileDialog::saveText(text, defaultFileName, saved);
+    save(std::vector<uint8_t>(text.begin(), text.end()), defaultFileName);
 }
 
 void FileManager::load(Callback completionCallBack, Callback selectionCallback,

@@ -32,6 +32,6 @@ class FileManager {
                      size_t maxBytes = FileDialog::MAX_OPEN_BYTES);
 
   private:
-    static void saved(const FileDialog::Result& r);
+    static void saved(const FileDialog::Result& r, const std::string& proposedName);
     static uint64_t loadNumber;
 };

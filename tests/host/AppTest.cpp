@@ -1,5 +1,6 @@
 #include "runtime/App.h"
 #include "host/headless/HeadlessHost.h"
+#include "runtime/AssetLibrary.h"
 #include "runtime/HostServices.h"
 #include "runtime/KeyboardEvent.h"
 #include "runtime/MouseEvent.h"
@@ -273,6 +274,23 @@ TEST_F(AppTest, ServicesGoToTheHost) {
                                                          "http://example.org/?a=1&b='2'"}));
     EXPECT_FALSE(
         HostServices::navigateToURL(std::string("https://example.org/") + std::string(3000, 'a')));
+}
+
+// Of the files on the machine only the documents shipped beside the asset folder open.
+TEST_F(AppTest, OnlyAShippedDocumentOpensFromTheDisk) {
+    const std::string shipped = "file://" + AssetLibrary::findAssetDir() + "/..";
+    struct Case {
+        std::string url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {shipped + "/README.md", true},        {shipped + "/assets/../README.md", true},
+        {shipped + "/NO-SUCH-FILE.md", false}, {shipped + "/assets", false},
+        {shipped + "/../../README.md", false}, {"file://README.md", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostServices::navigateToURL(c.url), c.opens) << c.url;
+    EXPECT_EQ(host.openedUrls.size(), 2u);
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "GameStore.h"
 #include "MenuChoice.h"
 #include "UiGameFixture.h"
+#include "level/Map.h"
+#include "runtime/Amf3Value.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MenuList.h"
@@ -58,4 +61,31 @@ TEST_F(PlayerConsumedMenuTest, TheResetShowsTheTitle) {
     EXPECT_FALSE(game->map) << "no level on the title";
     EXPECT_EQ(game->menuCarousel->currentMenu.get(), static_cast<Menu*>(game->titleMenu.get()));
     EXPECT_TRUE(game->titleMenu->active) << "the title opens with its menu";
+}
+
+// The reset stores the default profile and run; the switches of this session stay as they are.
+TEST_F(PlayerConsumedMenuTest, TheResetClearsTheSavedDataAndNothingElse) {
+    UserData::settings["playerConsumed"] = true;
+    UserData::settings["minionConsumed"] = true;
+    UserData::settings["ascended"] = true;
+    UserData::settings["menuMoveSpeed"] = 1;
+    UserData::gameState["player"]["xml"] = Amf3Value::parseXml("<character name=\"0\"/>");
+    ASSERT_TRUE(UserData::push());
+    Map::seed = 55;
+    game->dogmaticMode = true;
+    stage->activate();
+    frames(2);
+    game->consumedPlayerInit();
+    game->menuToggle();
+    chooseTraced(consumed(), 1);
+
+    UserData::load();
+    for (const char* key : {"playerConsumed", "minionConsumed", "ascended"})
+        EXPECT_FALSE(UserData::settings[key].toBool()) << key;
+    EXPECT_EQ(UserData::settings["menuMoveSpeed"].toInt(), 4);
+    EXPECT_FALSE(GameStore::runHasRogue());
+    EXPECT_FALSE(game->titleMenu->continueOption->active);
+    EXPECT_EQ(Map::seed, 55u) << "the seed typed this session stays";
+    EXPECT_TRUE(game->dogmaticMode);
+    Map::seed = 0;
 }

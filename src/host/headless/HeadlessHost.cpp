@@ -43,7 +43,7 @@ bool HeadlessHost::setClipboardText(const std::string& text) {
 }
 
 bool HeadlessHost::openUrl(const std::string& url) {
-    if (!HostServices::isWebAddress(url)) return false;
+    if (!HostServices::isOpenableAddress(url)) return false;
     openedUrls.push_back(url);
     return true;
 }

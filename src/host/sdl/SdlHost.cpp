@@ -97,6 +97,9 @@ void SdlHost::translate(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Esc always leaves full screen, whatever the game makes of the key.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && fullScreen_)
+            setFullScreen(false);
         int code = SdlKeyMap::toKeyCode(e.key.keysym.sym);
         if (code == 0) break;
         pending_.push_back(
@@ -206,7 +209,7 @@ std::string SdlHost::getClipboardText() {
 }
 
 bool SdlHost::openUrl(const std::string& url) {
-    if (!HostServices::isWebAddress(url)) return false;
+    if (!HostServices::isOpenableAddress(url)) return false;
     // An argument vector, never a shell: the address cannot be read as a command.
     std::string prog = "xdg-open";
     std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};

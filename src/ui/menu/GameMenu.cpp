@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "UserData.h"
 #include "ui/Console.h"
+#include "ui/TextBox.h"
 #include "ui/menu/DeathMenu.h"
 #include "ui/menu/HotKeyMap.h"
 #include "ui/menu/IconButton.h"
@@ -61,12 +62,19 @@ void GameMenu::addDebugOption() {
     }
 }
 
-// Emptying the inventory and the quest log comes with them; the switches go off here.
-void GameMenu::reset(bool, bool newGame) {
-    actionsOption->active = false;
+// The inventory and the quest log empty themselves here once their lists can; the lore list
+// locks itself again on a hard reset once it keeps its entries.
+void GameMenu::reset(bool hard, bool newGame) {
+    if (hard) UserData::reset();
+    if (game) game->trackEvent("reset game");
+    if (listInBranch(inventoryList)) {
+        while (branch.size() > 1)
+            stepLeft();
+        if (selectText) selectText->visible = false;
+    }
     inventoryOption->active = false;
     missileOption->active = false;
-    if (!game) return;
-    game->trackEvent("reset game");
-    game->reset(newGame);
+    if (game && game->missileButton) game->missileButton->visible = false;
+    actionsOption->active = false;
+    if (game) game->reset(newGame);
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "UserData.h"
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
@@ -15,9 +17,9 @@ class Character;
 class Item;
 
 // The in-game command menu (320 x 205): the whole command tree, the availability of its
-// entries as the selection moves, and the commands of the actions and items. The option and
-// file commands, the debug commands, the editor palette and the item builder are not built
-// yet: their entries stand in the tree and executing them does nothing.
+// entries as the selection moves, and the commands of the actions, the items, the options and
+// the files. The debug commands, the editor palette and the item builder are not built yet:
+// their entries stand in the tree and executing them does nothing.
 class GameMenu : public Menu {
   public:
     static constexpr int SHOOT = 0;
@@ -56,6 +58,12 @@ class GameMenu : public Menu {
     // The document a credits entry opens.
     std::string url;
 
+    // A native program is what the browser-bound runtime calls a standalone player: full
+    // screen, file saves and clipboard copies run at once, without a dialog to press first.
+    static bool standalone;
+    // The README shipped beside the assets, as the address the credits open.
+    static std::string readmeAddress();
+
     GameMenu(double width, double height);
 
     void changeSelection() override;
@@ -64,8 +72,25 @@ class GameMenu : public Menu {
     void death();
     // Once: the debug option appended to the trunks of the game, death and consumed menus.
     void addDebugOption();
-    // A new or reset game: clears the run's menus, then resets the root.
+    // A new or reset game: clears the run's menus, then resets the root. Hard: the saved data
+    // go back to their defaults as well.
     void reset(bool hard = false, bool newGame = true);
+    // The option and file commands other menus share (GameMenuOptions.cpp).
+    void fullscreen();
+    void copyRngSeed();
+    void openURL();
+    // Every credits entry opens the README.
+    void followCreditsLink();
+    void askReset();
+    // The on/off toggle executed under the option that led to it.
+    void switchOnOff(const MenuOption& leading, bool on);
+    void chooseMusic(const MenuOption& entry);
+    // The typed digits as the seed of the following runs.
+    void seedInputCallback(const std::string& digits);
+    // Whether full screen is on (Esc may have left it behind the menu's back).
+    static bool fullscreenShown();
+    // The live settings as "save settings" copies them into the profile.
+    UserData::ProfileRefresh liveSettings() const;
 
     // The item an entry stands for: an inventory entry or an enchant target; null otherwise.
     static std::shared_ptr<Item> itemOf(const MenuOption& option);
@@ -104,6 +129,30 @@ class GameMenu : public Menu {
     void throwRune(const std::shared_ptr<Item>& rune);
     void enchant(const MenuOption& target);
     void removeFromInventory(const std::shared_ptr<Item>& item);
+
+    // Option and file commands (GameMenuOptions.cpp).
+    bool executeOption(const MenuOption& option);
+    bool executeLinkOrMusic(const MenuOption& option);
+    void confirm(const MenuOption& leading);
+    void askQuit();
+    void switchMusic();
+    void switchDogmatic(bool on);
+    void switchMultiplayer(bool on);
+    void switchScreenshake(bool on);
+    void switchFullscreen(bool on);
+    void switchGifRecording(bool on);
+    void showInstructions();
+    void saveSettings();
+    void takeScreenshot();
+    void saveScreenshot();
+    void saveLog();
+    void saveGif();
+    // Outside a standalone player the command waits for a dialog's button.
+    void atOnceOrAsked(const std::string& title, const std::string& text, bool twoButtons,
+                       const std::function<void()>& command);
+    // A dialog of this menu, unless one is open already.
+    void openDialog(const std::string& title, const std::string& text, std::function<void()> accept,
+                    bool twoButtons);
 
     // Action commands (GameMenuActions.cpp).
     bool executeAction(const MenuOption& option);

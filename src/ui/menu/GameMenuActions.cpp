@@ -49,8 +49,8 @@ std::string sleepRefusal(const Player& rogue) {
 
 } // namespace
 
-// Cases of the option and file commands and of the debug branch are recognised by those
-// commands once they are built; until then executing them does nothing.
+// The debug branch's cases are recognised once its commands are built; until then executing
+// them does nothing.
 void GameMenu::executeSelection() {
     const auto option = selectedOption();
     if (!option) return;
@@ -64,14 +64,16 @@ void GameMenu::executeSelection() {
         if (item && game && game->player) eat(*game->player, item);
     } else if (option == inv.feedMinionOption) {
         if (item && game && game->minion) eat(*game->minion, item);
+    } else if (executeOption(*option)) {
+        // an option or file command
     } else if (option == inv.throwRuneOption) {
         if (item) throwRune(item);
     } else if (itemOf(*option) && previousMenuList &&
                (previousMenuList == inv.enchantableWeaponsList ||
                 previousMenuList == inv.enchantableArmourList)) {
         enchant(*option);
-    } else {
-        executeAction(*option);
+    } else if (!executeAction(*option)) {
+        executeLinkOrMusic(*option);
     }
     drawOneFrame();
 }

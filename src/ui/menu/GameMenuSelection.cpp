@@ -105,12 +105,11 @@ bool GameMenu::followTogglesAndLists(const MenuOption& option) {
     } else if (option.target == sureList) {
         sureList->selection = NO;
     } else if (&option == fullScreenOption.get()) {
-        showOnOff(Game::fullscreenOn);
+        showOnOff(fullscreenShown());
     } else if (label == "multiplayer") {
         showOnOff(game && game->multiplayer);
     } else if (label == "record gif animation") {
-        // The GIF buffer is not built yet, so nothing is ever recording.
-        showOnOff(false);
+        showOnOff(saveGifOption->active);
     } else if (&option == dogmaticOption.get()) {
         showOnOff(game && game->dogmaticMode);
     } else if (&option == consoleDirOption.get()) {

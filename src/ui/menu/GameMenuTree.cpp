@@ -571,8 +571,9 @@ void GameMenu::buildLists() {
     sureList = std::make_shared<MenuList>();
     upDownList = std::make_shared<MenuList>();
     rngSeedList = std::make_shared<MenuList>();
-    seedInputList = std::make_shared<MenuInputList>(std::to_string(game ? game->random.seed : 0),
-                                                    "0-9", 10, nullptr);
+    seedInputList = std::make_shared<MenuInputList>(
+        std::to_string(game ? game->random.seed : 0), "0-9", 10,
+        [this](MenuInputList& entry) { seedInputCallback(entry.input); });
     seedInputList->promptName = "enter number";
     multiplayerList = std::make_shared<MenuList>();
     recordGifList = std::make_shared<MenuList>();

@@ -29,6 +29,13 @@ std::shared_ptr<MenuOption> Menu::selectedOption() const {
     return currentMenuList->options[size_t(selection)];
 }
 
+std::shared_ptr<MenuOption> Menu::leadingOption() const {
+    if (branch.size() < 2) return nullptr;
+    const auto& list = *branch[branch.size() - 2];
+    if (list.options.empty()) return nullptr;
+    return list.options[size_t(std::min(list.selection, int(list.options.size()) - 1))];
+}
+
 void Menu::select(int n) {
     if (!currentMenuList) return;
     // A list may have shrunk under the menu without its selection being fixed.

@@ -118,6 +118,8 @@ class Menu : public Sprite {
     bool enterable(const MenuOption& option) const;
     // The option selected in the current list, or null on an empty list.
     std::shared_ptr<MenuOption> selectedOption() const;
+    // The option that led into the current list, or null at the trunk.
+    std::shared_ptr<MenuOption> leadingOption() const;
     virtual void activate();
     virtual void deactivate();
 

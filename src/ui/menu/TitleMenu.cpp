@@ -3,8 +3,6 @@
 #include "Game.h"
 #include "GameStore.h"
 #include "UserData.h"
-#include "level/Map.h"
-#include "runtime/HostServices.h"
 #include "sound/SoundManager.h"
 #include "ui/Dialog.h"
 #include "ui/TextBox.h"
@@ -84,13 +82,6 @@ void TitleMenu::buildTrunk(bool continuing) {
     setTrunk(trunk);
 }
 
-std::shared_ptr<MenuOption> TitleMenu::leadingOption() const {
-    if (branch.size() < 2) return nullptr;
-    const auto& list = branch[branch.size() - 2];
-    if (list->options.empty()) return nullptr;
-    return list->options[size_t(list->selection)];
-}
-
 void TitleMenu::changeSelection() {
     if (!currentMenuList || currentMenuList->options.empty()) return;
     showSelectedHelp(*this);
@@ -107,7 +98,7 @@ void TitleMenu::followOnOff(const MenuOption& option) {
     else if (toggle && option.name == "music")
         toggle->setState(SoundManager::music ? 0 : SWITCH_ON);
     else if (toggle && option.name == "fullscreen")
-        toggle->setState(Game::fullscreenOn ? 0 : SWITCH_ON);
+        toggle->setState(GameMenu::fullscreenShown() ? 0 : SWITCH_ON);
     else if (gameMenu->sureList && option.target == gameMenu->sureList)
         gameMenu->sureList->selection = 0;
     else
@@ -127,84 +118,27 @@ void TitleMenu::executeSelection() {
         startNewGame(true);
 }
 
-// The options the game menu owns; false when the chosen one is not among them.
+// The options the game menu owns, run by its own commands; false when the chosen one is not
+// among them.
 bool TitleMenu::executeShared(const MenuOption& option) {
     if (!gameMenu) return false;
+    GameMenu& gm = *gameMenu;
     const auto leading = leadingOption();
-    if (gameMenu->sureList && currentMenuList == gameMenu->sureList && option.name == "yes") {
-        if (leading && leading == gameMenu->resetOption) askReset();
-        return true;
+    if (gm.sureList && currentMenuList == gm.sureList && option.name == "yes") {
+        if (leading && leading == gm.resetOption) gm.askReset();
+    } else if (&option == gm.onOffOption.get() && leading) {
+        ToggleMenuOption* toggle = asToggle(gm.onOffOption);
+        gm.switchOnOff(*leading, toggle && toggle->state() == SWITCH_ON);
+    } else if (gm.creditsOption && currentMenuList == gm.creditsOption->target) {
+        gm.followCreditsLink();
+    } else if (&option == gm.copySeedOption.get()) {
+        gm.copyRngSeed();
+    } else if (gm.selectMusicList && currentMenuList == gm.selectMusicList) {
+        gm.chooseMusic(option);
+    } else {
+        return false;
     }
-    if (&option == gameMenu->onOffOption.get() && leading) {
-        ToggleMenuOption* toggle = asToggle(gameMenu->onOffOption);
-        switchOnOff(leading->name, toggle && toggle->state() == SWITCH_ON);
-        return true;
-    }
-    if (&option == gameMenu->copySeedOption.get()) {
-        HostServices::setClipboard(std::to_string(Map::random.seed));
-        return true;
-    }
-    if (gameMenu->selectMusicList && currentMenuList == gameMenu->selectMusicList) {
-        chooseMusic(option);
-        return true;
-    }
-    return false;
-}
-
-void TitleMenu::switchOnOff(const std::string& setting, bool on) {
-    if (setting == "sfx") {
-        if (on)
-            SoundManager::turnOnSfx();
-        else
-            SoundManager::turnOffSfx();
-    } else if (setting == "music") {
-        switchMusic(on);
-    } else if (setting == "fullscreen") {
-        switchFullscreen(on);
-    }
-}
-
-// No level plays on the title, so turning music on starts no level loop.
-void TitleMenu::switchMusic(bool on) {
-    if (on) {
-        SoundManager::turnOnMusic();
-        return;
-    }
-    SoundManager::turnOffMusic();
-    SoundManager::stopSound("underworldMusic2");
-}
-
-// A native program may switch at once; a refusal leaves the setting off.
-void TitleMenu::switchFullscreen(bool on) {
-    Game::fullscreenOn = on;
-    if (!HostServices::setFullScreen(on) && on) Game::fullscreenOn = false;
-}
-
-void TitleMenu::chooseMusic(const MenuOption& option) {
-    auto& list = *gameMenu->selectMusicList;
-    if (list.options.empty() || &option == list.options.back().get()) return;
-    const int entry = list.selection;
-    if (entry == 0) {
-        if (game && !game->playerSelectedMusic.empty()) {
-            game->playerSelectedMusic.clear();
-            game->changeMusic();
-        }
-    } else if (entry - 1 < int(SoundManager::MUSIC_NAMES.size())) {
-        const std::string& name = SoundManager::MUSIC_NAMES[size_t(entry - 1)];
-        if (game && game->playerSelectedMusic != name) {
-            game->playerSelectedMusic = name;
-            game->changeMusic();
-        }
-    }
-    list.options.back()->name = "playing: " + option.name;
-}
-
-void TitleMenu::askReset() {
-    if (Game::dialog) return;
-    auto menu = gameMenu;
-    Game::dialog = Dialog::open(
-        "reset", "are you sure you want to reset all of your settings? this cannot be undone.",
-        [menu] { menu->reset(true); }, Dialog::emptyCallback);
+    return true;
 }
 
 // A run in progress is only replaced once the player agrees.

@@ -8,8 +8,8 @@ class MenuList;
 class MenuOption;
 
 // The title screen's menu (320 x 240): a new game in either play mode, the stored run, the
-// options it shares with the game menu (the very same objects), the credits and the version.
-// Not built yet: opening a credits link, which waits for the game menu's link command.
+// options it shares with the game menu (the very same objects, run by the game menu's own
+// commands), the credits and the version.
 class TitleMenu : public Menu {
   public:
     std::shared_ptr<MenuList> trunk;
@@ -32,15 +32,8 @@ class TitleMenu : public Menu {
     void buildTrunk(bool continuing);
     void buildNewGameList();
     void buildOptionsList();
-    // The option that led into the current list, or null at the trunk.
-    std::shared_ptr<MenuOption> leadingOption() const;
     void followOnOff(const MenuOption& option);
     bool executeShared(const MenuOption& option);
-    void switchOnOff(const std::string& setting, bool on);
-    void switchMusic(bool on);
-    void switchFullscreen(bool on);
-    void chooseMusic(const MenuOption& option);
-    void askReset();
     void startNewGame(bool dogmatic);
     void launchGame(bool newGame, bool dogmaticMode);
 };
