@@ -4,6 +4,7 @@
 #include "Library.h"
 #include "UserData.h"
 #include "ai/Brain.h"
+#include "engine/Explosion.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
 #include "engine/Minion.h"
@@ -59,6 +60,7 @@ void Game::setLevel(int level, int type) {
     const auto& blocks = map->layers[Map::BLOCKS];
     world = std::make_shared<CollisionWorld>(map->width, map->height, Tile::SCALE);
     world->map = createPropertyMap(blocks);
+    Explosion::initMap(map->width, map->height);
     lightLevel();
 
     openLiveWindow();
