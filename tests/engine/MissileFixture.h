@@ -47,8 +47,9 @@ class MissileFixture : public FightFixture {
         c->level = level;
         c->type = type;
         c->setStats();
-        c->collider = std::make_shared<Collider>(column * 16.0 + 3, row * 16.0 + 2, 10, 14, 16,
-                                                 Collider::CHARACTER, 0, Collider::STACK);
+        c->collider =
+            std::make_shared<Collider>(column * 16.0 + 3, row * 16.0 + 2, 10, 14, 16,
+                                       Collider::CHARACTER | Collider::SOLID, 0, Collider::STACK);
         c->collider->userData = c->weak_from_this();
         c->mapX = column;
         c->mapY = row;
