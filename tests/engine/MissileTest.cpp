@@ -6,6 +6,9 @@
 
 #include "MissileFixture.h"
 #include "engine/Effect.h"
+#include "level/Content.h"
+#include "level/Map.h"
+#include "runtime/Amf3Value.h"
 
 namespace {
 
@@ -424,6 +427,44 @@ TEST_F(MissileTest, LeechFromAHitIsCappedByTheVictimsHealth) {
     item->leech = 0.7;
     fire(Missile::ITEM, 100, MID, 1, 0, sender, item)->hitCharacter(*victim, Character::HIT);
     EXPECT_DOUBLE_EQ(sender->health, 3);
+}
+
+// Leaving a level mid-flight: a thrown weapon, and a bomb unexploded, are kept as loose items
+// at the missile's tile in the level's chests; ammunition is gone.
+TEST_F(MissileTest, ALevelLeftMidFlightKeepsWhatWasThrownAndLosesTheAmmunition) {
+    if (!game->content) game->content = std::make_shared<Content>();
+    Content& content = *game->content;
+    ASSERT_TRUE(content.gameState["chestsByLevel"].isArray());
+    content.gameState["chestsByLevel"][2] = Amf3Value::array();
+    auto thrower = shooter(1);
+    auto dagger = throwing(Item::DAGGER), bomb = throwing(Item::BOMB, 9);
+    auto bow = throwing(Item::SHORT_BOW);
+    bow->location = Item::EQUIPPED;
+    std::vector<std::shared_ptr<Missile>> flying = {shot(thrower, dagger), shot(thrower, bomb),
+                                                    shot(thrower, bow)};
+    step(6);
+    for (const auto& m : flying) {
+        ASSERT_TRUE(m->active);
+        const bool thrown = m->carriesThrownItem();
+        content.recycleEntity(m, 2, Map::MAIN_DUNGEON);
+        EXPECT_EQ(m->active, !thrown) << "an arrow just goes with the level's lists";
+        if (thrown) {
+            EXPECT_EQ(m->item, nullptr) << "the record has it now";
+        }
+    }
+    std::vector<int> kept;
+    const Amf3Value chests = content.gameState["chestsByLevel"][2];
+    for (size_t i = 0; i < chests.size(); ++i)
+        for (pugi::xml_node item : chests[i].xml().children("item")) {
+            kept.push_back(item.attribute("name").as_int());
+            EXPECT_EQ(item.attribute("location").as_int(), Item::DROPPED);
+            EXPECT_EQ(item.attribute("mapX").as_int(), flying[0]->mapX);
+            EXPECT_EQ(item.attribute("mapY").as_int(), 2);
+        }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<int>{Item::DAGGER, Item::BOMB}));
+    EXPECT_TRUE(game->explosions.empty()) << "the bomb did not go off";
+    EXPECT_EQ(bow->location, Item::EQUIPPED);
 }
 
 } // namespace
