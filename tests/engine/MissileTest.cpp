@@ -9,6 +9,8 @@
 #include "level/Content.h"
 #include "level/Map.h"
 #include "runtime/Amf3Value.h"
+#include "sound/SoundGroups.h"
+#include "sound/SoundTable.h"
 
 namespace {
 
@@ -465,6 +467,20 @@ TEST_F(MissileTest, ALevelLeftMidFlightKeepsWhatWasThrownAndLosesTheAmmunition) 
     EXPECT_EQ(kept, (std::vector<int>{Item::DAGGER, Item::BOMB}));
     EXPECT_TRUE(game->explosions.empty()) << "the bomb did not go off";
     EXPECT_EQ(bow->location, Item::EQUIPPED);
+}
+
+// Every sound the missiles and blasts ask for is one the table registers.
+TEST_F(MissileTest, EverySoundAskedForIsRegistered) {
+    std::vector<std::string> names = {"runeHit", "thud"};
+    for (const auto* group :
+         {&SoundGroups::BOMBS, &SoundGroups::LIGHTNINGS, &SoundGroups::STONE_DEATHS})
+        names.insert(names.end(), group->begin(), group->end());
+    for (const std::string& n : names) {
+        const auto& rows = SoundTable::rows();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row.name == n;
+        })) << n;
+    }
 }
 
 } // namespace
