@@ -182,6 +182,8 @@ void Missile::ghostCheck() {
         if (!character || character == sender.get()) continue;
         if (type != ITEM) {
             hitCharacter(*character);
+            // spent: flying on, it must not lay the same effect on someone else
+            effect.reset();
             return;
         }
         if (!sender) return;

@@ -483,4 +483,42 @@ TEST_F(MissileTest, EverySoundAskedForIsRegistered) {
     }
 }
 
+// Fired from inside a body: a shot rolls at once and flies on either way, a miss passing out
+// of the one it missed; a rune lays its effect on the one it was fired into, and only on it.
+TEST_F(MissileTest, APointBlankShotRollsAtOnceAndFliesOn) {
+    for (bool hits : {true, false}) {
+        grid(hall);
+        auto rogueSide = shooter(2);
+        rogueSide->attack = hits ? 100 : -100;
+        auto inside = stand(2, 2);
+        inside->collider->x += 6;
+        inside->totalHealth = inside->health = 1000;
+        drawNext(0.5);
+        auto m = shot(rogueSide, throwing(Item::SHORT_BOW));
+        EXPECT_EQ(inside->health < 1000, hits);
+        EXPECT_EQ((m->collider->ignoreProperties & Collider::SOLID) != 0, !hits);
+        EXPECT_TRUE(m->active) << "not ended by the check";
+        double furthest = 0;
+        for (int i = 0; i < 10 && m->active; ++i) {
+            step();
+            furthest = std::max(furthest, m->collider->x);
+        }
+        EXPECT_GT(furthest, inside->collider->x + inside->collider->width);
+    }
+    grid(hall);
+    auto caster = shooter(2);
+    auto first = stand(2, 2), second = stand(6, 2);
+    first->collider->x += 6;
+    auto m = fire(Missile::RUNE, 0, MID, 1, 0, caster, nullptr,
+                  std::make_shared<Effect>(Effect::SLOW, 20, Effect::THROWN), 0, false,
+                  caster->missileIgnore);
+    EXPECT_EQ(lastLine(),
+              shown(Item::runeName(Effect::SLOW) + " cast upon " + first->nameToString()));
+    const int lines = linesPrinted();
+    for (int i = 0; i < 40 && m->active; ++i)
+        step();
+    EXPECT_FALSE(m->active);
+    EXPECT_EQ(linesPrinted(), lines) << "the spent rune lays nothing on the second";
+}
+
 } // namespace
