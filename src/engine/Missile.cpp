@@ -113,7 +113,10 @@ void Missile::lightAndLook() {
         if (counting->name == Effect::LIGHT)
             radius = 5 + static_cast<int>(std::ceil(counting->level / 2.0)), strength = 255;
         if (counting->name == Effect::HOLY) radius = HOLY_LIGHT_RADIUS, strength = 255;
-        if (game && game->lightMap) game->lightMap->setLight(shared_from_this(), radius, strength);
+        if (game && game->lightMap)
+            game->lightMap->setLight(shared_from_this(), radius, strength);
+        else
+            light = radius;
         switch (counting->name) {
         case Effect::CHAOS:
             if (gfx) gfx->colorTransform = BLACK;

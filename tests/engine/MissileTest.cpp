@@ -9,6 +9,8 @@
 #include "level/Content.h"
 #include "level/Map.h"
 #include "runtime/Amf3Value.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
 #include "sound/SoundGroups.h"
 #include "sound/SoundTable.h"
 
@@ -519,6 +521,84 @@ TEST_F(MissileTest, APointBlankShotRollsAtOnceAndFliesOn) {
         step();
     EXPECT_FALSE(m->active);
     EXPECT_EQ(linesPrinted(), lines) << "the spent rune lays nothing on the second";
+}
+
+// The effect that counts (the carried one, else one of the item's) lights the missile, tints
+// it and may give it a trail; the leech gun and the harpoon have looks of their own.
+TEST_F(MissileTest, LightTintAndTrailFollowTheEffectThatCounts) {
+    struct Case {
+        const char* what;
+        int type;
+        int effect;    // carried, -1 none
+        int enchanted; // an enchantment of the item, -1 none
+        int weapon;
+        int light;
+        ColorTransform tint;
+        bool trail;
+    };
+    const ColorTransform plain, black(0, 0, 0, 1, 0, 0, 0, 0), white(0, 0, 0, 1, 255, 255, 255, 0),
+        crimson(0.7, 0, 0, 1, 0, 0, 0, 0);
+    const std::vector<Case> cases = {
+        {"a plain arrow", Missile::ITEM, -1, -1, Item::SHORT_BOW, 0, plain, false},
+        {"chaos: black with stones", Missile::RUNE, Effect::CHAOS, -1, -1, 3, black, true},
+        {"light of level 20 lights far", Missile::RUNE, Effect::LIGHT, -1, -1, 15, white, false},
+        {"holy", Missile::RUNE, Effect::HOLY, -1, -1, 15, white, false},
+        {"XP", Missile::RUNE, Effect::XP, -1, -1, 3, white, false},
+        {"leech", Missile::RUNE, Effect::LEECH, -1, -1, 3, crimson, false},
+        {"bleed leaves blood", Missile::RUNE, Effect::BLEED, -1, -1, 3, plain, true},
+        {"fear: black and dripping", Missile::RUNE, Effect::FEAR, -1, -1, 3, black, true},
+        {"a dart's own effect does not count", Missile::DART, Effect::CHAOS, -1, -1, 0, plain,
+         false},
+        {"an enchanted arrow takes its enchantment", Missile::ITEM, -1, Effect::BLEED,
+         Item::SHORT_BOW, 3, plain, true},
+        {"the leech gun's shot", Missile::ITEM, -1, -1, Item::GUN_LEECH, 0, crimson, true},
+    };
+    for (const Case& c : cases) {
+        grid(hall);
+        renderer->fx.clear();
+        auto pic = std::make_shared<Bitmap>(std::make_shared<BitmapData>(4, 4, true, 0xFFFFFFFF));
+        MissileLaunch l;
+        l.mc = pic;
+        l.type = c.type;
+        l.x = 40;
+        l.y = 20;
+        l.dx = 1;
+        l.speed = 5;
+        if (c.effect >= 0) l.effect = std::make_shared<Effect>(c.effect, 20, Effect::THROWN);
+        if (c.weapon >= 0) {
+            l.item = throwing(c.weapon);
+            l.item->location = Item::EQUIPPED;
+            if (c.enchanted >= 0)
+                l.item->effects.push_back(std::make_shared<Effect>(c.enchanted, 1, Effect::WEAPON));
+        }
+        auto m = Missile::launch(l);
+        EXPECT_EQ(m->light, c.light) << c.what;
+        const ColorTransform& t = pic->colorTransform;
+        EXPECT_EQ(std::vector<double>({t.redMultiplier, t.greenMultiplier, t.blueMultiplier,
+                                       t.redOffset, t.greenOffset, t.blueOffset}),
+                  std::vector<double>({c.tint.redMultiplier, c.tint.greenMultiplier,
+                                       c.tint.blueMultiplier, c.tint.redOffset, c.tint.greenOffset,
+                                       c.tint.blueOffset}))
+            << c.what;
+        step();
+        EXPECT_EQ(!renderer->fx.empty(), c.trail) << c.what;
+    }
+}
+
+TEST_F(MissileTest, AHarpoonCarriesRidersUnseenAtHalfSpeedWithTenBounces) {
+    auto thrower = shooter(1);
+    MissileLaunch l;
+    l.type = Missile::ITEM;
+    l.sender = thrower;
+    l.item = throwing(Item::HARPOON);
+    l.dx = 1;
+    l.speed = 5;
+    l.firingTeam = Collider::PLAYER_MISSILE;
+    auto m = Missile::launch(l);
+    EXPECT_TRUE(m->collider->properties & Collider::UP);
+    EXPECT_FALSE(m->collider->properties & Collider::PLAYER_MISSILE);
+    EXPECT_DOUBLE_EQ(m->speed, 2.5);
+    EXPECT_EQ(m->reflections, 10);
 }
 
 } // namespace
