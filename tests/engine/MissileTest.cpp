@@ -601,4 +601,62 @@ TEST_F(MissileTest, AHarpoonCarriesRidersUnseenAtHalfSpeedWithTenBounces) {
     EXPECT_EQ(m->reflections, 10);
 }
 
+// Shooting goes through the creator the game installs: a thrown dagger really flies, lands at
+// the far wall, and a struck monster with a brain turns on the shooter, who takes it as her
+// victim.
+TEST_F(MissileTest, ShootingLaunchesThroughTheInstalledCreator) {
+    ASSERT_NE(dynamic_cast<MissileFactory*>(MissileCreator::installed.get()), nullptr);
+    auto her = shooter(1);
+    her->type = Character::PLAYER;
+    auto dagger = throwing(Item::DAGGER);
+    dagger->location = Item::INVENTORY;
+    her->equip(dagger, true);
+    her->attackCount = 1;
+    her->looking = Character::RIGHT;
+    ASSERT_TRUE(her->shoot(Missile::ITEM));
+    ASSERT_EQ(missilesFlying(), 1u);
+    EXPECT_EQ(onlyMissile()->item, dagger);
+    step(60);
+    EXPECT_EQ(missilesFlying(), 0u);
+    EXPECT_TRUE(droppedOnFloor(dagger));
+
+    grid(hall);
+    auto archer = shooter(1);
+    archer->attack = 100;
+    auto orc = stand(6, 2);
+    orc->totalHealth = orc->health = 1000;
+    orc->brain = std::make_shared<Brain>(orc.get(), Brain::MONSTER);
+    auto m = shot(archer, throwing(Item::SHORT_BOW));
+    for (int i = 0; i < 30 && m->active; ++i)
+        stepDrawing(0.5);
+    EXPECT_LT(orc->health, 1000);
+    EXPECT_EQ(orc->brain->state, Brain::ATTACK);
+    EXPECT_EQ(archer->victim.lock(), orc);
+}
+
+// A dart leaving its gun is drawn only inside its clip, wherever the screen stands.
+TEST_F(MissileTest, ADartIsDrawnOnlyInsideItsClip) {
+    auto savedData = renderer->bitmapData;
+    auto savedBitmap = renderer->bitmap;
+    auto screen = std::make_shared<BitmapData>(64, 64, true, 0);
+    renderer->bitmapData = screen;
+    renderer->bitmap = std::make_shared<Bitmap>(screen);
+    renderer->bitmap->x = 4;
+    renderer->bitmap->y = 2;
+    MissileLaunch l;
+    l.mc = std::make_shared<Bitmap>(std::make_shared<BitmapData>(4, 8, true, 0xFFFF0000));
+    l.type = Missile::DART;
+    l.x = 20;
+    l.y = 20;
+    l.dy = 1;
+    l.speed = 5;
+    l.clipRect = Rectangle(0, 24, 64, 64);
+    auto m = Missile::launch(l);
+    m->render();
+    for (int y = 16; y < 28; ++y)
+        EXPECT_EQ(screen->getPixel32(17, y) != 0, y >= 22 && y < 26) << "row " << y;
+    renderer->bitmapData = savedData;
+    renderer->bitmap = savedBitmap;
+}
+
 } // namespace
