@@ -5,6 +5,9 @@
 
 #include "MissileFixture.h"
 #include "engine/Monster.h"
+#include "gfx/BlitClip.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
 
 namespace {
 
@@ -278,6 +281,55 @@ TEST_F(ExplosionTest, RingsAreNineFramesApart) {
         if (game->explosions.size() > before) madeAt.push_back(frame);
     }
     EXPECT_EQ(madeAt, (std::vector<int>{9, 18, 27}));
+}
+
+// The burst is drawn at the tile's centre with the frame of its counter, every frame it is
+// listed (its inactive one too); each open arm drifts out two pixels a frame while the arm
+// clip has frames.
+TEST_F(ExplosionTest, TheBurstAndItsArmsAreDrawnFrameByFrame) {
+    auto savedData = renderer->bitmapData;
+    auto savedBitmap = renderer->bitmap;
+    auto savedBurst = renderer->explosionBlit;
+    auto savedArms = renderer->explosionDirBlits;
+    auto screen = std::make_shared<BitmapData>(96, 64, true, 0);
+    renderer->bitmapData = screen;
+    renderer->bitmap = std::make_shared<Bitmap>(screen);
+    renderer->bitmap->x = 8;
+    // one pixel a frame, its colour telling the frame
+    auto clip = [](int frames, uint32_t base) {
+        std::vector<std::shared_ptr<BitmapData>> pictures;
+        for (int f = 0; f < frames; ++f)
+            pictures.push_back(std::make_shared<BitmapData>(1, 1, true, base + uint32_t(f)));
+        return std::make_shared<BlitClip>(0, 0, 1, 1, pictures);
+    };
+    renderer->explosionBlit = clip(12, 0xFF100000);
+    renderer->explosionDirBlits = {clip(4, 0xFF200000), clip(4, 0xFF300000), clip(4, 0xFF400000),
+                                   clip(4, 0xFF500000)};
+    grid({"######", "#....#", "#....#", "######"});
+    auto tile = blast(1, 1, 1); // open to the right and below only
+    const int cx = 24 - 8, cy = 24;
+    for (int f = 0; f <= 11; ++f) {
+        screen->fillRect(screen->rect(), 0);
+        tile->render();
+        // on the first frame the arms start over the centre, the last drawn on top
+        EXPECT_EQ(screen->getPixel32(cx, cy), f == 0 ? 0xFF400000u : 0xFF100000u + uint32_t(f))
+            << "frame " << f;
+        const bool arms = f < 4;
+        EXPECT_EQ(screen->getPixel32(cx + 2 * f, cy) == 0xFF300000u + uint32_t(f) || f == 0, arms)
+            << "right arm, frame " << f;
+        EXPECT_EQ(screen->getPixel32(cx, cy + 2 * f) == 0xFF400000u + uint32_t(f) || f == 0, arms)
+            << "lower arm, frame " << f;
+        if (f > 0 && f < 4) {
+            EXPECT_EQ(screen->getPixel32(cx, cy - 2 * f), 0u) << "no arm up into the wall";
+            EXPECT_EQ(screen->getPixel32(cx - 2 * f, cy), 0u) << "no arm left into the wall";
+        }
+        tile->main();
+    }
+    EXPECT_FALSE(tile->active);
+    renderer->bitmapData = savedData;
+    renderer->bitmap = savedBitmap;
+    renderer->explosionBlit = savedBurst;
+    renderer->explosionDirBlits = savedArms;
 }
 
 } // namespace
