@@ -287,14 +287,9 @@ TEST_F(ExplosionTest, RingsAreNineFramesApart) {
 // listed (its inactive one too); each open arm drifts out two pixels a frame while the arm
 // clip has frames.
 TEST_F(ExplosionTest, TheBurstAndItsArmsAreDrawnFrameByFrame) {
-    auto savedData = renderer->bitmapData;
-    auto savedBitmap = renderer->bitmap;
     auto savedBurst = renderer->explosionBlit;
     auto savedArms = renderer->explosionDirBlits;
-    auto screen = std::make_shared<BitmapData>(96, 64, true, 0);
-    renderer->bitmapData = screen;
-    renderer->bitmap = std::make_shared<Bitmap>(screen);
-    renderer->bitmap->x = 8;
+    auto screen = ownScreen(96, 64, 8);
     // one pixel a frame, its colour telling the frame
     auto clip = [](int frames, uint32_t base) {
         std::vector<std::shared_ptr<BitmapData>> pictures;
@@ -326,8 +321,6 @@ TEST_F(ExplosionTest, TheBurstAndItsArmsAreDrawnFrameByFrame) {
         tile->main();
     }
     EXPECT_FALSE(tile->active);
-    renderer->bitmapData = savedData;
-    renderer->bitmap = savedBitmap;
     renderer->explosionBlit = savedBurst;
     renderer->explosionDirBlits = savedArms;
 }

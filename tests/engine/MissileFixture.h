@@ -13,9 +13,14 @@
 #include "engine/Missile.h"
 #include "engine/MissileFactory.h"
 #include "phys/PhysFixture.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
 
 class MissileFixture : public FightFixture {
   protected:
+    std::shared_ptr<BitmapData> savedScreen;
+    std::shared_ptr<Bitmap> savedScreenBitmap;
+
     void SetUp() override {
         FightFixture::SetUp();
         Brain::initCharacterLists();
@@ -23,12 +28,31 @@ class MissileFixture : public FightFixture {
         Missile::initInvasionSite = nullptr;
     }
     void TearDown() override {
+        if (savedScreen) {
+            renderer->bitmapData = savedScreen;
+            renderer->bitmap = savedScreenBitmap;
+        }
         Missile::initInvasionSite = nullptr;
         Brain::initCharacterLists();
         game->entities.clear();
         game->explosions.clear();
         game->items.clear();
         FightFixture::TearDown();
+    }
+
+    // A blank screen bitmap of its own for the renderer, at (x, y) in the level; the old one
+    // comes back at the end.
+    std::shared_ptr<BitmapData> ownScreen(int w, int h, double x = 0, double y = 0) {
+        if (!savedScreen) {
+            savedScreen = renderer->bitmapData;
+            savedScreenBitmap = renderer->bitmap;
+        }
+        auto screen = std::make_shared<BitmapData>(w, h, true, 0);
+        renderer->bitmapData = screen;
+        renderer->bitmap = std::make_shared<Bitmap>(screen);
+        renderer->bitmap->x = x;
+        renderer->bitmap->y = y;
+        return screen;
     }
 
     void grid(const std::vector<std::string>& rows) {

@@ -84,55 +84,43 @@ class MissileProperties : public MissileFixture {
         }
     }
 
-    // A solid face entered between two places of a body moving along one axis.
-    bool crossesAFace(const Rectangle& from, const Rectangle& to) const {
+    // The cells a body's edge spans on an axis, from a start and a size.
+    static std::pair<int, int> span(double start, double size) {
         const double eps = 1e-6;
-        auto rowsOf = [&](const Rectangle& b) {
-            return std::pair{int(std::floor((b.y + eps) / 16)),
-                             int(std::floor((b.y + b.height - eps) / 16))};
-        };
-        auto columnsOf = [&](const Rectangle& b) {
-            return std::pair{int(std::floor((b.x + eps) / 16)),
-                             int(std::floor((b.x + b.width - eps) / 16))};
-        };
-        auto face = [&](int c, int r, int bit) {
-            return c >= 0 && r >= 0 && c < width() && r < height() &&
-                   (cells()[size_t(r)][size_t(c)] & bit);
-        };
-        if (to.x != from.x) {
-            const auto [r0, r1] = rowsOf(from);
-            const bool right = to.x > from.x;
-            const int a = int(
-                std::floor(((right ? from.x + from.width : from.x) + (right ? -eps : eps)) / 16));
-            const int b =
-                int(std::floor(((right ? to.x + to.width : to.x) + (right ? -eps : eps)) / 16));
-            for (int c = std::min(a, b); c <= std::max(a, b); ++c) {
-                if (c == a) continue;
-                for (int r = r0; r <= r1; ++r)
-                    if (face(c, r, right ? Collider::LEFT : Collider::RIGHT)) return true;
-            }
-        }
-        if (to.y != from.y) {
-            const auto [c0, c1] = columnsOf(from);
-            const bool down = to.y > from.y;
-            const int a = int(
-                std::floor(((down ? from.y + from.height : from.y) + (down ? -eps : eps)) / 16));
-            const int b =
-                int(std::floor(((down ? to.y + to.height : to.y) + (down ? -eps : eps)) / 16));
-            for (int r = std::min(a, b); r <= std::max(a, b); ++r) {
-                if (r == a) continue;
-                for (int c = c0; c <= c1; ++c)
-                    if (face(c, r, down ? Collider::UP : Collider::DOWN)) return true;
-            }
+        return {int(std::floor((start + eps) / 16)), int(std::floor((start + size - eps) / 16))};
+    }
+    bool face(int c, int r, int bit) const {
+        return c >= 0 && r >= 0 && c < width() && r < height() &&
+               (cells()[size_t(r)][size_t(c)] & bit);
+    }
+    // A solid face entered along one axis between two places of the leading edge, across the
+    // cells the body spans on the other axis.
+    bool entersAFace(double from, double to, double size, std::pair<int, int> across,
+                     bool alongX) const {
+        const bool forward = to > from;
+        const auto [a0, a1] = span(from, size);
+        const auto [b0, b1] = span(to, size);
+        const int a = forward ? a1 : a0, b = forward ? b1 : b0;
+        const int bit = alongX ? (forward ? Collider::LEFT : Collider::RIGHT)
+                               : (forward ? Collider::UP : Collider::DOWN);
+        for (int k = std::min(a, b); k <= std::max(a, b); ++k) {
+            if (k == a) continue;
+            for (int s = across.first; s <= across.second; ++s)
+                if (alongX ? face(k, s, bit) : face(s, k, bit)) return true;
         }
         return false;
     }
+    bool crossesAFace(const Rectangle& from, const Rectangle& to) const {
+        return (to.x != from.x &&
+                entersAFace(from.x, to.x, from.width, span(from.y, from.height), true)) ||
+               (to.y != from.y &&
+                entersAFace(from.y, to.y, from.height, span(from.x, from.width), false));
+    }
     bool restsInSolid(const Rectangle& b) const {
-        const double eps = 1e-6;
-        for (int r = int(std::floor((b.y + eps) / 16));
-             r <= int(std::floor((b.y + b.height - eps) / 16)); ++r)
-            for (int c = int(std::floor((b.x + eps) / 16));
-                 c <= int(std::floor((b.x + b.width - eps) / 16)); ++c)
+        const auto [r0, r1] = span(b.y, b.height);
+        const auto [c0, c1] = span(b.x, b.width);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
                 if (c >= 0 && r >= 0 && c < width() && r < height() && solidCell(c, r)) return true;
         return false;
     }

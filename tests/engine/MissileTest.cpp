@@ -636,13 +636,7 @@ TEST_F(MissileTest, ShootingLaunchesThroughTheInstalledCreator) {
 
 // A dart leaving its gun is drawn only inside its clip, wherever the screen stands.
 TEST_F(MissileTest, ADartIsDrawnOnlyInsideItsClip) {
-    auto savedData = renderer->bitmapData;
-    auto savedBitmap = renderer->bitmap;
-    auto screen = std::make_shared<BitmapData>(64, 64, true, 0);
-    renderer->bitmapData = screen;
-    renderer->bitmap = std::make_shared<Bitmap>(screen);
-    renderer->bitmap->x = 4;
-    renderer->bitmap->y = 2;
+    auto screen = ownScreen(64, 64, 4, 2);
     MissileLaunch l;
     l.mc = std::make_shared<Bitmap>(std::make_shared<BitmapData>(4, 8, true, 0xFFFF0000));
     l.type = Missile::DART;
@@ -655,8 +649,6 @@ TEST_F(MissileTest, ADartIsDrawnOnlyInsideItsClip) {
     m->render();
     for (int y = 16; y < 28; ++y)
         EXPECT_EQ(screen->getPixel32(17, y) != 0, y >= 22 && y < 26) << "row " << y;
-    renderer->bitmapData = savedData;
-    renderer->bitmap = savedBitmap;
 }
 
 } // namespace
