@@ -651,4 +651,26 @@ TEST_F(MissileTest, ADartIsDrawnOnlyInsideItsClip) {
         EXPECT_EQ(screen->getPixel32(17, y) != 0, y >= 22 && y < 26) << "row " << y;
 }
 
+// A level open at its rim (the overworld's sky): a missile that reaches the edge ends there,
+// and what was thrown lands on the nearest tile of the grid.
+TEST_F(MissileTest, AMissileLeavingTheMapEndsAndItsItemLandsOnTheRim) {
+    struct Case {
+        const char* what;
+        double x, y, dx, dy;
+        int landX, landY;
+    };
+    for (const Case& c :
+         {Case{"off the left", 40, 24, -1, 0, 0, 1}, Case{"off the right", 40, 24, 1, 0, 5, 1},
+          Case{"up into the sky", 40, 24, 0, -1, 2, 0}}) {
+        grid({"......", "......", "######"});
+        auto knife = throwing(Item::DAGGER);
+        auto m = fire(Missile::ITEM, c.x, c.y, c.dx, c.dy, nullptr, knife);
+        for (int i = 0; i < 40 && m->active; ++i)
+            step();
+        EXPECT_FALSE(m->active) << c.what;
+        EXPECT_TRUE(droppedOnFloor(knife)) << c.what;
+        EXPECT_EQ(std::pair(knife->mapX, knife->mapY), std::pair(c.landX, c.landY)) << c.what;
+    }
+}
+
 } // namespace
