@@ -1,6 +1,7 @@
 // A generated level with 30 missiles in flight (shots, throws and runes with every trail,
 // two of them lightning) and 3 blasts spreading, topped up as they end. Its logic (physics,
 // missiles, blasts) must stay under 0.15 ms a step, the whole frame with drawing under 0.4 ms.
+// Argument 0 steps the same level with none of them, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,12 +36,15 @@ struct Volley {
     size_t next = 0;
     int frame = 0;
 
-    explicit Volley(Game& g) : game(g) {
+    bool blasting;
+
+    // With none, the same level stepped bare: the figure to compare with.
+    Volley(Game& g, bool busy) : game(g), blasting(busy) {
         const auto& cells = game.world->map;
         for (int r = 1; r + 1 < int(cells.size()); ++r)
             for (int c = 1; c + 1 < int(cells[size_t(r)].size()); ++c)
                 if (cells[size_t(r)][size_t(c)] == 0) open.emplace_back(c, r);
-        missiles.resize(MISSILES);
+        missiles.resize(busy ? MISSILES : 0);
         topUp();
     }
     std::pair<int, int> place() { return open[(next++ * 7919) % open.size()]; }
@@ -83,7 +87,7 @@ struct Volley {
         for (size_t i = 0; i < missiles.size(); ++i)
             if (!missiles[i] || !missiles[i]->active) missiles[i] = launch(int(i));
         // a blast of reach 6 spreads for 66 frames: one every 22 keeps three going
-        if (frame++ % (BLAST_FRAMES / BLASTS) == 0) {
+        if (blasting && frame++ % (BLAST_FRAMES / BLASTS) == 0) {
             const auto [c, r] = place();
             Explosion::create(0, c, r, BLAST_REACH, 0);
         }
@@ -108,7 +112,7 @@ void BM_MissilesAndBlastsLogic(benchmark::State& state) {
     {
         auto stage = std::make_shared<Stage>();
         auto game = busy::playOn(*stage, 4);
-        Volley volley(*game);
+        Volley volley(*game, state.range(0) != 0);
         auto logicStep = [&] {
             game->world->main();
             walk(game->entities,
@@ -124,14 +128,14 @@ void BM_MissilesAndBlastsLogic(benchmark::State& state) {
     }
     Key::resetForTests();
 }
-BENCHMARK(BM_MissilesAndBlastsLogic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissilesAndBlastsLogic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MissilesAndBlastsFrame(benchmark::State& state) {
     ScratchDataDir scratch("bench");
     {
         auto stage = std::make_shared<Stage>();
         auto game = busy::playOn(*stage, 4);
-        Volley volley(*game);
+        Volley volley(*game, state.range(0) != 0);
         for (int i = 0; i < BLAST_FRAMES; ++i) {
             game->main();
             volley.topUp();
@@ -146,6 +150,6 @@ void BM_MissilesAndBlastsFrame(benchmark::State& state) {
     }
     Key::resetForTests();
 }
-BENCHMARK(BM_MissilesAndBlastsFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissilesAndBlastsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
