@@ -110,9 +110,14 @@ void Missile::lightAndLook() {
     if (gfx && item && !ammunition) itemTint = gfx->colorTransform;
     if (counting) {
         int radius = EFFECT_LIGHT_RADIUS, strength = EFFECT_LIGHT_STRENGTH;
-        if (counting->name == Effect::LIGHT)
-            radius = 5 + static_cast<int>(std::ceil(counting->level / 2.0)), strength = 255;
-        if (counting->name == Effect::HOLY) radius = HOLY_LIGHT_RADIUS, strength = 255;
+        if (counting->name == Effect::LIGHT) {
+            radius = 5 + static_cast<int>(std::ceil(counting->level / 2.0));
+            strength = 255;
+        }
+        if (counting->name == Effect::HOLY) {
+            radius = HOLY_LIGHT_RADIUS;
+            strength = 255;
+        }
         if (game && game->lightMap)
             game->lightMap->setLight(shared_from_this(), radius, strength);
         else
@@ -120,7 +125,7 @@ void Missile::lightAndLook() {
         switch (counting->name) {
         case Effect::CHAOS:
             if (gfx) gfx->colorTransform = BLACK;
-            debris = true, debrisType = Renderer::STONE;
+            trail(Renderer::STONE);
             break;
         case Effect::LIGHT:
         case Effect::XP:
@@ -131,11 +136,11 @@ void Missile::lightAndLook() {
             if (gfx) gfx->colorTransform = CRIMSON;
             break;
         case Effect::BLEED:
-            debris = true, debrisType = Renderer::BLOOD;
+            trail(Renderer::BLOOD);
             break;
         case Effect::FEAR:
             if (gfx) gfx->colorTransform = BLACK;
-            debris = true, debrisType = DRIP_TRAIL;
+            trail(DRIP_TRAIL);
             break;
         default:
             break;
@@ -147,8 +152,7 @@ void Missile::lightAndLook() {
 void Missile::lookOfItem() {
     if (!item || item->type != Item::WEAPON || item->name != Item::GUN_LEECH) return;
     if (gfx) gfx->colorTransform = CRIMSON;
-    debris = true;
-    debrisType = Renderer::BLOOD;
+    trail(Renderer::BLOOD);
 }
 
 // From the body's corner to the graphic's registration point; a mirrored graphic reaches

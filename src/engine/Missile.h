@@ -96,6 +96,10 @@ class Missile : public ColliderEntity {
     void meetMap();
     void flyFree();
     void layTrail();
+    void trail(int material) {
+        debris = true;
+        debrisType = material;
+    }
     bool leavingTheMap() const;
     bool strikesWithLightning() const;
     void bolt(double startX, double startY, bool rightBolt);
