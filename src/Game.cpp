@@ -14,6 +14,7 @@
 #include "engine/Entity.h"
 #include "engine/Epilogue.h"
 #include "engine/Item.h"
+#include "engine/MissileFactory.h"
 #include "engine/Player.h"
 #include "engine/Sleep.h"
 #include "gfx/CanvasCamera.h"
@@ -230,6 +231,7 @@ void Game::setStaticReferences(Game* g) {
     MenuButton::game = g;
     MissileButton::game = g;
     IconButton::game = g;
+    MissileFactory::install(g);
     seams::setStaticGame(g);
     seams::reachEffects(g);
 }

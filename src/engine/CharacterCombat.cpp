@@ -215,6 +215,8 @@ void Character::hitAndRun(const std::shared_ptr<Character>& target) {
 
 void Character::applyDamage(double n, const std::string& source, double push, bool critical,
                             Character* aggressor, bool defaultSound) {
+    // A blow landing after a blast set off by the same strike killed it finds it dead.
+    if (!active) return;
     if (state == ENTERING || state == EXITING || state == QUICKENING) return;
     if (asleep) setAsleep(false);
     health -= n;

@@ -31,8 +31,8 @@ struct MissileLaunch {
 };
 
 // The one way a missile comes into the world: shooters, dart traps and clockwork critters
-// hand a launch to the installed creator. Flying missiles are not built yet, so none is
-// installed and no missile can fly: shooters then keep what they would have fired.
+// hand a launch to the installed creator (the game installs the one that makes missiles).
+// While none is installed no missile can fly: shooters then keep what they would have fired.
 class MissileCreator {
   public:
     // missile kinds

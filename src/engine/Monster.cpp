@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "Library.h"
 #include "ai/Brain.h"
+#include "engine/Explosion.h"
 #include "engine/Item.h"
 #include "engine/MapTileManager.h"
 #include "engine/Minion.h"
@@ -170,7 +171,12 @@ bool Monster::eliteRevival() {
     return true;
 }
 
-void Monster::deathBlast() {}
+void Monster::deathBlast() {
+    if (!game) return;
+    const std::shared_ptr<Player>& rogue = game->player;
+    Explosion::create(0, mapX, mapY, DEATH_BLAST_REACH, totalHealth, rogue, nullptr,
+                      rogue ? rogue->missileIgnore : 0);
+}
 
 void Monster::butcher(Character* killer) {
     if (!killer || !game) return;

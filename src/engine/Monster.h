@@ -8,14 +8,14 @@
 // An enemy of the monster races: arms itself once from its loot, parks when it strays beyond
 // the live window, shows the enemy health bar while the rogue fights it, and on death drops
 // its loot, may be butchered for its heart, and leaves the level's count. Elites fly a banner;
-// an elite umber hulk gets up again, other elites burst when they die (the burst does nothing
-// until explosions are built).
+// an elite umber hulk gets up again, other elites blow up when they die.
 class Monster : public Character {
   public:
     static constexpr double PLAYER_BUTCHER_CHANCE = 0.1;
     static constexpr double MINION_BUTCHER_CHANCE = 0.05;
     static constexpr double BARE_HANDED_BUTCHER_BONUS = 0.15;
     static constexpr double GNOLL_BUTCHER_BONUS = 0.1;
+    static constexpr int DEATH_BLAST_REACH = 3;
     // How far beyond the live window it may stray before it parks: two tiles.
 
     bool mapInitialised = false;
@@ -60,9 +60,8 @@ class Monster : public Character {
     void dropLoot();
     // True when the elite umber hulk got up again.
     bool eliteRevival();
-    // Sets off an explosion at its tile that spreads 3 tiles, deals its total
-    // health as the rogue's and ignores what her missiles ignore. Not built yet: explosions
-    // arrive later, and until then the blast does nothing.
+    // A blast at its tile that spreads 3 tiles, deals its total health as the rogue's and
+    // spares what her missiles pass.
     void deathBlast();
     void butcher(Character* killer);
     void leaveMonsterSide();

@@ -1,6 +1,6 @@
 // What is left on a level when it is left goes back into its stored records: monsters
-// with their XP, the boss's state, closed chests, loose items packed into chests, quest gems
-// counted, and open portals other than stairs.
+// with their XP, the boss's state, closed chests, loose items (and items thrown still in
+// flight) packed into chests, quest gems counted, and open portals other than stairs.
 #include <unordered_set>
 
 #include "Game.h"
@@ -10,6 +10,7 @@
 #include "engine/Chest.h"
 #include "engine/Item.h"
 #include "engine/MapTileManager.h"
+#include "engine/Missile.h"
 #include "engine/Monster.h"
 #include "engine/Portal.h"
 #include "engine/Stone.h"
@@ -143,6 +144,9 @@ void Content::recycleEntity(const std::shared_ptr<Entity>& entity, int level, in
         } else if (item->type != Item::KEY && lists.chests.isArray()) {
             pack(lists.chests, item->toXML());
         }
+    } else if (auto* missile = dynamic_cast<Missile*>(e)) {
+        if (const std::shared_ptr<Item> thrown = missile->packThrownItem())
+            if (lists.chests.isArray()) pack(lists.chests, thrown->toXML());
     } else if (auto* chest = dynamic_cast<Chest*>(e)) {
         const Amf3Value record = chest->toXML();
         if (mapType == Map::AREA && level == Map::OVERWORLD) {

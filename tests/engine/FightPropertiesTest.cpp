@@ -11,6 +11,7 @@
 
 #include "FightFixture.h"
 #include "engine/Corpse.h"
+#include "engine/EffectReach.h"
 #include "engine/Head.h"
 
 namespace {
@@ -20,6 +21,8 @@ class FightProperties : public FightFixture {
     std::vector<std::shared_ptr<Fighter>> fighters;
 
     void arena(Rng& pick) {
+        // A prayer's blast kills by another cause than the blow; blasts have tests of their own.
+        EffectReach::explode = nullptr;
         fighters.clear();
         game->entities.clear();
         game->world = std::make_shared<CollisionWorld>(24, 10, 16);
