@@ -24,6 +24,7 @@
 #include "engine/Trap.h"
 #include "gfx/BusyLevel.h"
 #include "gfx/CanvasCamera.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
@@ -72,8 +73,9 @@ class LevelFeatureShots : public testing::Test {
                !(cell(col, row + 1) & Collider::LADDER);
     }
     std::optional<Spot> find(const std::function<bool(int, int)>& ok) const {
+        // away from the sides, so the view is centred on the scene
         for (int r = 1; r + 1 < game->map->height; ++r)
-            for (int c = 1; c + 1 < game->map->width; ++c)
+            for (int c = 10; c + 10 < game->map->width; ++c)
                 if (ok(c, r)) return Spot{c, r};
         return std::nullopt;
     }
@@ -86,6 +88,7 @@ class LevelFeatureShots : public testing::Test {
         b.vx = b.vy = 0;
         game->player->mapX = t.col;
         game->player->mapY = t.row;
+        if (game->lightMap) game->lightMap->setLight(game->player, 5);
         Game::renderer->camera->setTarget(b.x, b.y);
         Game::renderer->camera->skipPan();
     }
