@@ -55,6 +55,9 @@ Critter::Critter(std::shared_ptr<DisplayObject> gfx, double x, double y, int nam
     makeBody(bodyX, bodyY);
     count = delay;
     callMain = true;
+    // the cog clip keeps one frame
+    if (clockwork())
+        if (MovieClip* clip = clipOf(this->gfx)) clip->stop();
     arm();
     if (clockwork() && game && game->map && game->map->type == Map::AREA) count *= 3;
 }

@@ -5,8 +5,10 @@
 // are stepped as the root loop steps them; draws of the play generator can be scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "runtime/BitmapData.h"
 #include "runtime/Sprite.h"
 #include "sound/SoundQueue.h"
+#include "sound/SoundTable.h"
 #include "ui/Console.h"
 #include "ui/MiniMap.h"
 
@@ -66,6 +69,8 @@ class LevelFeatures : public BrainFixture {
     std::shared_ptr<Launches> launches = std::make_shared<Launches>();
     std::shared_ptr<MapTileManager::StoredLayers> stored;
     std::vector<std::shared_ptr<Character>> cast;
+    // Every sound the frames asked for must be one the game registers.
+    std::set<std::string> unregistered;
 
     void configure() override { Game::ONLINE = false; }
     void SetUp() override {
@@ -78,6 +83,9 @@ class LevelFeatures : public BrainFixture {
         game->console->print("");
     }
     void TearDown() override {
+        noteUnregisteredSounds();
+        EXPECT_TRUE(unregistered.empty())
+            << "a sound asked for that the table lacks: " << *unregistered.begin();
         MissileCreator::installed = nullptr;
         cast.clear();
         rogue.reset();
@@ -201,6 +209,17 @@ class LevelFeatures : public BrainFixture {
             if (c->active) refresh(*c);
         walk(game->entities);
         ++game->frameCount;
+        noteUnregisteredSounds();
+    }
+    void noteUnregisteredSounds() {
+        const auto& queued = game->soundQueue->sounds;
+        for (size_t i = 0; i < queued.size(); ++i) {
+            const std::string& name = queued.at(i).name;
+            const auto& rows = SoundTable::rows();
+            const bool known = std::any_of(
+                rows.begin(), rows.end(), [&](const SoundTable::Row& r) { return name == r.name; });
+            if (!known) unregistered.insert(name);
+        }
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
