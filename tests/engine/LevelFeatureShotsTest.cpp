@@ -60,8 +60,22 @@ class LevelFeatureShots : public testing::Test {
         Key::resetForTests();
         scratch.reset();
     }
-    void enter(int level) { game = busy::playOn(*stage, level); }
+    // In play, once she has walked in from the stairs.
+    void enter(int level) {
+        game = busy::playOn(*stage, level);
+        for (int i = 0; i < 90; ++i)
+            game->main();
+    }
 
+    // The first level from `first` on (the run's seed comes from the clock) with a spot the
+    // scene wants.
+    std::optional<Spot> enterFirst(int first, const std::function<bool(int, int)>& ok) {
+        for (int level = first; level < first + 10; ++level) {
+            enter(level);
+            if (auto spot = find(ok)) return spot;
+        }
+        return std::nullopt;
+    }
     int32_t cell(int col, int row) const {
         const auto& map = game->world->map;
         if (row < 0 || row >= int(map.size()) || col < 0 || col >= int(map[0].size()))
@@ -123,24 +137,19 @@ class LevelFeatureShots : public testing::Test {
 };
 
 TEST_F(LevelFeatureShots, AChaosWallWakesAndDrawsBack) {
-    std::optional<Spot> spot;
-    for (int level = 2; level <= 12 && !spot; ++level) {
-        enter(level);
-        spot = find([&](int c, int r) {
-            if (!standable(c, r)) return false;
-            for (int dx = -3; dx <= 3; ++dx)
-                if (ChaosWall::gridAt(c + dx, r)) return std::abs(dx) == 3;
-            return false;
-        });
-    }
+    auto spot = enterFirst(2, [&](int c, int r) {
+        if (!standable(c, r)) return false;
+        for (int dx = -3; dx <= 3; ++dx)
+            if (ChaosWall::gridAt(c + dx, r)) return std::abs(dx) == 3;
+        return false;
+    });
     ASSERT_TRUE(spot) << "a level with a chaos wall beside a floor";
     moveRogue(*spot);
     shoot("chaos_wall", 50);
 }
 
 TEST_F(LevelFeatureShots, MushroomsGasTheRogue) {
-    enter(6);
-    auto floor = find([&](int c, int r) {
+    auto floor = enterFirst(6, [&](int c, int r) {
         return standable(c - 1, r) && standable(c, r) && standable(c + 1, r) &&
                (cell(c, r - 2) & Collider::WALL) == 0;
     });
@@ -153,8 +162,7 @@ TEST_F(LevelFeatureShots, MushroomsGasTheRogue) {
 }
 
 TEST_F(LevelFeatureShots, APitOpensUnderHer) {
-    enter(4);
-    auto floor = find([&](int c, int r) {
+    auto floor = enterFirst(4, [&](int c, int r) {
         return standable(c, r) && (cell(c, r + 1) & Collider::WALL) && cell(c, r + 2) == 0;
     });
     ASSERT_TRUE(floor) << "a floor one tile thick over open space";
@@ -166,8 +174,7 @@ TEST_F(LevelFeatureShots, APitOpensUnderHer) {
 }
 
 TEST_F(LevelFeatureShots, CrittersGoAboutTheirBusiness) {
-    enter(5);
-    auto floor = find([&](int c, int r) {
+    auto floor = enterFirst(2, [&](int c, int r) {
         for (int i = -3; i <= 3; ++i)
             if (!standable(c + i, r) || (cell(c + i, r - 3) & Collider::WALL) == 0) return false;
         return true;
