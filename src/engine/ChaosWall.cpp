@@ -106,12 +106,12 @@ bool ChaosWall::freeForInvasion(int x, int y, bool belowMatters, const Collider*
 std::shared_ptr<ChaosWall> ChaosWall::initInvasionSite(int mapX, int mapY, const Collider* ignore) {
     if (!game || !game->world || rogueDistance(mapX, mapY) < READY_DIST) return nullptr;
     const Pixel sides[] = {{mapX - 1, mapY}, {mapX, mapY - 1}, {mapX + 1, mapY}, {mapX, mapY + 1}};
-    Pixel free[4];
+    Pixel open[4];
     int n = 0;
     for (int i = 0; i < 4; ++i)
-        if (freeForInvasion(sides[i].x, sides[i].y, i != 1, ignore)) free[n++] = sides[i];
+        if (freeForInvasion(sides[i].x, sides[i].y, i != 1, ignore)) open[n++] = sides[i];
     if (n == 0) return nullptr;
-    const Pixel to = free[game->random.rangeInt(n)];
+    const Pixel to = open[game->random.rangeInt(n)];
     if (rogueDistance(to.x, to.y) < READY_DIST) return nullptr;
     auto wall = create(mapX, mapY, true);
     wall->goLive();
