@@ -12,6 +12,9 @@
 #include "engine/ChaosWall.h"
 #include "engine/LevelFeatureFixture.h"
 #include "gfx/LightMap.h"
+#include "gfx/Renderer.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
 
 namespace {
 
@@ -80,6 +83,41 @@ TEST_F(ChaosWalls, ASeenWallThreeTilesAwayOpensAtOnceMovesTenFramesLaterAndIsGon
     EXPECT_EQ(wall->collider->y, wall->target.y * 16.0) << "it ended inside the wall it chose";
     frames(1);
     EXPECT_TRUE(game->chaosWalls.empty()) << "the walk dropped it";
+}
+
+TEST_F(ChaosWalls, AnAwakeWallDrawsItsSquareAndPushesItsCogsOutToTheCorners) {
+    level(COLUMN);
+    auto wall = wallAt(5, 3);
+    BitmapData& screen = *Game::renderer->bitmapData;
+    auto drawn = [&] {
+        screen.fillRect(screen.rect(), 0xFFFFFFFF);
+        wall->render();
+    };
+    auto changed = [&](int x, int y) { return screen.getPixel32(x, y) != 0xFFFFFFFF; };
+    const int cx = 5 * 16 + 8 - int(Game::renderer->bitmap->x);
+    const int cy = 3 * 16 + 8 - int(Game::renderer->bitmap->y);
+    placeRogue(1, 3); // four tiles off
+    frame();
+    drawn();
+    EXPECT_FALSE(changed(cx, cy)) << "asleep it is plain wall";
+    placeRogue(2, 3);
+    frame();
+    drawn();
+    int black = 0;
+    for (int y = cy - 8; y < cy + 8; ++y)
+        for (int x = cx - 8; x < cx + 8; ++x)
+            black += screen.getPixel32(x, y) == 0xFF000000u;
+    EXPECT_GT(black, 100) << "its black square, the cogs gathered on it";
+    int outside = 0;
+    for (int i = 0; i < 8; ++i) {
+        frame();
+        drawn();
+    }
+    // beyond the square's corners, pushed out diagonally
+    for (int d = 9; d <= 16; ++d)
+        for (auto [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+            outside += changed(cx + sx * d, cy + sy * d);
+    EXPECT_GT(outside, 4);
 }
 
 TEST_F(ChaosWalls, WakingBySightDistanceAndZone) {
