@@ -11,6 +11,9 @@
 #include "engine/Effect.h"
 #include "engine/LevelFeatureFixture.h"
 #include "engine/MapTileConverter.h"
+#include "gfx/Renderer.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
 
 namespace {
 
@@ -249,6 +252,38 @@ TEST_F(Critters, BoltsFlyByKind) {
         EXPECT_EQ(launches->made[0].dx, c.dx) << c.what;
         EXPECT_EQ(launches->made[0].dy, c.dy) << c.what;
         critter->kill();
+    }
+}
+
+TEST_F(Critters, ARatFacesItsRunAndASpiderHangsOnAThreadOfItsColour) {
+    auto rat = critterAt(MapTileConverter::RAT, 6, 4);
+    for (auto [dir, scale] : {std::pair{Collider::LEFT, 1.0}, {Collider::RIGHT, -1.0}}) {
+        rat->dir = dir;
+        rat->render();
+        EXPECT_EQ(rat->gfx->scaleX, scale);
+    }
+    struct Case {
+        int id;
+        uint32_t ground;
+        bool lighter;
+    };
+    BitmapData& screen = *Game::renderer->bitmapData;
+    for (const Case& c : {Case{MapTileConverter::SPIDER, 0xFF000000, true},
+                          Case{MapTileConverter::COG_SPIDER, 0xFFFFFFFF, false}}) {
+        auto spider = critterAt(c.id, 9, 1);
+        spider->collider->y = 3 * 16; // well down its span
+        screen.fillRect(screen.rect(), c.ground);
+        spider->render();
+        const int x = int(spider->gfx->x - Game::renderer->bitmap->x);
+        const int origin = int(spider->gfx->y - Game::renderer->bitmap->y);
+        const int length = int(spider->collider->y - spider->topOfThreadY);
+        int thread = 0;
+        for (int y = origin - length; y < origin; ++y) {
+            const uint32_t p = screen.getPixel32(x, y) & 0xFF;
+            thread += c.lighter ? p > 0x40 : p < 0xC0;
+        }
+        EXPECT_GE(thread, length - 2) << c.id;
+        spider->kill();
     }
 }
 
