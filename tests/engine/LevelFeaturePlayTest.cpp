@@ -11,8 +11,10 @@
 #include "core/CoreFixture.h"
 #include "engine/ChaosWall.h"
 #include "engine/Critter.h"
+#include "engine/MapTileManager.h"
 #include "engine/Player.h"
 #include "engine/Trap.h"
+#include "level/Content.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -51,6 +53,66 @@ class LevelFeaturePlay : public CoreFixture {
         b.vx = b.vy = 0;
     }
 };
+
+// Every trap of the level, live or parked, by its tile.
+std::vector<std::shared_ptr<Trap>> trapsOf(Game& game) {
+    std::vector<std::shared_ptr<Trap>> out;
+    for (int y = 0; y < game.map->height; ++y)
+        for (int x = 0; x < game.map->width; ++x) {
+            const MapCell& c = game.mapTileManager->getTile(x, y, MapTileManager::ENTITY_LAYER);
+            for (const MapCell::Thing& t : c.things())
+                if (auto e = std::get_if<std::shared_ptr<Entity>>(&t))
+                    if (auto trap = std::dynamic_pointer_cast<Trap>(*e)) out.push_back(trap);
+        }
+    return out;
+}
+
+TEST_F(LevelFeaturePlay, AFiredPitIsBackNextVisitAndADisarmedTrapIsNot) {
+    std::shared_ptr<Trap> pit;
+    int level = 2;
+    for (; level <= 12 && !pit; ++level) {
+        game->setLevel(level, Map::MAIN_DUNGEON);
+        for (const auto& t : trapsOf(*game))
+            if (t->name == Trap::PIT) pit = t;
+    }
+    --level;
+    ASSERT_TRUE(pit) << "a level with a pit";
+    game->onFocus();
+    game->state = Game::GAME;
+    const int px = pit->mapX, py = pit->mapY;
+    const int stored = game->content->getTraps(level, Map::MAIN_DUNGEON);
+    const int traps = int(trapsOf(*game).size());
+    hop(px, py - 1);
+    for (int i = 0; i < 20; ++i)
+        game->main();
+    EXPECT_EQ(cell(px, py), Collider::UP | Collider::LEDGE) << "the pit fired and holds";
+
+    game->setLevel(level + 1, Map::MAIN_DUNGEON);
+    game->setLevel(level, Map::MAIN_DUNGEON);
+    EXPECT_TRUE(cell(px, py) & Collider::WALL) << "the pit is closed again";
+    bool back = false;
+    for (const auto& t : trapsOf(*game))
+        back = back || (t->name == Trap::PIT && t->mapX == px && t->mapY == py);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(int(trapsOf(*game).size()), traps);
+
+    // a trap she stands beside and disarms stays gone: the level holds one fewer
+    game->onFocus();
+    game->state = Game::GAME;
+    std::shared_ptr<Trap> other;
+    for (const auto& t : trapsOf(*game))
+        if (t->name != Trap::PIT && t->name != Trap::MONSTER_PORTAL) other = t;
+    ASSERT_TRUE(other);
+    hop(other->mapX + 1, other->mapY - 1);
+    for (int i = 0; i < 3; ++i)
+        game->main();
+    game->player->disarmTraps();
+    EXPECT_FALSE(other->active);
+    EXPECT_EQ(game->content->getTraps(level, Map::MAIN_DUNGEON), stored - 1);
+    game->setLevel(level + 1, Map::MAIN_DUNGEON);
+    game->setLevel(level, Map::MAIN_DUNGEON);
+    EXPECT_LT(int(trapsOf(*game).size()), traps);
+}
 
 TEST_F(LevelFeaturePlay, HoppingOntoTrapsAndPastWallsAndVermin) {
     std::mt19937 rng(9);
