@@ -171,13 +171,16 @@ class MapTileConverter {
     std::shared_ptr<Entity> convertIndicesToObjects(int x, int y, const MapCell::Thing& obj);
     // The picture drawn for an id on a pre-rendered layer, or null.
     static const Graphic* pictureOf(int id);
-    // Stones and critters: their classes are not built yet, so their ids stay in the cell.
-    static bool waitsForItsClass(int id) { return id >= HEAL_STONE && id <= COG_BAT; }
+    // Draws an id's picture at tile (mapX, mapY) of a layer picture, as pre-rendering does.
+    static void drawPicture(BitmapData& target, int id, int mapX, int mapY);
+    // Stones: their class is not built yet, so their ids stay in the cell.
+    static bool waitsForItsClass(int id) { return id == HEAL_STONE || id == GRIND_STONE; }
 
   private:
     std::shared_ptr<Entity> reactivate(const std::shared_ptr<Entity>& object);
     std::shared_ptr<Entity> makeFromId(int x, int y, int id);
     std::shared_ptr<Entity> makeStairs(int x, int y, int id);
+    std::shared_ptr<Entity> makeCritter(int x, int y, int id);
     std::shared_ptr<Entity> makePlainEntity(int x, int y);
     std::shared_ptr<DisplayObject> newDisplayObject(const std::string& kind, int x, int y) const;
 };

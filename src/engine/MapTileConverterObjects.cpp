@@ -7,6 +7,7 @@
 #include "engine/Character.h"
 #include "engine/Chest.h"
 #include "engine/ColliderEntity.h"
+#include "engine/Critter.h"
 #include "engine/Entity.h"
 #include "engine/Item.h"
 #include "engine/MapTileConverter.h"
@@ -56,6 +57,14 @@ const MapTileConverter::Graphic* MapTileConverter::pictureOf(int id) {
     return g.bitmap ? &g : nullptr;
 }
 
+void MapTileConverter::drawPicture(BitmapData& target, int id, int mapX, int mapY) {
+    const Graphic* picture = pictureOf(id);
+    if (!picture) return;
+    const BitmapData& b = *picture->bitmap;
+    const Point at(mapX * Tile::SCALE + picture->offsetX, mapY * Tile::SCALE + picture->offsetY);
+    target.copyPixels(b, Rectangle(0, 0, b.width(), b.height()), at, id != WALL);
+}
+
 // Back into the lists of its kind; the first kind that matches decides.
 std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entity>& object) {
     Entity& e = *object;
@@ -90,7 +99,33 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
 
 std::shared_ptr<Entity> MapTileConverter::makeFromId(int x, int y, int id) {
     if (id == STAIRS_UP || id == STAIRS_DOWN) return makeStairs(x, y, id);
+    if (id >= RAT && id <= COG_BAT) return makeCritter(x, y, id);
     return makePlainEntity(x, y);
+}
+
+// Free: it joins the entities and the world, and the live cell holds nothing.
+std::shared_ptr<Entity> MapTileConverter::makeCritter(int x, int y, int id) {
+    struct Kind {
+        int name;
+        double spawnY; // tiles below the cell's top
+    };
+    static constexpr Kind KINDS[] = {
+        {Critter::RAT, 1},
+        {Critter::SPIDER, 0.5},
+        {Critter::BAT, 0},
+        {Critter::COG, 0.5},
+        {Critter::COG | Critter::RAT, 1},
+        {Critter::COG | Critter::SPIDER, 0.5},
+        {Critter::COG | Critter::BAT, 0},
+    };
+    const Kind& k = KINDS[id - RAT];
+    auto critter = Critter::create(newDisplayObject(graphicName(id), x, y), (x + 0.5) * Tile::SCALE,
+                                   (y + k.spawnY) * Tile::SCALE, k.name);
+    critter->initX = x;
+    critter->initY = y;
+    critter->mapZ = mapTileManager->currentLayer;
+    if (game && game->world) game->world->restoreCollider(critter->collider);
+    return nullptr;
 }
 
 std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {

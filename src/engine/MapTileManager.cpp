@@ -71,13 +71,7 @@ std::shared_ptr<BitmapData> MapTileManager::layerToBitmapData(int n,
     for (int r = 0; r < height && map && r < static_cast<int>(map->size()); ++r) {
         const auto& row = (*map)[static_cast<size_t>(r)];
         for (int c = 0; c < width && c < static_cast<int>(row.size()); ++c) {
-            const int id = row[static_cast<size_t>(c)].id();
-            const MapTileConverter::Graphic* picture = MapTileConverter::pictureOf(id);
-            if (!picture) continue;
-            const Point at(c * scale + picture->offsetX, r * scale + picture->offsetY);
-            const BitmapData& b = *picture->bitmap;
-            bitmap->copyPixels(b, Rectangle(0, 0, b.width(), b.height()), at,
-                               id != MapTileConverter::WALL);
+            MapTileConverter::drawPicture(*bitmap, row[static_cast<size_t>(c)].id(), c, r);
         }
     }
     setLayerUpdate(n, false);

@@ -43,6 +43,9 @@ class Monster : public Character {
     // The monster side's collider bits.
     static void addSideBits(Collider& c);
 
+    // One counted thing of the level is gone; the last one completes the level.
+    static void countCompletion();
+
   private:
     // What the positioned constructor hands on to the one that builds it: the rank, and the
     // generator as it stood before the character's own stats were drawn.
@@ -65,5 +68,4 @@ class Monster : public Character {
     void deathBlast();
     void butcher(Character* killer);
     void leaveMonsterSide();
-    void countCompletion();
 };

@@ -155,6 +155,8 @@ class Renderer {
     void createDebrisExplosion(const Rectangle& rect, double speed, int quantity, int type);
     void createDebrisSpurt(double x, double y, double vx, int quantity, int type);
     void createSparks(double x, double y, double dx, double dy, int quantity);
+    // A coin: the small debris blit and its print, else the big pair.
+    std::pair<std::shared_ptr<BlitRect>, std::shared_ptr<BlitRect>> pickDebris(int type) const;
     // Drips that ride the rectangle as it moves.
     void createDrips(const std::shared_ptr<Rectangle>& rect, int quantity, int type);
 
@@ -171,8 +173,6 @@ class Renderer {
     // The factories' shared draws.
     int burstSize(int quantity) const { return fxThrottle ? quantity / 2 : quantity; }
     Point randomPointIn(const Rectangle& rect) const;
-    // A coin: the small debris blit and its print, else the big pair.
-    std::pair<std::shared_ptr<BlitRect>, std::shared_ptr<BlitRect>> pickDebris(int type) const;
 
     // The frame's steps, in order.
     void aimCamera();

@@ -153,9 +153,7 @@ bool Map::chaosFree(int x, int y) const {
 }
 
 void Map::placeChaosWall(int x, int y) {
-    auto wall = std::make_shared<ChaosWall>(x, y);
-    park(wall, x, y);
-    ChaosWall::chaosWalls[static_cast<size_t>(y)][static_cast<size_t>(x)] = wall;
+    park(ChaosWall::create(x, y), x, y);
     setValue(x, y, BLOCKS, M::WALL);
 }
 

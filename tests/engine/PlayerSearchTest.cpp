@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CoreFixture.h"
+#include "engine/ConsoleLines.h"
 #include "engine/MapTileManager.h"
 #include "engine/Player.h"
 #include "engine/Stone.h"
@@ -57,18 +58,7 @@ class PlayerSearch : public CoreFixture {
         for (int i = 0; i < n; ++i)
             rogue->main();
     }
-    std::vector<std::string> lines(int n) const {
-        std::vector<std::string> out;
-        std::string log = game->console->getLog(n);
-        size_t start = 0;
-        while (start <= log.size()) {
-            size_t end = log.find('\n', start);
-            if (end == std::string::npos) end = log.size();
-            out.push_back(log.substr(start, end - start));
-            start = end + 1;
-        }
-        return out;
-    }
+    std::vector<std::string> lines(int n) const { return consoleLines(*game->console, n); }
 };
 
 TEST_F(PlayerSearch, RingsCountWhatTheyRevealOnce) {
@@ -131,7 +121,7 @@ TEST_F(PlayerSearch, DisarmingLinesAndThePenalty) {
     steps(10);
     rogue->disarmTraps();
     EXPECT_EQ(lines(1), (std::vector<std::string>{"PIT TRAP POORLY DISARMED"}));
-    EXPECT_TRUE(pit->disarmed);
+    EXPECT_FALSE(pit->active);
     steps(Player::DISARM_TRAP_DELAY - 11);
     EXPECT_NE(lines(1).back(), "DISARM TRAP XP PENALTY EXPIRED");
     steps(1);

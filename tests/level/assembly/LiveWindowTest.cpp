@@ -8,6 +8,7 @@
 
 #include "engine/Altar.h"
 #include "engine/Chest.h"
+#include "engine/Critter.h"
 #include "engine/Item.h"
 #include "engine/MapTileConverter.h"
 #include "engine/Monster.h"
@@ -272,26 +273,46 @@ TEST_F(CellConversion, IdsTheLevelNeverWritesAndBadValuesGiveAPlainObject) {
     }
 }
 
-TEST_F(CellConversion, StonesAndCrittersStayIdsUntilTheyAreBuilt) {
+TEST_F(CellConversion, StonesStayIdsUntilBuiltAndCrittersComeAliveFree) {
     makeLevel(80, 60);
-    const int ids[] = {
-        MapTileConverter::HEAL_STONE, MapTileConverter::GRIND_STONE, MapTileConverter::RAT,
-        MapTileConverter::SPIDER,     MapTileConverter::BAT,         MapTileConverter::COG,
-        MapTileConverter::COG_RAT,    MapTileConverter::COG_SPIDER,  MapTileConverter::COG_BAT};
+    const int stones[] = {MapTileConverter::HEAL_STONE, MapTileConverter::GRIND_STONE};
+    struct Critted {
+        int id, kind;
+    };
+    const Critted critters[] = {
+        {MapTileConverter::RAT, Critter::RAT},
+        {MapTileConverter::SPIDER, Critter::SPIDER},
+        {MapTileConverter::BAT, Critter::BAT},
+        {MapTileConverter::COG, Critter::COG},
+        {MapTileConverter::COG_RAT, Critter::COG | Critter::RAT},
+        {MapTileConverter::COG_SPIDER, Critter::COG | Critter::SPIDER},
+        {MapTileConverter::COG_BAT, Critter::COG | Critter::BAT},
+    };
     int x = 30;
-    for (int id : ids)
+    for (int id : stones)
         stored2(x++, 30) = MapCell(id);
+    for (const Critted& c : critters)
+        stored2(x++, 30) = MapCell(c.id);
     auto torch = std::make_shared<Torch>(nullptr, x, 30);
     stored2(x, 30) = MapCell(MapCell::List{MapTileConverter::RAT, torch});
     tiles->init(40, 30);
     x = 30;
-    for (int id : ids) {
+    for (int id : stones) {
         EXPECT_EQ(stored2(x, 30), MapCell(id)) << id;
         EXPECT_TRUE(tiles->getTile(x++, 30, M::ENTITY_LAYER).empty()) << id;
     }
-    EXPECT_EQ(stored2(x, 30), MapCell(MapTileConverter::RAT));
+    ASSERT_EQ(game->entities.size(), std::size(critters) + 1);
+    for (size_t i = 0; i < std::size(critters); ++i, ++x) {
+        auto made = std::dynamic_pointer_cast<Critter>(game->entities[i]);
+        ASSERT_TRUE(made) << critters[i].id;
+        EXPECT_EQ(made->name, critters[i].kind);
+        EXPECT_EQ(made->initX, x);
+        EXPECT_TRUE(made->collider && made->collider->world) << critters[i].id;
+        EXPECT_TRUE(stored2(x, 30).empty()) << critters[i].id;
+        EXPECT_TRUE(tiles->getTile(x, 30, M::ENTITY_LAYER).empty()) << "free: no cell holds it";
+    }
+    EXPECT_TRUE(stored2(x, 30).empty());
     EXPECT_EQ(tiles->getTile(x, 30, M::ENTITY_LAYER), MapCell(MapCell::List{torch}));
-    EXPECT_TRUE(game->entities.empty());
 }
 
 TEST_F(CellConversion, PreRenderedLayersGiveTheIdsPictureAndKeepTheCell) {

@@ -1,0 +1,193 @@
+// A headless look at the live features of generated levels, played through the root loop
+// with the rogue moved by hand: a chaos wall waking and drawing back, a clump of mushrooms
+// gassing, a pit opening under her, and critters going about. Each scene is saved as PNG
+// frames. Runs only when VESSAMINE_FEATURE_PNG_DIR names the folder to fill:
+//   VESSAMINE_FEATURE_PNG_DIR=/tmp/features ./build/release/tests/test_engine
+//   --gtest_filter='LevelFeatureShots.*'
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Game.h"
+#include "ScratchDataDir.h"
+#include "engine/ChaosWall.h"
+#include "engine/Critter.h"
+#include "engine/MapTileConverter.h"
+#include "engine/MapTileManager.h"
+#include "engine/Player.h"
+#include "engine/Trap.h"
+#include "gfx/BusyLevel.h"
+#include "gfx/CanvasCamera.h"
+#include "gfx/LightMap.h"
+#include "gfx/Renderer.h"
+#include "level/Map.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
+#include "runtime/BitmapData.h"
+#include "runtime/PngFile.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+#include "ui/Key.h"
+
+namespace {
+
+struct Spot {
+    int col, row;
+};
+
+class LevelFeatureShots : public testing::Test {
+  protected:
+    std::string dir;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::optional<ScratchDataDir> scratch;
+    std::unique_ptr<Game> game;
+    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
+
+    void SetUp() override {
+        const char* env = std::getenv("VESSAMINE_FEATURE_PNG_DIR");
+        if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_FEATURE_PNG_DIR to capture";
+        dir = env;
+        scratch.emplace("features");
+    }
+    void TearDown() override {
+        game.reset();
+        Key::resetForTests();
+        scratch.reset();
+    }
+    // In play, once she has walked in from the stairs.
+    void enter(int level) {
+        game = busy::playOn(*stage, level);
+        for (int i = 0; i < 90; ++i)
+            game->main();
+    }
+
+    // The first level from `first` on (the run's seed comes from the clock) with a spot the
+    // scene wants.
+    std::optional<Spot> enterFirst(int first, const std::function<bool(int, int)>& ok) {
+        for (int level = first; level < first + 10; ++level) {
+            enter(level);
+            if (auto spot = find(ok)) return spot;
+        }
+        return std::nullopt;
+    }
+    int32_t cell(int col, int row) const {
+        const auto& map = game->world->map;
+        if (row < 0 || row >= int(map.size()) || col < 0 || col >= int(map[0].size()))
+            return Collider::SOLID;
+        return map[size_t(row)][size_t(col)];
+    }
+    bool standable(int col, int row) const {
+        return cell(col, row) == 0 && (cell(col, row + 1) & Collider::UP) &&
+               !(cell(col, row + 1) & Collider::LADDER);
+    }
+    std::optional<Spot> find(const std::function<bool(int, int)>& ok) const {
+        // away from the sides, so the view is centred on the scene
+        for (int r = 1; r + 1 < game->map->height; ++r)
+            for (int c = 10; c + 10 < game->map->width; ++c)
+                if (ok(c, r)) return Spot{c, r};
+        return std::nullopt;
+    }
+    // Moves her bodily and the view with her; the live window follows in the next frames.
+    void moveRogue(const Spot& t) {
+        Collider& b = *game->player->collider;
+        b.divorce();
+        b.x = (t.col + 0.5) * 16 - b.width / 2;
+        b.y = (t.row + 1) * 16 - b.height;
+        b.vx = b.vy = 0;
+        game->player->mapX = t.col;
+        game->player->mapY = t.row;
+        if (game->lightMap) game->lightMap->setLight(game->player, 5);
+        Game::renderer->camera->setTarget(b.x, b.y);
+        Game::renderer->camera->skipPan();
+    }
+    // Frames of the root loop, each saved as scene_NNN.png.
+    void shoot(const std::string& scene, int frames) {
+        const std::string folder = dir + "/" + scene;
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < frames; ++i) {
+            game->main();
+            stage->render(view);
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame%03d.png", i);
+            std::string error;
+            ASSERT_TRUE(PngFile::write(view, folder + name, error)) << error;
+        }
+    }
+    std::shared_ptr<Trap> layTrap(int kind, const Spot& floor) {
+        auto holder = std::make_shared<Sprite>();
+        holder->x = floor.col * 16;
+        holder->y = floor.row * 16;
+        std::optional<Pixel> gun;
+        for (int r = floor.row - 1; r > 0; --r)
+            if (cell(floor.col, r) & Collider::WALL) {
+                gun = Pixel(floor.col, r);
+                break;
+            }
+        auto trap = std::make_shared<Trap>(holder, floor.col, floor.row, kind, gun);
+        game->mapTileManager->addTile(trap, floor.col, floor.row, MapTileManager::ENTITY_LAYER);
+        game->entities.push_back(trap);
+        return trap;
+    }
+};
+
+TEST_F(LevelFeatureShots, AChaosWallWakesAndDrawsBack) {
+    auto spot = enterFirst(2, [&](int c, int r) {
+        if (!standable(c, r)) return false;
+        for (int dx = -3; dx <= 3; ++dx)
+            if (ChaosWall::gridAt(c + dx, r)) return std::abs(dx) == 3;
+        return false;
+    });
+    ASSERT_TRUE(spot) << "a level with a chaos wall beside a floor";
+    moveRogue(*spot);
+    shoot("chaos_wall", 50);
+}
+
+TEST_F(LevelFeatureShots, MushroomsGasTheRogue) {
+    auto floor = enterFirst(6, [&](int c, int r) {
+        return standable(c - 1, r) && standable(c, r) && standable(c + 1, r) &&
+               (cell(c, r - 2) & Collider::WALL) == 0;
+    });
+    ASSERT_TRUE(floor);
+    layTrap(Trap::CONFUSION_MUSHROOM, Spot{floor->col, floor->row + 1});
+    moveRogue(Spot{floor->col - 3, floor->row});
+    shoot("gas_before", 5);
+    moveRogue(*floor);
+    shoot("gas", 45);
+}
+
+TEST_F(LevelFeatureShots, APitOpensUnderHer) {
+    auto floor = enterFirst(4, [&](int c, int r) {
+        return standable(c, r) && (cell(c, r + 1) & Collider::WALL) && cell(c, r + 2) == 0;
+    });
+    ASSERT_TRUE(floor) << "a floor one tile thick over open space";
+    layTrap(Trap::PIT, Spot{floor->col, floor->row + 1});
+    moveRogue(Spot{floor->col - 2, floor->row});
+    shoot("pit_before", 5);
+    moveRogue(*floor);
+    shoot("pit", 40);
+}
+
+TEST_F(LevelFeatureShots, CrittersGoAboutTheirBusiness) {
+    auto floor = enterFirst(2, [&](int c, int r) {
+        for (int i = -3; i <= 3; ++i)
+            if (!standable(c + i, r) || (cell(c + i, r - 3) & Collider::WALL) == 0) return false;
+        return true;
+    });
+    ASSERT_TRUE(floor) << "a corridor under a low ceiling";
+    moveRogue(Spot{floor->col - 3, floor->row});
+    auto& converter = game->mapTileManager->converter;
+    converter.convertIndicesToObjects(floor->col - 1, floor->row, MapTileConverter::RAT);
+    converter.convertIndicesToObjects(floor->col + 1, floor->row - 1, MapTileConverter::SPIDER);
+    converter.convertIndicesToObjects(floor->col + 2, floor->row - 2, MapTileConverter::BAT);
+    converter.convertIndicesToObjects(floor->col + 3, floor->row, MapTileConverter::COG_RAT);
+    converter.convertIndicesToObjects(floor->col, floor->row - 2, MapTileConverter::COG);
+    shoot("critters", 90);
+}
+
+} // namespace
