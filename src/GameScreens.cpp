@@ -6,6 +6,7 @@
 #include "Library.h"
 #include "UserData.h"
 #include "engine/Epilogue.h"
+#include "engine/Item.h"
 #include "engine/Minion.h"
 #include "level/Map.h"
 #include "runtime/AssetLibrary.h"
@@ -17,6 +18,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/TextBox.h"
 #include "ui/Transition.h"
+#include "ui/menu/GameMenu.h"
 #include "ui/menu/IconButton.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MissileButton.h"
@@ -197,6 +199,6 @@ void Game::consumedPlayerInit() {
 }
 
 bool Game::carriesAmulet() const {
-    // The inventory answers once the menus carry one; until then nobody holds the amulet.
-    return false;
+    return gameMenu && gameMenu->inventoryList &&
+           gameMenu->inventoryList->getItem(Item::YENDOR, Item::ARMOUR);
 }

@@ -89,7 +89,7 @@ std::shared_ptr<Item> readEnchantments(std::shared_ptr<Item> item, const pugi::x
             effect->source = item->type;
             effect->addToItem(*item, false);
         } else {
-            item = effect->enchant(item, false);
+            item = effect->enchant(item, nullptr, nullptr, false);
         }
     }
     return item;
