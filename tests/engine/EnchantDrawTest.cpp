@@ -15,23 +15,27 @@ namespace {
 class EnchantDraw : public ItemFixture {
   protected:
     // A rune deck that unlocks the transforming runes early, so they are drawn.
-    const std::vector<int> runeDeck = {Item::LIGHT, Item::POLYMORPH, Item::XP,     Item::LEECH_RUNE,
-                                       Item::HEAL,  Item::PORTAL,    Item::CHAOS,  Item::BLEED,
-                                       Item::SLOW,  Item::TELEPORT,  Item::HOLY,   Item::STUN,
-                                       Item::FEAR,  Item::IDENTIFY,  Item::THORNS, Item::HASTE,
-                                       Item::NULL_RUNE, Item::UNDEAD, Item::CONFUSION,
-                                       Item::PROTECTION, Item::FEMALE_POLYMORPH};
+    const std::vector<int> runeDeck = {Item::LIGHT,      Item::POLYMORPH,  Item::XP,
+                                       Item::LEECH_RUNE, Item::HEAL,       Item::PORTAL,
+                                       Item::CHAOS,      Item::BLEED,      Item::SLOW,
+                                       Item::TELEPORT,   Item::HOLY,       Item::STUN,
+                                       Item::FEAR,       Item::IDENTIFY,   Item::THORNS,
+                                       Item::HASTE,      Item::NULL_RUNE,  Item::UNDEAD,
+                                       Item::CONFUSION,  Item::PROTECTION, Item::FEMALE_POLYMORPH};
 
     void SetUp() override {
         ItemFixture::SetUp();
         Content::runeNameDeck = Amf3Value::array();
-        for (int id : runeDeck) Content::runeNameDeck.push(id);
+        for (int id : runeDeck)
+            Content::runeNameDeck.push(id);
         Content::weaponNameDeck = Amf3Value::array();
-        for (int id = 0; id < Item::WEAPON_TOTAL; ++id) Content::weaponNameDeck.push(id);
+        for (int id = 0; id < Item::WEAPON_TOTAL; ++id)
+            Content::weaponNameDeck.push(id);
     }
     // The runes a draw may reach with this deepest level.
     std::set<int> reachable(int deepest) const {
-        const int reach = std::max(1, std::min({deepest, Item::MAX_LEVEL - 1, int(runeDeck.size())}));
+        const int reach =
+            std::max(1, std::min({deepest, Item::MAX_LEVEL - 1, int(runeDeck.size())}));
         std::set<int> ids;
         for (int i = 0; i < reach; ++i)
             if (!Effect::BANNED_RANDOM_ENCHANTMENTS.count(runeDeck[size_t(i)]))

@@ -66,9 +66,8 @@ void GameMenu::executeSelection() {
         if (item && game && game->minion) eat(*game->minion, item);
     } else if (option == inv.throwRuneOption) {
         if (item) throwRune(item);
-    } else if (itemOf(*option) && previousMenuList &&
-               (previousMenuList == inv.enchantableWeaponsList ||
-                previousMenuList == inv.enchantableArmourList)) {
+    } else if (itemOf(*option) && (currentMenuList == inv.enchantableWeaponsList ||
+                                   currentMenuList == inv.enchantableArmourList)) {
         enchant(*option);
     } else {
         executeAction(*option);
