@@ -64,6 +64,16 @@ TEST_F(Inventory, NewEntriesShowAsNewUnlessVisited) {
     expectInvariants("after reset");
 }
 
+TEST_F(Inventory, ANewGameEmptiesItButKeepsTheAutoSortSwitch) {
+    carry(Item::SWORD, Item::WEAPON);
+    carry(Item::HEAL, Item::RUNE, 0);
+    inv->autoSort = false;
+    menu->reset();
+    EXPECT_TRUE(inv->carriedItems().empty());
+    EXPECT_FALSE(inv->autoSort);
+    expectInvariants("after a new game");
+}
+
 TEST_F(Inventory, DroppingTheOnlyWeaponClosesItsOptions) {
     auto sword = carry(Item::SWORD, Item::WEAPON);
     expectInvariants("one weapon");

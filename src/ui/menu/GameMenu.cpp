@@ -61,8 +61,9 @@ void GameMenu::addDebugOption() {
     }
 }
 
-// Emptying the inventory and the quest log comes with them; the switches go off here.
+// Emptying the quest log comes with it; the inventory empties and the switches go off here.
 void GameMenu::reset(bool, bool newGame) {
+    inventoryList->reset();
     actionsOption->active = false;
     inventoryOption->active = false;
     missileOption->active = false;

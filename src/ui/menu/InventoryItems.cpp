@@ -194,6 +194,7 @@ std::vector<std::shared_ptr<Item>> InventoryMenuList::carriedItems() const {
 void InventoryMenuList::identifyRunes() {
     for (const auto& option : runesList->options)
         if (const auto rune = entryItem(*option)) Item::revealName(rune->name, runesList.get());
+    refreshMenu();
 }
 
 void InventoryMenuList::revealCurses() {
