@@ -90,6 +90,8 @@ TEST_F(Inventory, DroppingTheOnlyWeaponClosesItsOptions) {
     inv->removeItem(knife);
     EXPECT_TRUE(inv->enchantOption->active) << "the armour can still be enchanted";
     EXPECT_EQ(inv->removeItem(knife), nullptr) << "not carried: nothing taken";
+    inv->addItem(helm);
+    EXPECT_EQ(inv->armourList->options.size(), 1u) << "filing a carried item again adds nothing";
     inv->removeItem(helm);
     expectInvariants("emptied again");
 }

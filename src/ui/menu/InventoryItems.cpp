@@ -53,7 +53,8 @@ void InventoryMenuList::refreshMenu() {
 std::shared_ptr<Item> InventoryMenuList::addItem(const std::shared_ptr<Item>& item, bool visited) {
     if (!item) return item;
     const Category category = categoryOf(item->type);
-    if (!category.list) return item;
+    // Filed already: a second entry for one object would split what it counts.
+    if (!category.list || itemToOption.count(item.get())) return item;
     if (!visited) category.option->visited = false;
     if (!equipment(item->type))
         if (auto kept = joinStack(category, item)) return kept;
