@@ -27,6 +27,8 @@ constexpr int PORTAL_SPARKS = 10;
 constexpr int TELEPORT_SPARKS = 20;
 constexpr int BLOOD_DEBRIS = 30;
 constexpr double BLOOD_DEBRIS_SPEED = 8;
+// Draws of a kind equal to the item's before the deck counts as holding no other.
+constexpr int POLYMORPH_DRAW_LIMIT = 1000;
 
 Rectangle bodyOf(const Character& c) {
     return c.collider
@@ -149,13 +151,11 @@ void Effect::polymorphItem(const std::shared_ptr<Item>& item, InventoryMenuList*
     const int range = std::max(1, std::min(int(deck.size()), deepest));
     auto entry = [&](int i) { return i < int(deck.size()) ? deck[i].toInt() : 0; };
     int id = item->name;
-    if (range == 1) {
-        // Only one kind unlocked: anything else becomes it, and it becomes the next.
-        id = entry(0) == item->name ? (item->name == 0 ? 1 : 0) : entry(0);
-    } else {
-        while (id == item->name)
-            id = entry(game ? game->random.rangeInt(range) : 0);
-    }
+    for (int draws = 0; range > 1 && id == item->name && draws < POLYMORPH_DRAW_LIMIT; ++draws)
+        id = entry(game ? game->random.rangeInt(range) : 0);
+    // Only one kind unlocked (or a stored deck repeating it): anything else becomes the first
+    // kind, and the first kind the next id.
+    if (id == item->name) id = entry(0) == item->name ? (item->name == 0 ? 1 : 0) : entry(0);
     item->gfx = itemGfx(id, item->type);
     item->name = id;
     if (item->type == Item::ARMOUR && id == Item::INDIFFERENCE) loseCurse(*item);

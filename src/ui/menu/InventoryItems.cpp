@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "engine/Character.h"
 #include "engine/EffectReach.h"
 #include "engine/Item.h"
-#include "engine/Player.h"
-#include "level/Content.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/InventoryMenuList.h"
 
