@@ -46,7 +46,7 @@ class EnchantDraw : public ItemFixture {
 
 TEST_F(EnchantDraw, RandomEnchantingStaysInsideTheUnlockedAllowedRunes) {
     ASSERT_TRUE(Effect::BANNED_RANDOM_ENCHANTMENTS.count(Item::CHAOS));
-    int flips = 0;
+    int cursed = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         game->random = Rng(seed);
         const int deepest = 1 + int(seed % 20);
@@ -65,13 +65,40 @@ TEST_F(EnchantDraw, RandomEnchantingStaysInsideTheUnlockedAllowedRunes) {
         EXPECT_LE(sword->level, Item::MAX_LEVEL) << seed;
         if (blessed) {
             EXPECT_EQ(sword->holyState, Item::BLESSED) << seed;
-        } else if (sword->holyState == Item::NO_CURSE) {
-            // a drawn leech curses; only the flip lifts it again
-        } else {
-            ++flips;
+        } else if (sword->holyState != Item::NO_CURSE) {
+            ++cursed;
         }
     }
-    EXPECT_GT(flips, 0) << "unblessed items are cursed now and then";
+    EXPECT_GT(cursed, 0) << "unblessed items are cursed now and then";
+}
+
+TEST_F(EnchantDraw, AboutOneDrawInFiveFlipsTheCurseOfAnUnblessedItem) {
+    Content::runeNameDeck = Amf3Value::array();
+    Content::runeNameDeck.push(Item::LIGHT);
+    const struct {
+        int from, to;
+    } flips[] = {{Item::NO_CURSE, Item::CURSE_HIDDEN},
+                 {Item::CURSE_HIDDEN, Item::NO_CURSE},
+                 {Item::CURSE_REVEALED, Item::NO_CURSE},
+                 {Item::BLESSED, Item::BLESSED}};
+    for (const auto& f : flips) {
+        int flipped = 0;
+        const int runs = 500;
+        for (uint32_t seed = 1; seed <= uint32_t(runs); ++seed) {
+            game->random = Rng(seed);
+            auto it = item(Item::HELMET, Item::ARMOUR, 3);
+            it->holyState = f.from;
+            Effect::randomEnchant(it, 10);
+            ASSERT_TRUE(it->holyState == f.from || it->holyState == f.to) << f.from;
+            if (it->holyState != f.from) ++flipped;
+        }
+        if (f.from == Item::BLESSED) {
+            EXPECT_EQ(flipped, 0);
+        } else {
+            EXPECT_GT(flipped, runs / 10) << f.from;
+            EXPECT_LT(flipped, runs * 3 / 10) << f.from;
+        }
+    }
 }
 
 TEST_F(EnchantDraw, ExistingOnlyRaisesTheEnchantmentsAlreadyThere) {
