@@ -72,6 +72,25 @@ TEST_F(EnchantDraw, RandomEnchantingStaysInsideTheUnlockedAllowedRunes) {
     EXPECT_GT(cursed, 0) << "unblessed items are cursed now and then";
 }
 
+TEST_F(EnchantDraw, ChaosDrawsTwoToFiveAllowedRunesAtLevelTwenty) {
+    Content::runeNameDeck = Amf3Value::array();
+    for (int id : {Item::LIGHT, Item::CHAOS, Item::HEAL, Item::PORTAL, Item::BLEED, Item::SLOW})
+        Content::runeNameDeck.push(id);
+    game->deepestLevelReached = 20;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        game->random = Rng(seed);
+        auto it = item(Item::SWORD, Item::WEAPON, 3);
+        std::make_shared<Effect>(Effect::CHAOS, 1)->enchant(it);
+        int levels = 0;
+        for (const auto& e : it->effects) {
+            EXPECT_FALSE(Effect::BANNED_RANDOM_ENCHANTMENTS.count(e->name)) << seed;
+            levels += e->level;
+        }
+        EXPECT_GE(levels, 2) << seed;
+        EXPECT_LE(levels, 5) << seed;
+    }
+}
+
 TEST_F(EnchantDraw, AboutOneDrawInFiveFlipsTheCurseOfAnUnblessedItem) {
     Content::runeNameDeck = Amf3Value::array();
     Content::runeNameDeck.push(Item::LIGHT);
