@@ -381,6 +381,7 @@ void Game::buildMenus() {
     if (!menuCarousel) {
         menuCarousel = std::make_shared<MenuCarousel>();
         gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y);
+        InventoryMenuList::reachFromEffects();
         deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y);
         playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y);
         titleMenu = std::make_shared<TitleMenu>(gameMenu);

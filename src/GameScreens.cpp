@@ -200,6 +200,6 @@ void Game::consumedPlayerInit() {
 }
 
 bool Game::carriesAmulet() const {
-    const InventoryMenuList* inventory = gameMenu ? gameMenu->inventoryList.get() : nullptr;
-    return inventory && inventory->getItem(Item::YENDOR, Item::ARMOUR);
+    return gameMenu && gameMenu->inventoryList &&
+           gameMenu->inventoryList->getItem(Item::YENDOR, Item::ARMOUR);
 }

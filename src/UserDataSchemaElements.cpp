@@ -9,6 +9,7 @@
 
 #include "UserDataSchema.h"
 #include "engine/Character.h"
+#include "engine/Face.h"
 #include "engine/Item.h"
 
 namespace {
@@ -77,8 +78,10 @@ bool itemOk(pugi::xml_node it) {
                                         0};
     if (!attrWhole(it, "name", 0, nameTop[type], &name)) return false;
     // A face's level is the race it shows.
-    long long levelTop =
-        (type == Item::ARMOUR && name == Item::FACE) ? Character::RACE_TOTAL - 1 : Item::MAX_LEVEL;
+    const bool face = type == Item::ARMOUR &&
+                      (name == Item::FACE ||
+                       std::strcmp(it.attribute(Face::POLYMORPHED_ATTRIBUTE).value(), "true") == 0);
+    long long levelTop = face ? Character::RACE_TOTAL - 1 : Item::MAX_LEVEL;
     if (!attrWhole(it, "level", 0, levelTop)) return false;
     if (!attrWhole(it, "holyState", Item::NO_CURSE, Item::BLESSED) ||
         !attrWhole(it, "location", Item::UNASSIGNED, Item::FLIGHT) ||

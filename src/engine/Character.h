@@ -330,6 +330,8 @@ class Character : public ColliderEntity {
     std::string nameToString() const override;
 
   protected:
+    // The shared inventory's entry of an item that changed hands shows its new holder.
+    void showInInventory(const Item& item) const;
     // The frame of a character with a brain: its tile's centre, the brain while it walks or
     // lunges awake, then the character's own frame.
     void stepWithBrain();

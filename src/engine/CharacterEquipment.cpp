@@ -49,6 +49,11 @@ std::shared_ptr<Item> Character::equip(const std::shared_ptr<Item>& item, bool t
     return item;
 }
 
+void Character::showInInventory(const Item& item) const {
+    if (game && game->gameMenu && game->gameMenu->inventoryList)
+        game->gameMenu->inventoryList->updateItem(item);
+}
+
 void Character::wearArmour(const std::shared_ptr<Item>& item) {
     armour = item;
     canJump = item->name == Item::YENDOR;

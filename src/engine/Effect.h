@@ -16,6 +16,7 @@ class Amf3Value;
 class Brain;
 class Character;
 class Game;
+class InventoryMenuList;
 class Item;
 class Pixel;
 class Rectangle;
@@ -66,6 +67,10 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
 
     // Rune ids never rolled as random enchantments; filled once at start-up.
     static std::set<int> BANNED_RANDOM_ENCHANTMENTS;
+    static inline const std::vector<int> FAVOURABLE_WEAPON_ENCHANTMENTS = {BLEED,     SLOW, STUN,
+                                                                           CONFUSION, FEAR, LEECH};
+    static inline const std::vector<int> FAVOURABLE_ARMOUR_ENCHANTMENTS = {
+        LIGHT, HEAL, UNDEAD, THORNS, HASTE, PROTECTION};
 
     bool active = false;
     int name = 0;
@@ -116,16 +121,25 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
     static std::shared_ptr<Effect> restore(const pugi::xml_node& element,
                                            const std::shared_ptr<Character>& target);
 
-    // --- enchanting items (EffectEnchant.cpp) ---
+    // --- enchanting items (EffectEnchant.cpp, EffectEnchantRandom.cpp) ---
 
-    // Casts this rune on the item and returns the item that results. Built so far: the
-    // runes that become enchantments, and leech; the runes that transform an item arrive
-    // with the enchant command and return it unchanged until then. Without levelBonus (an
-    // item read back from its record) a wizard hat's new enchantment keeps its level.
-    std::shared_ptr<Item> enchant(const std::shared_ptr<Item>& item, bool levelBonus = true);
+    // Casts this rune on the item and returns the item that results (a weapon or armour is
+    // changed in place). With the inventory given its entries follow, and the portal and
+    // teleport runes send the item away; user is the character it was taken from. Without
+    // levelBonus (an item read back from its record) a wizard hat's new enchantment keeps
+    // its level.
+    std::shared_ptr<Item> enchant(const std::shared_ptr<Item>& item,
+                                  InventoryMenuList* inventoryList = nullptr,
+                                  Character* user = nullptr, bool levelBonus = true);
     // Merges into the item's enchantment of the same rune, or joins its list; a wizard hat
     // gives a newly joined enchantment one more level when levelBonus is set.
     void addToItem(Item& item, bool levelBonus = true);
+    // Enchantments drawn from the unlocked runes at a level; existing only, the levels go to
+    // the item's own enchantments. May flip the curse of an unblessed item.
+    static std::shared_ptr<Item> randomEnchant(const std::shared_ptr<Item>& item, int level,
+                                               bool existingEffectOnly = false);
+    // Enchantments drawn from the favourable list of the item's type; the curse stays.
+    static std::shared_ptr<Item> favourableEnchant(const std::shared_ptr<Item>& item, int level);
 
     // Moves a character to a tile (a random teleport target when none is given), with
     // sparks and sounds unless silent.
@@ -178,6 +192,18 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
     void healSpark(Character& t) const;
     void bleedDrop(Character& t) const;
     void wearOff(Character& t);
+
+    // The runes that transform an item instead of enchanting it.
+    static void markShares(Item& item);
+    static void polymorphItem(const std::shared_ptr<Item>& item, InventoryMenuList* list);
+    static void sendToPocketDungeon(const std::shared_ptr<Item>& item, InventoryMenuList& list,
+                                    Character* user);
+    static void nullItem(const std::shared_ptr<Item>& item, InventoryMenuList* list,
+                         Character* user);
+    static void identifyItem(const std::shared_ptr<Item>& item);
+    static void blessItem(const std::shared_ptr<Item>& item);
+    static void teleportItem(const std::shared_ptr<Item>& item, InventoryMenuList& list,
+                             Character* user);
 
     // The one-off spells.
     static void identify(Character& t);

@@ -9,6 +9,7 @@ void EffectReach::clear() {
     identifyRunes = nullptr;
     revealCurses = nullptr;
     unlockLore = nullptr;
+    unlockItemLore = nullptr;
     createQuest = nullptr;
     updateQuestName = nullptr;
     setLight = nullptr;

@@ -28,6 +28,8 @@ class EffectReach {
     static inline std::function<void()> identifyRunes;
     static inline std::function<void()> revealCurses;
     static inline std::function<void(int race)> unlockLore;
+    // The lore page of an identified weapon or armour opens.
+    static inline std::function<void(const Item& item)> unlockItemLore;
     // A new quest for the minion, and a kill quest's label following its victim's name.
     static inline std::function<void()> createQuest;
     static inline std::function<void(Character& victim)> updateQuestName;

@@ -64,5 +64,8 @@ std::string Face::getHelpText() const {
 Amf3Value Face::toXML() const {
     Amf3Value v = Item::toXML();
     if (theBalrog) v.xml().append_attribute("theBalrog") = "true";
+    // Polymorphed into another kind it is still a face; without the mark it would read back
+    // as plain armour whose level is a race.
+    if (name != FACE) v.xml().append_attribute(POLYMORPHED_ATTRIBUTE) = "true";
     return v;
 }

@@ -5,6 +5,9 @@
 // wearer into that race, and taking it off turns the wearer back.
 class Face : public Item {
   public:
+    // Marks the element of a face that polymorph turned into another armour kind.
+    static constexpr const char* POLYMORPHED_ATTRIBUTE = "polymorphedFace";
+
     // The wearer's race from before it was put on; -1 while not worn.
     int previousName = -1;
     // Cut from the demon boss.
@@ -19,7 +22,8 @@ class Face : public Item {
     void collect(Character& character, bool print = true, bool caught = false) override;
     std::string nameToString() const override;
     std::string getHelpText() const override;
-    // The item element, with theBalrog only when it is set.
+    // The item element, with theBalrog only when it is set and the polymorph mark only on a
+    // face of another kind.
     Amf3Value toXML() const override;
 
   private:

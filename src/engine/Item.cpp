@@ -5,6 +5,8 @@
 #include "engine/Character.h"
 #include "engine/Effect.h"
 #include "runtime/GlowFilter.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/MenuOptionStack.h"
 
 nlohmann::json Item::stats;
 std::shared_ptr<std::vector<std::string>> Item::runeNames =
@@ -157,11 +159,23 @@ void Item::createUniqueNameStr() {
     if (!drawn.empty()) uniqueNameStr = drawn;
 }
 
-void Item::revealName(int n) {
+void Item::revealName(int n, MenuList* runesList) {
     if (!runeNames || n < 0 || n >= int(runeNames->size()) || n == CHAOS) return;
     auto& entry = (*runeNames)[size_t(n)];
     if (entry != UNIDENTIFIED) return;
     entry = text("rune names", n);
+    if (!runesList && game && game->gameMenu)
+        runesList = game->gameMenu->inventoryList->runesList.get();
+    if (!runesList) return;
+    for (const auto& option : runesList->options) {
+        const auto rune = GameMenu::itemOf(*option);
+        auto* stack = dynamic_cast<MenuOptionStack*>(option.get());
+        if (!rune || rune->name != n || !stack) continue;
+        stack->singleName = rune->nameToString();
+        stack->updateName();
+        stack->help = rune->getHelpText();
+        return;
+    }
 }
 
 std::string Item::runeName(int rune) {

@@ -14,6 +14,7 @@ class Character;
 class Effect;
 class FX;
 class GlowFilter;
+class MenuList;
 
 // Everything that can be picked up: weapons, armour, runes, hearts, quest gems and keys,
 // driven by the item table. On the floor it is a body that falls, rests, glows and twinkles
@@ -119,9 +120,9 @@ class Item : public ColliderEntity, public RuneId {
     // Decodes statsData into stats; false (and stats left empty) when the text is broken.
     static bool decodeStats();
 
-    // Identifies a rune kind for the rest of the run; the chaos rune stays unknown. Renaming
-    // the inventory's rune entry arrives with the inventory's menu entries.
-    static void revealName(int n);
+    // Identifies a rune kind for the rest of the run; the chaos rune stays unknown. The first
+    // entry of the rune list (the inventory's when none is given) holding it is renamed.
+    static void revealName(int n, MenuList* runesList = nullptr);
 
     int type = WEAPON;
     // Weapons and armour 1..20; 0 for runes, hearts, quest gems and keys; a face's race.
@@ -160,6 +161,9 @@ class Item : public ColliderEntity, public RuneId {
     void destroyOnMap();
     void levelUp();
     virtual void setDroppedRender();
+    // Whether the rune may enchant it: not past level 20 for xp and the leech kinds' leech,
+    // portal only in the main dungeon, nor a rune whose enchantment stands at 20.
+    bool enchantable(int runeName) const;
     // Curses the item unless it is blessed, already known as cursed, or indifference.
     void applyCurse();
     void revealCurse(bool identify = false);

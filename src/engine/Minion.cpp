@@ -200,6 +200,7 @@ void Minion::setAsleep(bool value) {
 std::shared_ptr<Item> Minion::equip(const std::shared_ptr<Item>& item, bool throwing) {
     if (!Character::equip(item, throwing)) return nullptr;
     if (item->holyState == Item::CURSE_HIDDEN) item->revealCurse();
+    showInInventory(*item);
     auto* m = menu();
     if (!m || !game || !game->multiplayer) return item;
     if (item->type == Item::WEAPON && m->minionMissileOption) {
@@ -214,6 +215,7 @@ std::shared_ptr<Item> Minion::equip(const std::shared_ptr<Item>& item, bool thro
 
 std::shared_ptr<Item> Minion::unequip(const std::shared_ptr<Item>& item) {
     auto taken = Character::unequip(item);
+    if (taken) showInInventory(*taken);
     auto* m = menu();
     if (taken && taken->type == Item::ARMOUR && m && m->minionJumpOption && game &&
         game->multiplayer)

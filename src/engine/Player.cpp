@@ -448,6 +448,7 @@ std::shared_ptr<Item> Player::equip(const std::shared_ptr<Item>& item, bool thro
     } else if (item->type == Item::ARMOUR && menu) {
         setOption(menu->jumpOption, canJump);
     }
+    showInInventory(*item);
     return item;
 }
 
@@ -462,6 +463,7 @@ std::shared_ptr<Item> Player::unequip(const std::shared_ptr<Item>& item) {
     auto taken = Character::unequip(item);
     if (taken && taken->type == Item::ARMOUR && game && game->gameMenu)
         setOption(game->gameMenu->jumpOption, canJump);
+    if (taken) showInInventory(*taken);
     return taken;
 }
 

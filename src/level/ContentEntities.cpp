@@ -89,7 +89,7 @@ std::shared_ptr<Item> readEnchantments(std::shared_ptr<Item> item, const pugi::x
             effect->source = item->type;
             effect->addToItem(*item, false);
         } else {
-            item = effect->enchant(item, false);
+            item = effect->enchant(item, nullptr, nullptr, false);
         }
     }
     return item;
@@ -98,7 +98,10 @@ std::shared_ptr<Item> readEnchantments(std::shared_ptr<Item> item, const pugi::x
 std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
     const int name = intOr(xml, "name", 0), type = intOr(xml, "type", 0);
     int level = intOr(xml, "level", 0);
-    const bool face = type == Item::ARMOUR && name == Item::FACE;
+    const bool face =
+        type == Item::ARMOUR &&
+        (name == Item::FACE ||
+         std::strcmp(xml.attribute(Face::POLYMORPHED_ATTRIBUTE).value(), "true") == 0);
     if (name < 0 || name >= idCount(type) ||
         (face && (level < 0 || level >= Character::RACE_TOTAL))) {
         trace("skipped an item record: " + elementText(xml));
@@ -112,6 +115,9 @@ std::shared_ptr<Entity> makeItem(int x, int y, const pugi::xml_node& xml) {
     if (face) {
         auto f = std::make_shared<Face>(mc, level);
         f->theBalrog = std::strcmp(xml.attribute("theBalrog").value(), "true") == 0;
+        // A face polymorphed into another kind keeps being a face of that kind.
+        f->name = name;
+        f->setStats();
         item = f;
     } else {
         item = std::make_shared<Item>(mc, name, type, level);

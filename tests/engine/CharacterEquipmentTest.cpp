@@ -12,16 +12,7 @@
 
 namespace {
 
-class CharacterEquipment : public EquipmentFixture {
-  protected:
-    // The console's log as printed, in lower case.
-    std::string lines() const {
-        std::string s = game->console->log;
-        for (char& c : s)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-};
+class CharacterEquipment : public EquipmentFixture {};
 
 TEST_F(CharacterEquipment, TakingOffWhatIsNotWornChangesNothing) {
     auto rogue = game->player;
@@ -300,7 +291,7 @@ TEST_F(CharacterEquipment, ACaughtThrowableIsHeldOnlyWhenBothHandsAllow) {
             if (catcher->throwable) catcher->unequip(catcher->throwable);
             if (c.weapon >= 0) catcher->equip(item(c.weapon, Item::WEAPON));
             if (c.holdsThrowable) catcher->equip(item(Item::KNIFE, Item::WEAPON), true);
-            inventory().clear();
+            emptyInventory();
             auto spear = item(Item::SPEAR, Item::WEAPON);
             spear->location = Item::FLIGHT;
             game->console->log.clear();
@@ -310,8 +301,12 @@ TEST_F(CharacterEquipment, ACaughtThrowableIsHeldOnlyWhenBothHandsAllow) {
             const std::string who = std::string(c.what) + (rogueCatches ? ", rogue" : ", orc");
             EXPECT_EQ(catcher->throwable == spear, c.held) << who;
             EXPECT_EQ(spear->location, c.held ? Item::EQUIPPED : Item::INVENTORY) << who;
-            const auto& kept = rogueCatches ? inventory() : catcher->loot;
-            EXPECT_NE(std::find(kept.begin(), kept.end(), spear), kept.end()) << who;
+            if (rogueCatches) {
+                EXPECT_TRUE(inInventory(spear)) << who;
+            } else {
+                const auto& kept = catcher->loot;
+                EXPECT_NE(std::find(kept.begin(), kept.end(), spear), kept.end()) << who;
+            }
             EXPECT_NE(lines().find(caught), std::string::npos) << who;
         }
     }

@@ -47,9 +47,9 @@ TEST_F(CharacterShoot, AnUnreadyShotIsRefusedWithoutASound) {
         EXPECT_EQ(rogue().attackCount, c.attackCount) << c.what;
         EXPECT_EQ(rogue().throwable, dagger) << c.what << ": nothing thrown vanishes";
         EXPECT_EQ(dagger->location, Item::EQUIPPED) << c.what;
-        EXPECT_NE(std::find(inventory().begin(), inventory().end(), dagger), inventory().end());
+        EXPECT_TRUE(inInventory(dagger));
         rogue().unequip(dagger);
-        inventory().clear();
+        emptyInventory();
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(CharacterShoot, AThrownWeaponLeavesHerHandAndInventory) {
     EXPECT_EQ(rogue().throwable, nullptr);
     EXPECT_EQ(dagger->location, Item::FLIGHT);
     EXPECT_EQ(dagger->autoEquip, Character::PLAYER) << "a pick-up hands it back to her";
-    EXPECT_EQ(std::find(inventory().begin(), inventory().end(), dagger), inventory().end());
+    EXPECT_FALSE(inInventory(dagger));
     EXPECT_EQ(rogue().state, Character::LUNGING);
     EXPECT_EQ(rogue().attackCount, 0);
     EXPECT_FALSE(rogue().canMenuAction) << "her commands lock until she can act again";

@@ -50,8 +50,11 @@ class EquipmentFixture : public ItemFixture {
         m->brain = std::make_shared<Brain>(m.get(), Brain::MONSTER);
         return m;
     }
-    // The rogue's inventory, as the shoot command finds it.
-    std::vector<std::shared_ptr<Item>>& inventory() { return game->gameMenu->inventoryList->items; }
+    // Whether the shared inventory counts the item, as the shoot command finds it.
+    bool inInventory(const std::shared_ptr<Item>& it) const {
+        return game->gameMenu->inventoryList->countOf(*it) > 0;
+    }
+    void emptyInventory() { game->gameMenu->inventoryList->reset(); }
     std::shared_ptr<Item> carried(int id, int type, int level = 1) {
         auto it = item(id, type, level);
         game->gameMenu->inventoryList->addItem(it);

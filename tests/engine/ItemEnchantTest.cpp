@@ -1,9 +1,14 @@
-// The enchanting built so far: runes that merge into one enchantment per kind, the wizard
-// hat's bonus, leech's curse and the shares that act only through the item's stats.
+// Enchanting: runes that merge into one enchantment per kind, the wizard hat's bonus, leech's
+// curse, the shares that act only through the item's stats, the runes that transform an item
+// and which runes an item takes.
 #include <gtest/gtest.h>
 
 #include "ItemTestKit.h"
 #include "engine/Character.h"
+#include "gfx/ItemClip.h"
+#include "level/Content.h"
+#include "level/Map.h"
+#include "runtime/Amf3Value.h"
 
 namespace {
 
@@ -38,7 +43,7 @@ TEST_F(ItemEnchant, TheWizardHatGivesANewEnchantmentOneLevelMore) {
     enchant(hat, Effect::LIGHT, 1);
     EXPECT_EQ(hat->effects[0]->level, 3) << "merging gets no bonus";
     auto restored = item(Item::WIZARD_HAT, Item::ARMOUR, 1);
-    std::make_shared<Effect>(Effect::LIGHT, 1)->enchant(restored, false);
+    std::make_shared<Effect>(Effect::LIGHT, 1)->enchant(restored, nullptr, nullptr, false);
     EXPECT_EQ(restored->effects[0]->level, 1) << "read back from a record: no bonus";
 }
 
@@ -92,14 +97,163 @@ TEST_F(ItemEnchant, SharesActOnlyThroughTheItemsStats) {
     EXPECT_NEAR(mace->stun, 0.15 + 0.1, 1e-12);
 }
 
-TEST_F(ItemEnchant, TransformingRunesWaitForTheEnchantCommand) {
-    for (int rune : {Effect::POLYMORPH, Effect::XP, Effect::PORTAL, Effect::NULL_RUNE,
-                     Effect::IDENTIFY, Effect::HOLY, Effect::CHAOS}) {
-        auto sword = item(Item::SWORD, Item::WEAPON, 2);
-        auto back = std::make_shared<Effect>(rune, 1)->enchant(sword);
-        EXPECT_EQ(back, sword) << rune;
-        EXPECT_TRUE(sword->effects.empty()) << rune;
-        EXPECT_EQ(sword->level, 2) << rune;
+// One rune cast on one item, with what it must become. The decks unlock two kinds of each.
+TEST_F(ItemEnchant, TransformingRunesChangeTheItemInsteadOfEnchantingIt) {
+    Content::weaponNameDeck = Amf3Value::array();
+    Content::armourNameDeck = Amf3Value::array();
+    for (int id : {Item::KNIFE, Item::SWORD})
+        Content::weaponNameDeck.push(id);
+    for (int id : {Item::FLIES, Item::INDIFFERENCE})
+        Content::armourNameDeck.push(id);
+    game->deepestLevelReached = 5;
+    struct Case {
+        const char* what;
+        int rune, id, type, level, holy;
+        bool enchanted, named;
+        int wantType, wantId, wantLevel, wantHoly;
+        size_t wantEffects;
+        const char* wantUnique; // "" none, "*" any, else exact
+        const char* line;       // a console line that must appear, "" none
+    };
+    const Case cases[] = {
+        {"polymorph keeps level, enchantments and name", Effect::POLYMORPH, Item::SWORD,
+         Item::WEAPON, 7, Item::NO_CURSE, true, true, Item::WEAPON, Item::KNIFE, 7, Item::NO_CURSE,
+         1, "keeper", ""},
+        {"polymorph into indifference loses the curse", Effect::POLYMORPH, Item::FLIES,
+         Item::ARMOUR, 3, Item::CURSE_REVEALED, false, false, Item::ARMOUR, Item::INDIFFERENCE, 3,
+         Item::NO_CURSE, 0, "", ""},
+        {"null clears a cursed enchanted named sword", Effect::NULL_RUNE, Item::SWORD, Item::WEAPON,
+         6, Item::CURSE_REVEALED, true, true, Item::WEAPON, Item::SWORD, 6, Item::NO_CURSE, 0, "",
+         ""},
+        {"null clears a blessing too", Effect::NULL_RUNE, Item::HELMET, Item::ARMOUR, 4,
+         Item::BLESSED, true, false, Item::ARMOUR, Item::HELMET, 4, Item::NO_CURSE, 0, "", ""},
+        {"null makes the leech weapon blood armour", Effect::NULL_RUNE, Item::LEECH_WEAPON,
+         Item::WEAPON, 9, Item::CURSE_REVEALED, true, true, Item::ARMOUR, Item::BLOOD, 9,
+         Item::NO_CURSE, 1, "keeper", "blood armour created"},
+        {"null only clears the gun leech", Effect::NULL_RUNE, Item::GUN_LEECH, Item::WEAPON, 9,
+         Item::NO_CURSE, true, false, Item::WEAPON, Item::GUN_LEECH, 9, Item::NO_CURSE, 0, "", ""},
+        {"null only clears the amulet", Effect::NULL_RUNE, Item::YENDOR, Item::ARMOUR, 2,
+         Item::NO_CURSE, true, false, Item::ARMOUR, Item::YENDOR, 2, Item::NO_CURSE, 0, "", ""},
+        {"xp stops at 20", Effect::XP, Item::SWORD, Item::WEAPON, 19, Item::NO_CURSE, false, false,
+         Item::WEAPON, Item::SWORD, 20, Item::NO_CURSE, 0, "", ""},
+        {"leech levels the leech weapon", Effect::LEECH, Item::LEECH_WEAPON, Item::WEAPON, 5,
+         Item::NO_CURSE, false, false, Item::WEAPON, Item::LEECH_WEAPON, 6, Item::NO_CURSE, 0, "",
+         ""},
+        {"holy names the leech weapon", Effect::HOLY, Item::LEECH_WEAPON, Item::WEAPON, 5,
+         Item::NO_CURSE, false, false, Item::WEAPON, Item::LEECH_WEAPON, 0, Item::BLESSED, 0,
+         "plated leech", "plated leech has been blessed by the gods"},
+        {"holy blesses a cursed sword", Effect::HOLY, Item::SWORD, Item::WEAPON, 5,
+         Item::CURSE_HIDDEN, false, false, Item::WEAPON, Item::SWORD, 0, Item::BLESSED, 0, "",
+         "sword has been blessed by the gods"},
+        {"identify names an item without enchantments, curse kept", Effect::IDENTIFY, Item::SWORD,
+         Item::WEAPON, 5, Item::CURSE_HIDDEN, false, false, Item::WEAPON, Item::SWORD, 5,
+         Item::CURSE_HIDDEN, 0, "*", "the sword's true name is "},
+        {"portal without the inventory changes nothing", Effect::PORTAL, Item::SWORD, Item::WEAPON,
+         5, Item::NO_CURSE, false, false, Item::WEAPON, Item::SWORD, 5, Item::NO_CURSE, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        auto it = item(c.id, c.type, c.level);
+        it->holyState = c.holy;
+        if (c.enchanted) enchant(it, Effect::LIGHT, 2);
+        if (c.named) it->uniqueNameStr = "keeper";
+        it->location = Item::INVENTORY;
+        game->console->log.clear();
+        auto back = std::make_shared<Effect>(c.rune, 1)->enchant(it);
+        EXPECT_EQ(back, it) << c.what;
+        EXPECT_EQ(it->type, c.wantType) << c.what;
+        EXPECT_EQ(it->name, c.wantId) << c.what;
+        EXPECT_EQ(it->holyState, c.wantHoly) << c.what;
+        if (c.rune != Effect::HOLY) {
+            EXPECT_EQ(it->level, c.wantLevel) << c.what;
+            EXPECT_EQ(it->effects.size(), c.wantEffects) << c.what;
+        } else {
+            // A drawn leech levels the leech weapon up instead of enchanting it.
+            int gained = it->level - c.level;
+            for (const auto& e : it->effects)
+                gained += e->level;
+            EXPECT_GE(gained, 1) << c.what;
+        }
+        const std::string unique = c.wantUnique;
+        if (unique == "*") {
+            EXPECT_FALSE(it->uniqueNameStr.empty()) << c.what;
+        } else {
+            EXPECT_EQ(it->uniqueNameStr, unique) << c.what;
+        }
+        if (*c.line) {
+            EXPECT_NE(lines().find(c.line), std::string::npos) << c.what << lines();
+        }
+        EXPECT_EQ(it->nameStr, Item::tableName(it->type, it->name)) << c.what << ": stats renewed";
+    }
+}
+
+TEST_F(ItemEnchant, PolymorphWithOneKindUnlockedSwapsBetweenTheFirstTwoIds) {
+    Content::weaponNameDeck = Amf3Value::array();
+    for (int id : {Item::KNIFE, Item::SWORD, Item::MACE})
+        Content::weaponNameDeck.push(id);
+    game->deepestLevelReached = 1;
+    for (auto [from, to] :
+         {std::pair{Item::KNIFE, Item::GAUNTLET}, std::pair{Item::MACE, Item::KNIFE},
+          std::pair{Item::SWORD, Item::KNIFE}}) {
+        auto it = item(from, Item::WEAPON, 3);
+        std::make_shared<Effect>(Effect::POLYMORPH, 1)->enchant(it);
+        EXPECT_EQ(it->name, to) << from;
+    }
+}
+
+TEST_F(ItemEnchant, TheBlessedLeechTakesThePlatedLook) {
+    auto leech = item(Item::LEECH_WEAPON, Item::WEAPON, 4);
+    std::make_shared<Effect>(Effect::HOLY, 1)->enchant(leech);
+    const auto* clip = dynamic_cast<const ItemClip*>(leech->gfx.get());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->curseState, Item::BLESSED);
+    game->console->log.clear();
+    auto strength = [&] {
+        int levels = leech->level;
+        for (const auto& e : leech->effects)
+            levels += e->level;
+        return levels;
+    };
+    const int before = strength();
+    std::make_shared<Effect>(Effect::HOLY, 1)->enchant(leech);
+    EXPECT_EQ(lines().find("blessed by the gods"), std::string::npos)
+        << "a blessed item gets no second line";
+    EXPECT_GT(strength(), before) << "but more favourable enchantments (or leech levels)";
+}
+
+TEST_F(ItemEnchant, WhichRunesAnItemTakes) {
+    struct Case {
+        const char* what;
+        int id, type, level, rune, enchantedAt; // enchantedAt: level of an enchantment of rune
+        int mapType;
+        bool want;
+    };
+    const Case cases[] = {
+        {"xp below 20", Item::SWORD, Item::WEAPON, 19, Effect::XP, 0, Map::MAIN_DUNGEON, true},
+        {"xp at 20", Item::SWORD, Item::WEAPON, 20, Effect::XP, 0, Map::MAIN_DUNGEON, false},
+        {"leech weapon's leech at 20", Item::LEECH_WEAPON, Item::WEAPON, 20, Effect::LEECH, 0,
+         Map::MAIN_DUNGEON, false},
+        {"blood armour's leech at 20", Item::BLOOD, Item::ARMOUR, 20, Effect::LEECH, 0,
+         Map::MAIN_DUNGEON, false},
+        {"the gun leech stays enchantable", Item::GUN_LEECH, Item::WEAPON, 20, Effect::LEECH, 0,
+         Map::MAIN_DUNGEON, true},
+        {"a sword's leech at 20", Item::SWORD, Item::WEAPON, 20, Effect::LEECH, 0,
+         Map::MAIN_DUNGEON, true},
+        {"portal in the main dungeon", Item::SWORD, Item::WEAPON, 3, Effect::PORTAL, 0,
+         Map::MAIN_DUNGEON, true},
+        {"portal in the pocket dungeon", Item::SWORD, Item::WEAPON, 3, Effect::PORTAL, 0,
+         Map::ITEM_DUNGEON, false},
+        {"portal in an area", Item::SWORD, Item::WEAPON, 3, Effect::PORTAL, 0, Map::AREA, false},
+        {"an enchantment at 19", Item::HELMET, Item::ARMOUR, 3, Effect::HASTE, 19,
+         Map::MAIN_DUNGEON, true},
+        {"an enchantment at 20", Item::HELMET, Item::ARMOUR, 3, Effect::HASTE, 20,
+         Map::MAIN_DUNGEON, false},
+    };
+    if (!game->map) game->map = std::make_shared<Map>(1, Map::MAIN_DUNGEON);
+    for (const auto& c : cases) {
+        game->map->type = c.mapType;
+        auto it = item(c.id, c.type, c.level);
+        if (c.enchantedAt) it->effects.push_back(std::make_shared<Effect>(c.rune, c.enchantedAt));
+        EXPECT_EQ(it->enchantable(c.rune), c.want) << c.what;
     }
 }
 

@@ -51,12 +51,6 @@ class ItemFloor : public InPlayItemFixture {
             frames(1);
         }
     }
-    std::string lines() const {
-        std::string s = game->console->log;
-        for (char& c : s)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
     // The rogue standing on the item, holding up (or not).
     void rogueOver(const Item& it, bool up = true) {
         auto& rogue = *game->player;
@@ -137,7 +131,9 @@ TEST_F(ItemFloor, PickUpRules) {
     const auto site = dropSite();
     ASSERT_TRUE(site);
     auto& rogue = *game->player;
-    auto& inventory = game->gameMenu->inventoryList->items;
+    auto carried = [this](const std::shared_ptr<Item>& it) {
+        return game->gameMenu->inventoryList->countOf(*it) > 0;
+    };
     auto drop = [&](std::shared_ptr<Item> it) {
         it->dropToMap(site->x, site->y);
         return it;
@@ -162,7 +158,7 @@ TEST_F(ItemFloor, PickUpRules) {
     EXPECT_EQ(sword->location, Item::INVENTORY);
     EXPECT_EQ(sword->collider->world, nullptr);
     EXPECT_TRUE(sword->gfx->filters.empty());
-    EXPECT_NE(std::find(inventory.begin(), inventory.end(), sword), inventory.end());
+    EXPECT_TRUE(carried(sword));
     EXPECT_TRUE(game->soundQueue->sounds.count("pickUp"));
     EXPECT_NE(lines().find("rogue picked up sword"), std::string::npos) << lines();
 
@@ -171,7 +167,7 @@ TEST_F(ItemFloor, PickUpRules) {
     rogueOver(*key);
     key->main();
     EXPECT_TRUE(rogue.keyItem);
-    EXPECT_EQ(std::find(inventory.begin(), inventory.end(), key), inventory.end());
+    EXPECT_FALSE(carried(key));
     auto second = drop(item(0, Item::KEY, 0));
     rogueOver(*second);
     second->main();
@@ -182,7 +178,7 @@ TEST_F(ItemFloor, PickUpRules) {
     rogueOver(*gem);
     gem->main();
     EXPECT_FALSE(gem->active);
-    EXPECT_EQ(std::find(inventory.begin(), inventory.end(), gem), inventory.end())
+    EXPECT_FALSE(carried(gem))
         << "quest gems are not kept";
 }
 

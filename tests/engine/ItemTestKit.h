@@ -1,6 +1,7 @@
 #pragma once
 // What the item tests share: a root object whose rogue and minion exist (not yet on a level),
 // a fresh run's rune names, and short ways to make items.
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ class ItemFixture : public CoreFixture {
         CoreFixture::TearDown();
     }
 
+    // The console's log as printed, in lower case.
+    std::string lines() const {
+        std::string s = game->console->log;
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
     std::shared_ptr<Item> item(int id, int type, int level = 1) {
         return std::make_shared<Item>(game->library->getItemGfx(id, type), id, type, level);
     }

@@ -53,7 +53,10 @@ class DeathMenuTest : public UiGameFixture {
         (*names)[Item::HEAL] = "heal";
         (*names)[Item::XP] = "xp";
         Item::runeNames = names;
-        game->gameMenu->inventoryList->items = std::move(carried);
+        auto& inventory = *game->gameMenu->inventoryList;
+        inventory.reset();
+        for (const auto& item : carried)
+            inventory.addItem(item);
         game->console->log = log;
     }
 };

@@ -52,24 +52,11 @@ class GameMenuCommands : public UiGameFixture {
         return game->minion;
     }
 
-    // Files an item as the inventory's entry would: its category list, its action list.
+    // Files an item as a pick-up does; its entry in its category list.
     std::shared_ptr<MenuOptionStack> carry(const std::shared_ptr<Item>& item) {
-        inv->items.push_back(item);
         item->location = Item::INVENTORY;
-        std::shared_ptr<MenuList> list = inv->weaponsList, actions = inv->weaponActionList;
-        std::shared_ptr<MenuOption> category = inv->weaponsOption;
-        if (item->type == Item::ARMOUR)
-            list = inv->armourList, actions = inv->armourActionList, category = inv->armourOption;
-        if (item->type == Item::RUNE)
-            list = inv->runesList, actions = inv->runeActionList, category = inv->runesOption;
-        if (item->type == Item::HEART)
-            list = inv->heartsList, actions = inv->heartActionList, category = inv->heartsOption;
-        auto entry = std::make_shared<MenuOptionStack>(item->nameToString(), actions);
-        entry->userData = item;
-        if (item->type == Item::HEART) entry->context = "heart";
-        list->options.push_back(entry);
-        category->active = true;
-        return entry;
+        const auto kept = inv->addItem(item);
+        return inv->itemToOption.at(kept.get());
     }
 
     int categoryOf(const Item& item) const { return item.type; }

@@ -83,7 +83,6 @@ class HotKeys : public UiGameFixture {
         entry->setTotal(count);
         auto& list = inv->runesList->options;
         list.insert(at < 0 ? list.end() : list.begin() + at, entry);
-        inv->items.push_back(item);
         inv->runesOption->active = true;
         return entry;
     }
@@ -192,7 +191,6 @@ TEST_F(HotKeys, AGoneHeartIsReplacedByAnyHeart) {
         entry->userData = std::shared_ptr<Item>(item);
         entry->context = "heart";
         inv->heartsList->options.push_back(entry);
-        inv->items.push_back(item);
         inv->heartsOption->active = true;
         return entry;
     };

@@ -62,8 +62,8 @@ void GameMenu::addDebugOption() {
     }
 }
 
-// The inventory and the quest log empty themselves here once their lists can; the lore list
-// locks itself again on a hard reset once it keeps its entries.
+// The quest log empties itself here once its list can; the lore list locks itself again on a
+// hard reset once it keeps its entries.
 void GameMenu::reset(bool hard, bool newGame) {
     if (hard) UserData::reset();
     if (game) game->trackEvent("reset game");
@@ -72,6 +72,7 @@ void GameMenu::reset(bool hard, bool newGame) {
             stepLeft();
         if (selectText) selectText->visible = false;
     }
+    inventoryList->reset();
     inventoryOption->active = false;
     missileOption->active = false;
     if (game && game->missileButton) game->missileButton->visible = false;

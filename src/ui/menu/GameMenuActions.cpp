@@ -68,9 +68,8 @@ void GameMenu::executeSelection() {
         // an option or file command
     } else if (option == inv.throwRuneOption) {
         if (item) throwRune(item);
-    } else if (itemOf(*option) && previousMenuList &&
-               (previousMenuList == inv.enchantableWeaponsList ||
-                previousMenuList == inv.enchantableArmourList)) {
+    } else if (itemOf(*option) && (currentMenuList == inv.enchantableWeaponsList ||
+                                   currentMenuList == inv.enchantableArmourList)) {
         enchant(*option);
     } else if (!executeAction(*option)) {
         executeLinkOrMusic(*option);

@@ -137,7 +137,7 @@ void GameMenu::dropItem(const std::shared_ptr<Item>& item) {
 }
 
 void GameMenu::eat(Character& eater, const std::shared_ptr<Item>& item) {
-    if (item->type == Item::RUNE) Item::revealName(item->name);
+    if (item->type == Item::RUNE) Item::revealName(item->name, inventoryList->runesList.get());
     print(eater.nameToString() + " eats " + item->nameToString());
     if (item->type == Item::HEART) {
         const double perLevel = raceColumn("health levels", item->name);
@@ -171,13 +171,14 @@ void GameMenu::enchant(const MenuOption& target) {
         itemOf(*runes.options[size_t(std::min(runes.selection, int(runes.options.size()) - 1))]);
     if (!rune) return;
     auto effect = std::make_shared<Effect>(rune->name, 1);
-    Item::revealName(rune->name);
+    Item::revealName(rune->name, inventoryList->runesList.get());
     print(item->nameToString() + " enchanted with " + rune->nameToString());
     const auto holder = item->wearer();
     const bool wasThrowable = holder && holder->throwable == item;
     const int type = item->type;
     if (holder) holder->unequip(item);
-    const auto result = effect->enchant(item);
+    Character* user = holder ? holder.get() : static_cast<Character*>(game->player.get());
+    const auto result = effect->enchant(item, inventoryList.get(), user);
     if (holder && result && result->location == Item::INVENTORY && result->type == type)
         holder->equip(result, wasThrowable);
     removeFromInventory(rune);

@@ -1,5 +1,6 @@
 // What the game menu makes available as the selection moves: the shared item actions for the
 // item under the selection, and the labels of the two-state options.
+#include <algorithm>
 #include <any>
 
 #include "Game.h"
@@ -128,10 +129,17 @@ bool GameMenu::followTogglesAndLists(const MenuOption& option) {
     return true;
 }
 
-// Whether an item takes a rune's enchantment is not decided yet: no target can be chosen.
+// A target is open exactly when the rune selected in the runes list may enchant it.
 void GameMenu::setEnchantTargets(const MenuList& targets) {
-    for (const auto& entry : targets.options)
-        entry->active = false;
+    const auto& runes = *inventoryList->runesList;
+    const auto rune = runes.options.empty()
+                          ? nullptr
+                          : itemOf(*runes.options[size_t(
+                                std::clamp(runes.selection, 0, int(runes.options.size()) - 1))]);
+    for (const auto& entry : targets.options) {
+        const auto item = itemOf(*entry);
+        entry->active = rune && item && item->enchantable(rune->name);
+    }
 }
 
 void GameMenu::setItemActions(const Item& item) {
@@ -170,7 +178,7 @@ void GameMenu::setWeaponActions(const Item& item) {
                                                 : InventoryMenuList::EQUIP);
     inv.equipMinionThrowOption->active = minion && canHoldThrow(*minion, item);
     inv.dropOption->active = (rogue && rogue->undead) || item.holyState != Item::CURSE_REVEALED;
-    // The enchantment lines come with the inventory's enchantment list.
+    inv.enchantmentList->update(item);
 }
 
 void GameMenu::setArmourActions(const Item& item) {
@@ -189,6 +197,7 @@ void GameMenu::setArmourActions(const Item& item) {
     if (wearsIndifference(rogue)) inv.equipMinionOption->active = false;
     if (wearsIndifference(minion)) inv.equipOption->active = false;
     inv.dropOption->active = (rogue && rogue->undead) || item.holyState != Item::CURSE_REVEALED;
+    inv.enchantmentList->update(item);
 }
 
 void GameMenu::setHeartActions() {

@@ -562,7 +562,7 @@ GameMenu::GameMenu(double width, double height) : Menu(width, height) {
 void GameMenu::buildLists() {
     onOffList = std::make_shared<MenuList>();
     trunk = std::make_shared<MenuList>();
-    inventoryList = std::make_shared<InventoryMenuList>();
+    inventoryList = std::make_shared<InventoryMenuList>(this);
     inventoryList->autoSortOption->target = onOffList;
     actionsList = std::make_shared<MenuList>();
     loreList = std::make_shared<LoreMenuList>();

@@ -1,7 +1,8 @@
+// The inventory's tree: the categories, the action lists with their shared options, the
+// enchantment lines and the enchant lists.
 #include "ui/menu/InventoryMenuList.h"
 
-#include <algorithm>
-
+#include "UserData.h"
 #include "engine/Item.h"
 
 namespace {
@@ -25,7 +26,9 @@ category(const std::string& label, const std::shared_ptr<MenuList>& list, const 
 }
 } // namespace
 
-InventoryMenuList::InventoryMenuList() {
+InventoryMenuList::InventoryMenuList(Menu* menu) : menu(menu) {
+    const Amf3Value& stored = UserData::settings["autoSortInventory"];
+    autoSort = stored.isBool() ? stored.toBool() : true;
     buildCategories();
     buildActionLists();
     buildEnchantLists();
@@ -64,7 +67,7 @@ void InventoryMenuList::buildActionLists() {
     eatOption = action("eat");
     throwRuneOption = action("throw");
     feedMinionOption = action("feed minion");
-    enchantmentList = std::make_shared<MenuList>();
+    enchantmentList = std::make_shared<EnchantmentList>();
     enchantmentsOption = std::make_shared<MenuOption>("enchantments", enchantmentList);
     enchantmentList->pointers.push_back(enchantmentsOption);
     enchantableList = std::make_shared<MenuList>();
@@ -99,19 +102,17 @@ bool InventoryMenuList::isEquipToggle(const MenuOption* option) const {
     return false;
 }
 
-void InventoryMenuList::addItem(const std::shared_ptr<Item>& item, bool) {
-    if (item) items.push_back(item);
-}
-
-std::shared_ptr<Item> InventoryMenuList::getItem(int name, int type) const {
-    for (const auto& item : items)
-        if (item && item->name == name && item->type == type) return item;
-    return nullptr;
-}
-
-std::shared_ptr<Item> InventoryMenuList::removeItem(const std::shared_ptr<Item>& item) {
-    auto it = std::find(items.begin(), items.end(), item);
-    if (!item || it == items.end()) return nullptr;
-    items.erase(it);
-    return item;
+InventoryMenuList::Category InventoryMenuList::categoryOf(int type) const {
+    switch (type) {
+    case Item::WEAPON:
+        return {weaponsList, weaponsOption, weaponActionList};
+    case Item::ARMOUR:
+        return {armourList, armourOption, armourActionList};
+    case Item::RUNE:
+        return {runesList, runesOption, runeActionList};
+    case Item::HEART:
+        return {heartsList, heartsOption, heartActionList};
+    default:
+        return {};
+    }
 }
