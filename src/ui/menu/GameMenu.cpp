@@ -62,7 +62,9 @@ void GameMenu::addDebugOption() {
 }
 
 // Emptying the inventory and the quest log comes with them; the switches go off here.
-void GameMenu::reset(bool, bool newGame) {
+void GameMenu::reset(bool hard, bool newGame) {
+    if (hard) loreList->reset();
+    questsList->reset();
     actionsOption->active = false;
     inventoryOption->active = false;
     missileOption->active = false;
