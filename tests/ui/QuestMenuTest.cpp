@@ -14,6 +14,7 @@
 #include "engine/MapTileManager.h"
 #include "engine/Monster.h"
 #include "engine/Player.h"
+#include "level/Content.h"
 #include "level/Map.h"
 #include "ui/Console.h"
 #include "ui/Dialog.h"
@@ -41,6 +42,7 @@ class QuestLog : public UiGameFixture {
         game->player = std::make_shared<Player>();
         game->player->active = true;
         game->player->level = 1;
+        Content::getLevelXp(1); // the experience table is made when first asked
         Game::trace = [this](const std::string& line) { traced.push_back(line); };
     }
     void TearDown() override {
