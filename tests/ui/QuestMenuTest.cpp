@@ -295,6 +295,7 @@ TEST_F(QuestLog, BadStoredQuestsAreSkippedOrReadAsNothing) {
 
 TEST_F(QuestLog, ANewGameStartsTheLogAfresh) {
     add(Q::COLLECT, 3);
+    UserData::gameState["quests"] = log->toXML(); // the old run stored with its quest
     menu->reset(false);
     // The new run's log holds the amulet quest alone.
     std::vector<std::string> now;

@@ -21,7 +21,6 @@ class QuestMenuOption : public MenuOption {
     static constexpr int ASCEND = 4;
 
     static inline const std::string AMULET_LABEL = "get the amulet of yendor";
-    static inline const std::string ROGUE_COMMISSIONER = "@";
     static inline const std::string ALTAR_COMMISSIONER = "rng";
 
     int type = 0;
