@@ -180,6 +180,24 @@ TEST_F(LoreMenu, TheStoredRecordReadsLockedWhereverItIsNotATrueBoolean) {
 
 // The record is read when the branch is built, not later: a profile changed afterwards
 // does not reach the lists, and the lists' flags are what a save writes back.
+// Unlocked lore goes into the profile at its refresh and comes back in the next app.
+TEST_F(LoreMenu, UnlockedLoreRoundTripsThroughTheProfile) {
+    lore->unlockRace(Character::NAGA);
+    lore->unlockLore(Item(Item::CORVALE, Item::WEAPON, 1));
+    lore->unlockLore(Face(Character::GORGON));
+    UserData::ProfileRefresh live;
+    lore->saveUnlocked(live);
+    UserData::saveSettings(live);
+    const Amf3Value& record = std::as_const(UserData::settings)["loreUnlocked"];
+    EXPECT_EQ(record["races"].size(), size_t(Character::RACE_TOTAL));
+    EXPECT_EQ(record["weapons"].size(), size_t(Item::WEAPON_TOTAL));
+    EXPECT_EQ(record["armour"].size(), size_t(Item::ARMOUR_TOTAL));
+    auto next = rebuilt();
+    EXPECT_EQ(openIds(*next->racesList), (std::vector<int>{Character::ROGUE, Character::NAGA}));
+    EXPECT_EQ(openIds(*next->weaponsList), std::vector<int>{Item::CORVALE});
+    EXPECT_EQ(openIds(*next->armourList), std::vector<int>{Item::FACE});
+}
+
 TEST_F(LoreMenu, TheRecordIsReadOnceAndWrittenFromTheEntries) {
     UserData::settings["loreUnlocked"]["races"] = Amf3Value::array();
     UserData::settings["loreUnlocked"]["races"].push(true);

@@ -209,6 +209,17 @@ TEST_F(QuestLog, TheAmuletCompletesItsQuestOnceAndLeavesAscend) {
     EXPECT_EQ(timesPrinted(*game->console, "you have the amulet of yendor"), 1);
 }
 
+// Identifying the minion hands out a quest through the hook the game sets up.
+TEST_F(QuestLog, TheIdentifyHookGivesAQuest) {
+    ASSERT_TRUE(EffectReach::createQuest);
+    EffectReach::createQuest();
+    ASSERT_EQ(log->options.size(), 1u);
+    ASSERT_TRUE(Game::dialog);
+    EXPECT_EQ(Game::dialog->titleBox->text(), "new quest");
+    EXPECT_EQ(Game::dialog->textBox->text(),
+              "@ has issued you a new quest.\n" + log->options[0]->name);
+}
+
 TEST_F(QuestLog, DialogsOpenOnlyWhenNoneIs) {
     auto open = Dialog::open("other", "already here");
     Game::dialog = open;

@@ -145,6 +145,12 @@ std::vector<bool> LoreMenuList::unlockedFlags(const MenuList& list) {
     return flags;
 }
 
+void LoreMenuList::saveUnlocked(UserData::ProfileRefresh& live) const {
+    live.loreRaces = unlockedFlags(*racesList);
+    live.loreWeapons = unlockedFlags(*weaponsList);
+    live.loreArmour = unlockedFlags(*armourList);
+}
+
 // The hooks look the lore up when they fire, so a root made later is the one they reach.
 void LoreMenuList::setEffectHooks() {
     EffectReach::unlockLore = [](int race) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "UserData.h"
 #include "ui/menu/MenuInfo.h"
 #include "ui/menu/MenuList.h"
 #include "ui/menu/QuestMenuList.h"
@@ -40,6 +41,8 @@ class LoreMenuList : public MenuList {
     void reset();
     // A list's entries as the profile stores them: unlocked or not, in list order.
     static std::vector<bool> unlockedFlags(const MenuList& list);
+    // The profile's refresh takes the three lists' flags, whole, from here.
+    void saveUnlocked(UserData::ProfileRefresh& live) const;
     // The identify rune and the quest victims reach lore and quests through these.
     static void setEffectHooks();
 
