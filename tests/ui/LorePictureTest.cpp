@@ -1,13 +1,15 @@
 // The lore list's map page over the minimap, for looking at rather than comparing: with
 // VESSAMINE_LORE_PNG_DIR set, the open menu over a level of about 70 x 50 tiles is drawn as
 // the stage draws it and written there as PNG files (the whole view and the box alone), with
-// the minimap revealed, before and after some of the level's progress.
+// the minimap revealed, before and after some of the level's progress; then a race page and
+// the quest log.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "MapPageScene.h"
+#include "engine/Character.h"
 #include "gfx/Renderer.h"
 #include "runtime/BitmapData.h"
 #include "runtime/PngFile.h"
@@ -40,6 +42,18 @@ TEST(LorePicture, TheMapPageOverTheMinimap) {
     map.completionTotal = 7;
     map.completionCount = 3;
     shot("lore_map_page_58_percent");
+    // A race page, and the quest log with a quest given on this level.
+    GameMenu& menu = *scene.game->gameMenu;
+    menu.loreList->unlockRace(Character::UMBER_HULK);
+    menu.select(2);
+    menu.stepRight();
+    menu.select(Character::UMBER_HULK);
+    shot("lore_race_page");
+    menu.stepLeft();
+    menu.loreList->questsList->createQuest();
+    Game::dialog = nullptr;
+    menu.select(4);
+    shot("lore_quest_log");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A run in play on the dungeon level nearest 70 x 50 tiles in area, the game menu open on the lore
+// A run in play on the dungeon level nearest 70 x 50 tiles, the game menu open on the lore
 // list's map page: for the page's memory test, its benchmark and its picture.
 #include <cstdlib>
 #include <memory>
@@ -23,12 +23,10 @@ class MapPageScene {
     std::shared_ptr<Stage> stage;
     std::unique_ptr<Game> game;
     int level = 1;
-    static constexpr uint32_t SEED = 99;
+    static constexpr uint32_t SEED = 1000;
 
     MapPageScene() {
         startFromDefaults();
-        // One run every time, so the level and its size stay the same.
-        UserData::settings["randomSeed"] = SEED;
         Game::MOBILE = false;
         Game::ONLINE = false; // straight into play
         stage = std::make_shared<Stage>();
@@ -36,11 +34,15 @@ class MapPageScene {
         stage->addChild(game->root);
         game->addedToStage();
         stage->activate();
+        // One run every time, as the seed of the options makes it, so the level stays the same.
+        Map::seed = SEED;
+        game->reset(true);
         enterNearestLevel();
         makeMiniMap();
         openMapPage();
     }
     ~MapPageScene() {
+        Map::seed = 0;
         Game::dialog = nullptr;
         game.reset();
         stage.reset();
@@ -58,7 +60,7 @@ class MapPageScene {
         int best = -1;
         for (int l = 1; l <= 12; ++l) {
             game->setLevel(l, Map::MAIN_DUNGEON);
-            const int off = std::abs(game->map->width * game->map->height - 70 * 50);
+            const int off = std::abs(game->map->width - 70) + std::abs(game->map->height - 50);
             if (best < 0 || off < best) best = off, level = l;
         }
         game->setLevel(level, Map::MAIN_DUNGEON);
