@@ -382,6 +382,7 @@ void Game::buildMenus() {
         menuCarousel = std::make_shared<MenuCarousel>();
         gameMenu = std::make_shared<GameMenu>(WIDTH, CONSOLE_Y);
         InventoryMenuList::reachFromEffects();
+        LoreMenuList::setEffectHooks();
         deathMenu = std::make_shared<DeathMenu>(WIDTH, CONSOLE_Y);
         playerConsumedMenu = std::make_shared<PlayerConsumedMenu>(WIDTH, CONSOLE_Y);
         titleMenu = std::make_shared<TitleMenu>(gameMenu);
@@ -394,6 +395,7 @@ void Game::buildMenus() {
     } else {
         if (seams::mapSeed() == 0)
             gameMenu->seedInputList->option->name = std::to_string(seams::runGeneratorSeed());
+        gameMenu->questsList->loadFromObject(UserData::gameState);
         titleMenu->continueOption->active = GameStore::runHasRogue();
         titleMenu->update();
     }

@@ -17,6 +17,8 @@
 #include "runtime/DisplayObject.h"
 #include "sound/SoundQueue.h"
 #include "ui/Console.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/QuestMenuOption.h"
 
 namespace {
 const std::string DECAPITATED = "decapitated";
@@ -44,7 +46,8 @@ void Character::death(const std::string& cause, bool decapitation, Character*) {
     }
     if (decapitation) leaveHeadAndCorpse();
     printDeath(cause, method);
-    // A quest victim reports to the quest list once there is one.
+    if (questVictim && game->gameMenu)
+        game->gameMenu->questsList->questCheck(QuestMenuOption::KILL, this);
     if (renderer) renderer->shake(0, 3);
     game->createDistSound(mapX, mapY, KILL_SOUND);
     rewardTheRogue();

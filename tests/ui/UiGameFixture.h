@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "FreshGame.h"
 #include "Game.h"
 #include "ScratchDataDir.h"
 #include "UserData.h"
@@ -28,15 +29,8 @@ class UiGameFixture : public ::testing::Test {
 
     void SetUp() override {
         scratch.emplace("ui");
-        UserData::disabled = false;
         // The last test's root is gone: nothing may draw from its generator.
-        UserData::game = nullptr;
-        UserData::random = nullptr;
-        UserData::initSettings();
-        UserData::initGameState();
-        Key::resetForTests();
-        Game::trace = nullptr;
-        Game::dialog = nullptr;
+        startFromDefaults();
         configure();
         stage = std::make_shared<Stage>();
         game = std::make_unique<Game>();

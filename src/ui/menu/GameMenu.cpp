@@ -62,8 +62,7 @@ void GameMenu::addDebugOption() {
     }
 }
 
-// The quest log empties itself here once its list can; the lore list locks itself again on a
-// hard reset once it keeps its entries.
+// A hard reset also locks the lore again; the carried items and the quest log always empty.
 void GameMenu::reset(bool hard, bool newGame) {
     if (hard) UserData::reset();
     if (game) game->trackEvent("reset game");
@@ -73,6 +72,8 @@ void GameMenu::reset(bool hard, bool newGame) {
         if (selectText) selectText->visible = false;
     }
     inventoryList->reset();
+    if (hard) loreList->reset();
+    questsList->reset();
     inventoryOption->active = false;
     missileOption->active = false;
     if (game && game->missileButton) game->missileButton->visible = false;

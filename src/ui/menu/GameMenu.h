@@ -36,7 +36,8 @@ class GameMenu : public Menu {
     std::shared_ptr<MenuInputList> seedInputList;
     std::shared_ptr<InventoryMenuList> inventoryList;
     std::shared_ptr<LoreMenuList> loreList;
-    std::shared_ptr<QuestMenuList> questsList = std::make_shared<QuestMenuList>();
+    // The lore list's quest log.
+    std::shared_ptr<QuestMenuList> questsList;
 
     // Trunk and actions.
     std::shared_ptr<MenuOption> actionsOption, inventoryOption, debugOption;

@@ -565,7 +565,8 @@ void GameMenu::buildLists() {
     inventoryList = std::make_shared<InventoryMenuList>(this);
     inventoryList->autoSortOption->target = onOffList;
     actionsList = std::make_shared<MenuList>();
-    loreList = std::make_shared<LoreMenuList>();
+    loreList = std::make_shared<LoreMenuList>(infoTextBox, this, game);
+    questsList = loreList->questsList;
     optionsList = std::make_shared<MenuList>();
     debugList = std::make_shared<MenuList>();
     sureList = std::make_shared<MenuList>();
