@@ -104,6 +104,8 @@ void Game::emptyLevelLists() {
     portalHash.clear();
     entrance.reset();
     Brain::initCharacterLists();
+    // The traps she stood beside stay with the level she left.
+    if (player) player->disarmableTraps.clear();
     if (player) Brain::playerCharacters.push_back(player);
     if (minion) Brain::playerCharacters.push_back(minion);
 }

@@ -22,6 +22,7 @@
 #include "ui/Console.h"
 #include "ui/ProgressBar.h"
 #include "ui/menu/GameMenu.h"
+#include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/MenuOption.h"
 
 namespace {
@@ -62,6 +63,9 @@ void Game::createRogueAndMinion(const Pixel& start) {
                               Character::SKELETON);
         if (rogue.present) restoreMinion();
     }
+    // After the minion, so what she wore comes back onto her.
+    if (rogue.present && gameMenu)
+        gameMenu->inventoryList->loadFromObject(std::as_const(UserData::gameState)["inventory"]);
     if (console)
         console->print(rogue.present
                            ? "welcome back " + player->nameToString() + " (" + levelLabel() + ")"
@@ -77,9 +81,6 @@ void Game::restoreRogue() {
     if (auto clip = std::dynamic_pointer_cast<MovieClip>(levelNumGfx))
         clip->gotoAndStop(player->level);
     player->keyItem = GameStore::runKeyItem();
-    if (gameMenu && gameMenu->inventoryList)
-        GameStore::loadInventory(*gameMenu->inventoryList,
-                                 std::as_const(UserData::gameState)["inventory"]);
 }
 
 void Game::restoreMinion() {

@@ -21,49 +21,9 @@
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
 #include "ui/menu/MenuOption.h"
+#include "ui/menu/QuestMenuList.h"
 
 namespace {
-
-std::vector<bool> storedFlags(const char* list) {
-    const Amf3Value& flags = std::as_const(UserData::settings)["loreUnlocked"][list];
-    std::vector<bool> out;
-    for (size_t i = 0; i < flags.size(); ++i)
-        out.push_back(flags[i].toBool());
-    return out;
-}
-
-// The lore list's flags once it holds them; until the lore list is filled from the profile
-// the stored flags stand, so a save never forgets what was unlocked.
-void copyLore(const Game& game, UserData::ProfileRefresh& live) {
-    const LoreMenuList* lore = game.gameMenu ? game.gameMenu->loreList.get() : nullptr;
-    const bool held =
-        lore && !(lore->races.empty() && lore->weapons.empty() && lore->armour.empty());
-    live.loreRaces = held ? lore->races : storedFlags("races");
-    live.loreWeapons = held ? lore->weapons : storedFlags("weapons");
-    live.loreArmour = held ? lore->armour : storedFlags("armour");
-}
-
-UserData::ProfileRefresh profileRefresh(const Game& game) {
-    UserData::ProfileRefresh live;
-    live.customKeys = Key::custom;
-    live.sfx = SoundManager::sfx;
-    live.music = SoundManager::music;
-    const GameMenu* menu = game.gameMenu.get();
-    if (menu && menu->inventoryList) live.autoSortInventory = menu->inventoryList->autoSort;
-    live.menuMoveSpeed = Menu::moveDelay;
-    if (game.console) live.consoleScrollDir = game.console->targetScrollDir;
-    live.randomSeed = seams::mapSeed();
-    live.dogmaticMode = game.dogmaticMode;
-    live.multiplayer = game.multiplayer;
-    if (Game::renderer) live.screenshakeOff = Game::renderer->screenshakeOff;
-    live.livesAvailable = game.livesAvailable;
-    live.livesUnspent = game.lives;
-    if (menu)
-        for (const auto& hotKey : menu->hotKeyMaps)
-            live.hotKeys.push_back(hotKey ? hotKey->toXML() : Amf3Value(nullptr));
-    copyLore(game, live);
-    return live;
-}
 
 UserData::RunRefresh runRefresh(const Game& game) {
     UserData::RunRefresh live;
@@ -81,8 +41,10 @@ UserData::RunRefresh runRefresh(const Game& game) {
         live.minionXml = minion->toXML();
         live.minionHealth = minion->health;
     }
-    if (game.gameMenu && game.gameMenu->inventoryList)
-        live.inventory = GameStore::inventoryToSave(*game.gameMenu->inventoryList);
+    if (const GameMenu* menu = game.gameMenu.get()) {
+        live.inventory = menu->inventoryList->toXML();
+        live.quests = menu->questsList->toXML();
+    }
     live.leavingArea = game.map && game.map->type == Map::AREA;
     return live;
 }
@@ -108,7 +70,7 @@ int Game::lockTestBed() {
 // stored with the level being entered as the run's current level.
 void Game::saveLevelLeft(int level, int type) {
     if (content) content->recycleLevel(map->level, map->type);
-    UserData::saveSettings(profileRefresh(*this));
+    if (gameMenu) UserData::saveSettings(gameMenu->liveSettings());
     UserData::saveGameState(level, type, runRefresh(*this));
     UserData::push();
 }

@@ -143,12 +143,6 @@ void GameStore::loseMinion() {
     UserData::gameState["minion"] = false;
 }
 
-Amf3Value GameStore::inventoryToSave(const InventoryMenuList&) {
-    return std::as_const(UserData::gameState)["inventory"];
-}
-
-void GameStore::loadInventory(InventoryMenuList&, const Amf3Value&) {}
-
 void GameStore::bindRuneNames() {
     auto names = std::make_shared<std::vector<std::string>>();
     const Amf3Value& stored = std::as_const(UserData::gameState)["runeNames"];

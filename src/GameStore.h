@@ -6,7 +6,6 @@
 #include "runtime/Amf3Value.h"
 
 class Game;
-class InventoryMenuList;
 
 // The root's reads and writes of the stored profile and run, in the root's own terms.
 // Whatever the root takes from a stored record is range-checked here: a field out of range
@@ -48,11 +47,4 @@ class GameStore {
     // new run's value.
     static void loadPreviousPassage();
     static void markVisited(const std::string& levelName);
-
-    // The inventory's part of the next save. The inventory list writes no record of its own
-    // yet, so the stored one is handed on untouched and a save never drops what she carries.
-    static Amf3Value inventoryToSave(const InventoryMenuList& list);
-    // Level entry hands the stored inventory to the list. The list reads no record yet; what
-    // she carries stays in the stored run until it does.
-    static void loadInventory(InventoryMenuList& list, const Amf3Value& record);
 };

@@ -143,15 +143,17 @@ TEST_F(ResumedRun, FirstEntrySavesNothingAndRestoresThePair) {
     EXPECT_EQ(log().find("welcome " + r.nameToString()), std::string::npos);
 }
 
-// Until the inventory writes its own record the stored one goes on into every save.
-TEST_F(ResumedRun, TheStoredInventoryOutlivesEverySave) {
-    const std::string carried = inventoryText(UserData::gameState["inventory"]);
-    ASSERT_NE(carried.find("name=\"3\""), std::string::npos);
+// What she carries is restored on resume and stored again with every entry.
+TEST_F(ResumedRun, TheCarriedItemsOutliveEverySave) {
+    ASSERT_TRUE(game->gameMenu->inventoryList->getItem(3, Item::WEAPON));
+    ASSERT_TRUE(game->gameMenu->inventoryList->getItem(10, Item::RUNE));
+    const std::string carried = inventoryText(game->gameMenu->inventoryList->toXML());
     enterFrom(3, Map::MAIN_DUNGEON, Portal::STAIRS, 4, Map::MAIN_DUNGEON);
     enterFrom(4, Map::MAIN_DUNGEON, Portal::STAIRS, 5, Map::MAIN_DUNGEON);
     restart();
     EXPECT_EQ(game->map->level, 5);
     EXPECT_EQ(inventoryText(UserData::gameState["inventory"]), carried);
+    EXPECT_EQ(inventoryText(game->gameMenu->inventoryList->toXML()), carried);
     enterFrom(5, Map::MAIN_DUNGEON, Portal::STAIRS, 4, Map::MAIN_DUNGEON);
     restart();
     EXPECT_EQ(inventoryText(UserData::gameState["inventory"]), carried);
@@ -395,9 +397,9 @@ TEST_F(AreaForms, EndGameTriggers) {
     auto keptMinion = game->minion;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << c.amulet << c.minion << c.husband);
-        auto& items = game->gameMenu->inventoryList->items;
-        items.clear();
-        if (c.amulet) items.push_back(amulet);
+        InventoryMenuList& inventory = *game->gameMenu->inventoryList;
+        inventory.reset();
+        if (c.amulet) inventory.addItem(amulet);
         UserData::gameState["husband"] = c.husband;
         game->minion = c.minion ? keptMinion : nullptr;
         game->endGameEvent = !c.armed;

@@ -563,7 +563,9 @@ TEST_F(GameMenuOptions, SavingTheSettingsStoresTheLiveSwitchesAndNotTheRun) {
     EXPECT_TRUE(UserData::settings["dogmaticMode"].toBool());
     EXPECT_EQ(UserData::settings["consoleScrollDir"].toInt(), 1);
     EXPECT_FALSE(UserData::settings["autoSortInventory"].toBool());
-    ASSERT_EQ(UserData::settings["loreUnlocked"]["races"].size(), 1u) << "the lore stays";
+    const Amf3Value& races = UserData::settings["loreUnlocked"]["races"];
+    ASSERT_EQ(races.size(), size_t(Character::RACE_TOTAL)) << "the lore list writes every race";
+    EXPECT_TRUE(races[0].toBool());
     EXPECT_FALSE(UserData::gameState["dead"].toBool());
 }
 

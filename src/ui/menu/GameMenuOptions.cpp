@@ -226,19 +226,12 @@ UserData::ProfileRefresh GameMenu::liveSettings() const {
     live.livesUnspent = game ? game->lives : 0;
     for (const auto& map : hotKeyMaps)
         live.hotKeys.push_back(map ? map->toXML() : Amf3Value(nullptr));
-    live.loreRaces = loreList->races;
-    live.loreWeapons = loreList->weapons;
-    live.loreArmour = loreList->armour;
+    loreList->saveUnlocked(live);
     return live;
 }
 
-// The lore list keeps no flags until it is built; the stored lore then stays as it is.
 void GameMenu::saveSettings() {
-    const Amf3Value storedLore = UserData::settings["loreUnlocked"];
-    const bool loreKept =
-        loreList->races.empty() && loreList->weapons.empty() && loreList->armour.empty();
     UserData::saveSettings(liveSettings());
-    if (loreKept) UserData::settings["loreUnlocked"] = storedLore;
     UserData::push(true);
 }
 

@@ -156,6 +156,9 @@ void LoreMenuList::setEffectHooks() {
     EffectReach::unlockLore = [](int race) {
         if (auto lore = loreOfTheGame()) lore->unlockRace(race);
     };
+    EffectReach::unlockItemLore = [](const Item& item) {
+        if (auto lore = loreOfTheGame()) lore->unlockLore(item);
+    };
     EffectReach::createQuest = [] {
         if (auto lore = loreOfTheGame()) lore->questsList->createQuest();
     };
