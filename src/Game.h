@@ -306,6 +306,8 @@ class Game {
     void saveLevelLeft(int level, int type);
     void dismissEffectsLeftBehind();
     void emptyLevelLists();
+    void buildLevel(int level, int type);
+    void placeCast(const Pixel& start);
     void openTileLayers();
     void preRenderLayers();
     void setMapBounds();

@@ -43,6 +43,21 @@ void Game::setLevel(int level, int type) {
     emptyLevelLists();
     Brain::voiceCount = Brain::VOICE_DELAY + static_cast<int>(random.range(30));
 
+    buildLevel(level, type);
+    placeCast(levelStart());
+    changeAreaForms();
+    if (renderer) renderer->sceneManager = SceneManager::getSceneManager(level, type);
+    if (enemyHealthBar && enemyHealthBar->active) enemyHealthBar->deactivate();
+    walkIn();
+    armEndGame();
+    changeMusic();
+
+    trackEvent("set level", levelLabel());
+}
+
+// A new level from its seed and stored records, with its path graphs, layers, physics,
+// light and minimap; the live window opens around its start.
+void Game::buildLevel(int level, int type) {
     map = std::make_shared<Map>(level, type);
     if (map->bitmap) Brain::initMapGraph(map->bitmap->bitmapData, map->stairsDown);
     if (renderer) renderer->enterLevel(*map);
@@ -61,11 +76,13 @@ void Game::setLevel(int level, int type) {
     chooseEntrance();
     pointMiniMap();
     snapCameraToStart();
+}
 
-    const Pixel start = levelStart();
-    if (!player)
+// The rogue made or moved, the key she holds shown, then her minion and the boss.
+void Game::placeCast(const Pixel& start) {
+    if (!player) {
         createRogueAndMinion(start);
-    else {
+    } else {
         // Her touch of a portal of the level left ends with it.
         player->portalContact.reset();
         placeOnStart(*player, start);
@@ -74,14 +91,6 @@ void Game::setLevel(int level, int type) {
     if (player && keyItemStatus) keyItemStatus->visible = player->keyItem;
     placeMinion(start);
     placeBoss(start);
-    changeAreaForms();
-    if (renderer) renderer->sceneManager = SceneManager::getSceneManager(level, type);
-    if (enemyHealthBar && enemyHealthBar->active) enemyHealthBar->deactivate();
-    walkIn();
-    armEndGame();
-    changeMusic();
-
-    trackEvent("set level", levelLabel());
 }
 
 // The characters left behind lose their effects; the rogue and the minion keep theirs.
