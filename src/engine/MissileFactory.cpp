@@ -1,5 +1,6 @@
 #include "engine/MissileFactory.h"
 
+#include "engine/ChaosWall.h"
 #include "engine/Character.h"
 #include "engine/EffectReach.h"
 #include "engine/Explosion.h"
@@ -13,6 +14,7 @@ void MissileFactory::install(Game* game) {
     if (!game) {
         installed = nullptr;
         EffectReach::explode = nullptr;
+        Missile::initInvasionSite = nullptr;
         return;
     }
     installed = std::make_shared<MissileFactory>();
@@ -21,5 +23,9 @@ void MissileFactory::install(Game* game) {
         std::shared_ptr<Character> credited;
         if (sender) credited = std::static_pointer_cast<Character>(sender->weak_from_this().lock());
         Explosion::create(0, mapX, mapY, delay, damage, credited, nullptr, ignore);
+    };
+    Missile::initInvasionSite = [](int mapX, int mapY,
+                                   Collider* ignore) -> std::shared_ptr<Entity> {
+        return ChaosWall::initInvasionSite(mapX, mapY, ignore);
     };
 }

@@ -75,6 +75,8 @@ class ItemFloor : public InPlayItemFixture {
 };
 
 TEST_F(ItemFloor, FallsRestsTwinklesParksAndWakes) {
+    // The play generator fixed too, so no wandering critter lands under the drop by chance.
+    game->random.r = 7;
     // deep enough for a level much wider than the view
     game->setLevel(12, Map::MAIN_DUNGEON);
     const auto site = dropSite();
