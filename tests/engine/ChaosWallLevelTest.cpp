@@ -32,6 +32,7 @@ class ChaosWallLevels : public CoreFixture {
         store();
     }
     void enter(int level) {
+        game->random.r = 2323 + uint32_t(level);
         game->setLevel(level, Map::MAIN_DUNGEON);
         game->onFocus();
         game->state = Game::GAME;
@@ -76,19 +77,22 @@ TEST_F(ChaosWallLevels, ChainsEndAwayFromTheRogueAndReEntryRestoresEveryWall) {
                 if (y > 0 && x > 0 && y < game->map->height - 1 && x < game->map->width - 1 &&
                     (cell(x, y) & Collider::WALL))
                     ChaosWall::initInvasionSite(x, y);
+        // Checked as each one comes to rest: monsters may knock her about afterwards, and a
+        // wall she comes near later wakes again.
         Tiles rested;
         for (int frame = 0; busy() && frame < 6000; ++frame) {
             game->main();
-            for (const auto& w : game->chaosWalls)
-                if (w->active && w->state == ChaosWall::IDLE && !placed.count({w->mapX, w->mapY}))
-                    rested.insert({w->mapX, w->mapY});
+            for (const auto& w : game->chaosWalls) {
+                const int x = w->mapX, y = w->mapY;
+                if (!w->active || w->state != ChaosWall::IDLE || placed.count({x, y}) ||
+                    !rested.insert({x, y}).second)
+                    continue;
+                EXPECT_GE(rogueDistance(x, y), ChaosWall::READY_DIST) << "zone " << zone;
+                EXPECT_NE(layout.getPixel32(x, y + 1), MapBitmap::LADDER_LEDGE) << "zone " << zone;
+                EXPECT_TRUE(cell(x, y) & Collider::WALL) << "zone " << zone;
+            }
         }
         EXPECT_FALSE(busy()) << "zone " << zone << ": a chain never ended";
-        for (auto [x, y] : rested) {
-            EXPECT_GE(rogueDistance(x, y), ChaosWall::READY_DIST) << "zone " << zone;
-            EXPECT_NE(layout.getPixel32(x, y + 1), MapBitmap::LADDER_LEDGE) << "zone " << zone;
-            EXPECT_TRUE(cell(x, y) & Collider::WALL) << "zone " << zone;
-        }
         invaded += int(rested.size());
 
         // away and back: the builder's walls stand as first made
