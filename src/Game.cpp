@@ -416,6 +416,12 @@ void Game::buildTouchButtons() {
     disarmButton->attach(stage());
     disarmButton->setId(IconButton::DISARM);
     disarmButton->initHotKey(gameMenu);
+    if (library) {
+        menuButton->dress(*library);
+        missileButton->dress(*library);
+        searchButton->dress(*library);
+        disarmButton->dress(*library);
+    }
     root->addChild(menuButton);
     root->addChild(missileButton);
     root->addChild(searchButton);

@@ -103,7 +103,13 @@ void Critter::setUpKind(double, double y) {
         dir = coin() ? Collider::LEFT : Collider::RIGHT;
         patrolAreaSet = true;
         if (!clockwork())
-            if (MovieClip* clip = clipOf(gfx)) clip->gotoAndPlay("fly");
+            if (MovieClip* clip = clipOf(gfx)) {
+                // Flying wraps round onto the roost frame; from there it flies on.
+                clip->addFrameScript(clip->frameOfLabel("idle"), [](MovieClip& c) {
+                    if (c.isPlaying()) c.gotoAndPlay("fly");
+                });
+                clip->gotoAndPlay("fly");
+            }
         break;
     default:
         delay = 60;

@@ -1,6 +1,8 @@
 #include "ui/menu/IconButton.h"
 
 #include "Game.h"
+#include "Library.h"
+#include "runtime/Bitmap.h"
 #include "ui/menu/HotKeyMap.h"
 #include "ui/menu/Menu.h"
 
@@ -16,6 +18,20 @@ void IconButton::initHotKey(const std::shared_ptr<Menu>& menu) {
 }
 
 void IconButton::pressed_() {
-    overlayShown = true;
+    showOverlay(true);
     if (!Game::dialog && path) path->execute();
+}
+
+void IconButton::dress(const Library& library) {
+    const bool disarm = id == DISARM;
+    TouchButton::dress(library.newBitmap(disarm ? "DisarmIconB" : "SearchIconB"));
+    overlay = library.newBitmap(disarm ? "DisarmPressedB" : "SearchPressedB");
+    if (!overlay) return;
+    addChild(overlay);
+    showOverlay(overlayShown);
+}
+
+void IconButton::showOverlay(bool shown) {
+    overlayShown = shown;
+    if (overlay) overlay->visible = shown;
 }

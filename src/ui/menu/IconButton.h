@@ -4,10 +4,11 @@
 #include "ui/menu/TouchButton.h"
 
 class HotKeyMap;
+class Library;
 class Menu;
 
-// A touch button replaying a fixed menu path from the touch: search or disarm trap. Its icon
-// pictures are not drawn yet: the pressed overlay is kept as a flag.
+// A touch button replaying a fixed menu path from the touch: search or disarm trap, with its
+// pressed overlay shown while held.
 class IconButton : public TouchButton {
   public:
     static constexpr int SEARCH = 1;
@@ -22,10 +23,16 @@ class IconButton : public TouchButton {
     void attach(Stage* stage) { listen(addListeners, stage); }
     void setId(int n) { id = n; }
     void initHotKey(const std::shared_ptr<Menu>& menu);
+    // The icon and its pressed overlay from the library, by the button's id.
+    void dress(const Library& library);
     void hide() { visible = false; }
     void destroy() override { unlisten(removeListeners); }
 
   protected:
     void pressed_() override;
-    void released_() override { overlayShown = false; }
+    void released_() override { showOverlay(false); }
+
+  private:
+    std::shared_ptr<DisplayObject> overlay;
+    void showOverlay(bool shown);
 };

@@ -1,6 +1,8 @@
 #include "ui/menu/MissileButton.h"
 
 #include "Game.h"
+#include "Library.h"
+#include "runtime/MovieClip.h"
 #include "ui/menu/HotKeyMap.h"
 #include "ui/menu/Menu.h"
 
@@ -19,10 +21,22 @@ void MissileButton::setDisabled(bool value) {
 
 void MissileButton::pressed_() {
     if (disabled) return;
-    frame = "over";
+    setFrame("over");
     if (!Game::dialog && path) path->execute();
 }
 
 void MissileButton::released_() {
-    if (frame == "over") frame = "up";
+    if (frame == "over") setFrame("up");
+}
+
+void MissileButton::dress(const Library& library) {
+    clip = std::dynamic_pointer_cast<MovieClip>(library.newClip("MissileButtonMC"));
+    if (!clip) return;
+    TouchButton::dress(clip);
+    setFrame(frame);
+}
+
+void MissileButton::setFrame(const std::string& label) {
+    frame = label;
+    showLabel(clip, label);
 }

@@ -3,15 +3,26 @@
 #include "Game.h"
 #include "runtime/Event.h"
 #include "runtime/MouseEvent.h"
+#include "runtime/MovieClip.h"
 #include "runtime/Stage.h"
 
 TouchButton::TouchButton() {
-    // A plain frame until the buttons are drawn.
+    // A plain frame for a library without the buttons' pictures.
     graphics.beginFill(0xFF111111, 0.6);
     graphics.drawRect(0, 0, SIZE, SIZE);
     graphics.endFill();
     graphics.lineStyle(1, 0xFF999999);
     graphics.drawRect(0.5, 0.5, SIZE - 1, SIZE - 1);
+}
+
+void TouchButton::dress(const std::shared_ptr<DisplayObject>& picture) {
+    if (!picture) return;
+    graphics.clear();
+    addChild(picture);
+}
+
+void TouchButton::showLabel(const std::shared_ptr<MovieClip>& clip, const std::string& label) {
+    if (clip) clip->gotoAndStop(label);
 }
 
 void TouchButton::onMouseDown() {

@@ -1,9 +1,13 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "runtime/Sprite.h"
 
+class DisplayObject;
 class Game;
+class MovieClip;
 class Stage;
 
 // The shared base of the on-screen touch buttons: a press, a release and visibility.
@@ -28,8 +32,12 @@ class TouchButton : public Sprite {
     void onMouseDown();
     void onMouseUp();
     virtual void destroy() = 0;
+    // The drawn picture takes the place of the plain frame; none keeps the frame.
+    void dress(const std::shared_ptr<DisplayObject>& picture);
 
   protected:
+    // The dressed clip shown at a label; nothing without one.
+    static void showLabel(const std::shared_ptr<MovieClip>& clip, const std::string& label);
     virtual void pressed_() {}
     virtual void released_() {}
     // After make_shared: listen through the hook, or for the pointer on itself and the stage.
