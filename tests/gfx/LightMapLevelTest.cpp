@@ -2,6 +2,7 @@
 // reset; the rogue's light carried over; the areas and the test bed left undarkened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "LightMapFixture.h"
@@ -41,8 +42,21 @@ TEST_F(LightMapLevel, MadeOnTheFirstEntryAndPointedAtEveryLaterLevel) {
     game->setLevel(2, Map::MAIN_DUNGEON);
     ASSERT_EQ(game->lightMap.get(), first);
     expectFreshDarkness();
-    ASSERT_EQ(first->entities.size(), 1u) << "her light alone, registered again";
-    EXPECT_EQ(first->entities[0].lock(), game->player);
+    // Her light registered again, once; besides it only lights of the new level's own, such
+    // as a monster's enchanted weapon.
+    int hers = 0;
+    for (const auto& w : first->entities) {
+        const auto e = w.lock();
+        ASSERT_TRUE(e);
+        if (e == game->player) {
+            ++hers;
+            continue;
+        }
+        EXPECT_GT(e->light, 0);
+        EXPECT_NE(std::find(game->entities.begin(), game->entities.end(), e), game->entities.end())
+            << "a light of the level left";
+    }
+    EXPECT_EQ(hers, 1);
     EXPECT_EQ(game->player->light, 7);
     EXPECT_EQ(game->player->lightCols[0], 0u) << "at full strength again";
 }
