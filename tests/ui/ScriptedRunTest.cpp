@@ -316,6 +316,10 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     ASSERT_TRUE(playing());
     EXPECT_EQ(game().map->level, 1);
 
+    // The new life goes down once more, and the stairs store the run.
+    ASSERT_TRUE(descend());
+    ASSERT_EQ(game().map->level, 2);
+
     // Quit to the title from the game menu, and agree.
     tap(menuKey());
     ASSERT_EQ(currentMenu(), static_cast<Menu*>(game().gameMenu.get()));
@@ -329,12 +333,14 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     ASSERT_EQ(game().state, Game::TITLE);
     ASSERT_EQ(currentMenu(), static_cast<Menu*>(game().titleMenu.get()));
 
-    // Continue: what the player sees is the title's offer and then the level.
-    if (!game().titleMenu->continueOption->active)
-        GTEST_SKIP() << "continue game is not offered: the level entry stored no rogue";
-    EXPECT_EQ(selectedLabel(), "continue game");
+    // Continue: what the player sees is the title's offer and then the stored level.
+    ASSERT_TRUE(game().titleMenu->continueOption->active) << "the stairs stored the run";
+    // The cursor stays where the last choice left it, on "new game".
+    ASSERT_EQ(selectedLabel(), "new game");
+    tap(Key::DOWN);
+    ASSERT_EQ(selectedLabel(), "continue game");
     tap(Key::RIGHT);
     waitForPlay();
     ASSERT_TRUE(playing());
-    EXPECT_EQ(game().map->level, 1);
+    EXPECT_EQ(game().map->level, 2);
 }
