@@ -319,6 +319,8 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     // The new life goes down once more, and the stairs store the run.
     ASSERT_TRUE(descend());
     ASSERT_EQ(game().map->level, 2);
+    steps(30);
+    keepPicture("arrival.png");
 
     // Quit to the title from the game menu, and agree.
     tap(menuKey());
@@ -343,4 +345,6 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     waitForPlay();
     ASSERT_TRUE(playing());
     EXPECT_EQ(game().map->level, 2);
+    steps(120);
+    keepPicture("resumed.png");
 }
