@@ -3,72 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Altar.h"
-#include "engine/LevelFeatureFixture.h"
+#include "engine/FeatureRoomFixture.h"
 #include "runtime/Sprite.h"
 
 namespace {
 
 using namespace features;
 
-const std::vector<std::string> ROOM = {
-    "####################", //
-    "#..................#", //
-    "#..................#", //
-    "#..................#", //
-    "#..................#", //
-    "####################", //
-};
-
-std::string upper(std::string s) {
-    for (char& ch : s)
-        ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
-
-class Altars : public LevelFeatures {
+class Altars : public FeatureRoom {
   protected:
     std::shared_ptr<Altar> altar;
 
     void SetUp() override {
-        LevelFeatures::SetUp();
+        FeatureRoom::SetUp();
         if (!game->content) game->content = std::make_shared<Content>();
-        level(ROOM);
-    }
-    void TearDown() override {
-        game->items.clear();
-        LevelFeatures::TearDown();
     }
     void build(int zone, int number = 5) {
-        game->items.clear();
-        level(ROOM, zone, number);
+        room(8, zone, number);
         altar = std::make_shared<Altar>(std::make_shared<Sprite>(), 8, 4);
-        game->mapTileManager->addTile(altar, 8, 4, MapTileManager::ENTITY_LAYER);
-        game->items.push_back(altar);
-        placeRogue(8, 4);
-        rogue->nameStr = "rogue";
-        rogue->level = 5;
+        liveItem(altar);
         rogue->totalHealth = 10;
         rogue->health = 10;
     }
-    void step(int n) {
-        for (int i = 0; i < n; ++i) {
-            frame();
-            walk(game->items);
-        }
-    }
-    // Holds up for one frame over the altar.
-    void prayNow() {
-        rogue->actions = Character::UP;
-        step(1);
-        rogue->actions = 0;
-    }
+    void prayNow() { holdUp(); }
     int storedAltars() { return game->content->getAltars(5, Map::MAIN_DUNGEON); }
 };
 
@@ -123,8 +86,7 @@ TEST_F(Altars, TheSupplicantMustBeWalkingAndAliveWhenTheMiracleIsDue) {
             EXPECT_EQ(countLines("RNG GRANTS HEALTH"), 1) << c.what;
             EXPECT_FALSE(altar->active) << c.what;
         }
-        for (int i = 0; i < 30; ++i)
-            game->console->print("");
+        clearConsole();
     }
 }
 
@@ -182,8 +144,7 @@ TEST_F(Altars, EveryMiracleActsPrintsItsLineAndBreaksTheAltar) {
         rogue->health = 1;
         prayNow();
         step(Altar::ACTIVE_DELAY - 1);
-        for (int i = 0; i < 30; ++i)
-            game->console->print("");
+        clearConsole();
         script({Draw::whole(int(k), int(cases.size()))});
         step(1);
         EXPECT_FALSE(altar->active) << c.entry;

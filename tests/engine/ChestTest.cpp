@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Chest.h"
+#include "engine/FeatureRoomFixture.h"
 #include "engine/Item.h"
-#include "engine/LevelFeatureFixture.h"
 #include "engine/Monster.h"
 #include "gfx/LightMap.h"
 #include "runtime/Sprite.h"
@@ -19,27 +18,8 @@ namespace {
 
 using namespace features;
 
-const std::vector<std::string> ROOM = {
-    "####################", //
-    "#..................#", //
-    "#..................#", //
-    "#..................#", //
-    "#..................#", //
-    "####################", //
-};
-
-std::string upper(std::string s) {
-    for (char& ch : s)
-        ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
-
-class Chests : public LevelFeatures {
+class Chests : public FeatureRoom {
   protected:
-    void TearDown() override {
-        game->items.clear();
-        LevelFeatures::TearDown();
-    }
     // A chest record of n weapons of the level, read back as the level builder reads it.
     std::shared_ptr<Chest> chestAt(int x, int n, int mapLevel = 5) {
         Amf3Value record = Amf3Value::parseXml("<chest/>");
@@ -48,32 +28,15 @@ class Chests : public LevelFeatures {
         auto chest = std::dynamic_pointer_cast<Chest>(
             Content::XMLToEntity(x, 4, record, mapLevel, Map::MAIN_DUNGEON));
         if (!chest) return nullptr;
-        game->mapTileManager->addTile(chest, x, 4, MapTileManager::ENTITY_LAYER);
-        game->items.push_back(chest);
+        liveItem(chest);
         return chest;
     }
-    void build(int number = 5) {
-        game->items.clear();
-        level(ROOM, Map::DUNGEONS, number);
-        placeRogue(3, 4);
-        rogue->nameStr = "rogue";
-        rogue->level = 5;
-    }
-    void step(int n) {
-        for (int i = 0; i < n; ++i) {
-            frame();
-            walk(game->items);
-        }
-    }
+    void build(int number = 5) { room(3, Map::DUNGEONS, number); }
     void sight(bool seen) {
         game->lightMap = std::make_shared<LightMap>(
             std::make_shared<const LightMap::PropertyMap>(game->world->map));
         if (seen)
             game->lightMap->darkImage->fillRect(game->lightMap->darkImage->rect(), 0xFF101010);
-    }
-    void clearConsole() {
-        for (int i = 0; i < 30; ++i)
-            game->console->print("");
     }
 };
 
@@ -90,9 +53,7 @@ TEST_F(Chests, OpeningHandsOverEveryItemInOrderAndCountsTheLevelDown) {
     step(1); // standing on it opens nothing
     EXPECT_FALSE(chest->opened);
     clearConsole();
-    rogue->actions = Character::UP;
-    step(1);
-    rogue->actions = 0;
+    holdUp();
     EXPECT_TRUE(chest->opened);
     EXPECT_FALSE(chest->callMain);
     EXPECT_TRUE(chest->contents.empty());
