@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Altar.h"
+#include "engine/Critter.h"
+#include "engine/Effect.h"
+#include "engine/EffectReach.h"
 #include "engine/FeatureRoomFixture.h"
+#include "engine/Portal.h"
 #include "runtime/Sprite.h"
 
 namespace {
@@ -24,10 +29,17 @@ class Altars : public FeatureRoom {
         FeatureRoom::SetUp();
         if (!game->content) game->content = std::make_shared<Content>();
     }
+    void TearDown() override {
+        EffectReach::clear();
+        FeatureRoom::TearDown();
+    }
     void build(int zone, int number = 5) {
         room(8, zone, number);
         altar = std::make_shared<Altar>(std::make_shared<Sprite>(), 8, 4);
         liveItem(altar);
+        // two altars stored for the level, so breaking one shows
+        game->content->getAltars(number, Map::MAIN_DUNGEON);
+        game->content->gameState["altarsByLevel"][number] = Amf3Value(2);
         rogue->totalHealth = 10;
         rogue->health = 10;
     }
@@ -51,7 +63,7 @@ TEST_F(Altars, APrayerWaitsTwoSecondsThenGrantsOneMiracleAndBreaks) {
     step(1);
     EXPECT_FALSE(altar->active);
     EXPECT_EQ(countLines("RNG GRANTS HEALTH"), 1);
-    EXPECT_EQ(storedAltars(), std::max(0, before - 1));
+    EXPECT_EQ(storedAltars(), before - 1);
     step(1); // the item walk drops it
     EXPECT_TRUE(std::none_of(game->items.begin(), game->items.end(),
                              [&](const auto& e) { return e == altar; }));
@@ -117,22 +129,43 @@ TEST_F(Altars, EveryMiracleActsPrintsItsLineAndBreaksTheAltar) {
     struct Case {
         std::string entry;
         std::string line; // empty: no line of its own
+        std::function<bool()> acted;
     };
+    std::vector<std::string> commissioners;
+    EffectReach::createQuest = [&](const std::string& c) { commissioners.push_back(c); };
+    auto portalTo = [&](int type, int level, int mapType) {
+        return [&, type, level, mapType] {
+            return std::any_of(game->portals.begin(), game->portals.end(), [&](const auto& p) {
+                return p->type == type && (type != Portal::PORTAL ||
+                                           (p->targetLevel == level && p->targetType == mapType));
+            });
+        };
+    };
+    std::vector<int> horrors;
+    EffectReach::raiseHorror = [&](Character&, int frames) { horrors.push_back(frames); };
     const std::vector<Case> cases = {
-        {"item", "rng gives you this "},
-        {"explosion", "rng explodes for rogue"},
-        {"cog", "this altar is broken"},
-        {"quest", "rng demands a quest of rogue"},
-        {"heal", "rng grants health"},
-        {"overworldPortal", "rng opens the overworld portal"},
-        {"underworldPortal", "rng opens the underworld portal"},
-        {"horror", ""},
-        {"polymorph", "rng dislikes rogues"},
-        {"clones", "rng likes minions"},
-        {"identify", "rng grants wisdom to rogue"},
-        {"monsterPortal", "rng likes conflict"},
-        {"xp", "rng quickens rogue"},
-        {"chaos", "rng grants chaos"},
+        {"item", "rng gives you this ", nullptr},
+        {"explosion", "rng explodes for rogue", [&] { return !game->explosions.empty(); }},
+        {"cog", "this altar is broken",
+         [&] {
+             return std::any_of(game->entities.begin(), game->entities.end(), [](const auto& e) {
+                 return bool(std::dynamic_pointer_cast<Critter>(e));
+             });
+         }},
+        {"quest", "rng demands a quest of rogue",
+         [&] { return commissioners == std::vector<std::string>{"rng"}; }},
+        {"heal", "rng grants health", [&] { return rogue->health == rogue->totalHealth; }},
+        {"overworldPortal", "rng opens the overworld portal",
+         portalTo(Portal::PORTAL, Map::OVERWORLD, Map::AREA)},
+        {"underworldPortal", "rng opens the underworld portal",
+         portalTo(Portal::PORTAL, Map::UNDERWORLD, Map::AREA)},
+        {"horror", "", [&] { return horrors == std::vector<int>{5 * Effect::FEAR_PER_LEVEL}; }},
+        {"polymorph", "rng dislikes rogues", nullptr},
+        {"clones", "rng likes minions", portalTo(Portal::MINION, 0, 0)},
+        {"identify", "rng grants wisdom to rogue", nullptr},
+        {"monsterPortal", "rng likes conflict", portalTo(Portal::MONSTER, 0, 0)},
+        {"xp", "rng quickens rogue", nullptr},
+        {"chaos", "rng grants chaos", nullptr},
     };
     const auto pool = Altar::miraclesOf(3);
     ASSERT_EQ(pool.size(), cases.size());
@@ -148,19 +181,36 @@ TEST_F(Altars, EveryMiracleActsPrintsItsLineAndBreaksTheAltar) {
         script({Draw::whole(int(k), int(cases.size()))});
         step(1);
         EXPECT_FALSE(altar->active) << c.entry;
-        EXPECT_EQ(storedAltars(), std::max(0, before - 1)) << c.entry;
+        EXPECT_EQ(storedAltars(), before - 1) << c.entry;
         const auto shown = lines(30);
         const std::string want = upper(c.line);
         const auto hits = std::count_if(shown.begin(), shown.end(), [&](const std::string& l) {
             return !want.empty() && l.rfind(want, 0) == 0;
         });
         EXPECT_EQ(hits, c.line.empty() ? 0 : 1) << c.entry;
-        if (c.entry == "heal") {
-            EXPECT_EQ(rogue->health, rogue->totalHealth);
+        if (c.acted) {
+            EXPECT_TRUE(c.acted()) << c.entry;
         }
         game->explosions.clear();
         game->portals.clear();
         game->effects.clear();
+    }
+}
+
+// At the top level the experience miracle quickens her instead, under the same line.
+TEST_F(Altars, AtLevelTwentyTheExperienceMiracleQuickens) {
+    const auto pool = Altar::miraclesOf(3);
+    const int xp = int(std::find(pool.begin(), pool.end(), "xp") - pool.begin());
+    for (int level : {19, 20}) {
+        build(3);
+        rogue->level = level;
+        prayNow();
+        step(Altar::ACTIVE_DELAY - 1);
+        clearConsole();
+        script({Draw::whole(xp, int(pool.size()))});
+        step(1);
+        EXPECT_EQ(countLines("RNG QUICKENS ROGUE"), 1) << level;
+        EXPECT_EQ(rogue->state == Character::QUICKENING, level == 20) << level;
     }
 }
 
