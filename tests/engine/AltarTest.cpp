@@ -15,6 +15,8 @@
 #include "engine/EffectReach.h"
 #include "engine/FeatureRoomFixture.h"
 #include "engine/Portal.h"
+#include "gfx/LightMap.h"
+#include "runtime/MovieClip.h"
 #include "runtime/Sprite.h"
 
 namespace {
@@ -194,6 +196,56 @@ TEST_F(Altars, EveryMiracleActsPrintsItsLineAndBreaksTheAltar) {
         game->explosions.clear();
         game->portals.clear();
         game->effects.clear();
+    }
+}
+
+// The empty altar joins both pictures of the level; the live clip shows idle, then active.
+TEST_F(Altars, ABrokenAltarStaysDrawnInBothPicturesOfTheLevel) {
+    build(Map::DUNGEONS);
+    auto clip = std::dynamic_pointer_cast<MovieClip>(game->library->newClip("AltarMC"));
+    ASSERT_TRUE(clip);
+    clip->x = 8 * 16;
+    clip->y = 4 * 16;
+    altar->gfx = clip;
+    altar->render();
+    EXPECT_EQ(clip->currentLabel(), "idle");
+    prayNow();
+    altar->render();
+    EXPECT_EQ(clip->currentLabel(), "active");
+    auto tile = [](const BitmapData& b) {
+        int differing = 0;
+        for (int y = 4 * 16; y < 5 * 16; ++y)
+            for (int x = 8 * 16; x < 9 * 16; ++x)
+                differing += b.getPixel32(x, y) != BACK_COL;
+        return differing;
+    };
+    ASSERT_EQ(tile(*Game::renderer->blockBitmapData), 0);
+    altar->kill();
+    EXPECT_EQ(clip->currentLabel(), "empty");
+    EXPECT_GT(tile(*Game::renderer->blockBitmapData), 0);
+    EXPECT_GT(tile(*Game::renderer->backBitmapData), 0);
+    EXPECT_FALSE(altar->active);
+    // out of its cell: the window does not bring it back
+    const MapCell& cell = (*stored)[MapTileManager::ENTITY_LAYER][4][8];
+    EXPECT_TRUE(cell.empty());
+}
+
+// The twinkle count runs only while the altar's tile is seen.
+TEST_F(Altars, AnAltarTwinklesOnlyOnASeenTile) {
+    for (bool seen : {false, true}) {
+        build(Map::DUNGEONS);
+        placeRogue(14, 4);
+        game->lightMap = std::make_shared<LightMap>(
+            std::make_shared<const LightMap::PropertyMap>(game->world->map));
+        if (seen)
+            game->lightMap->darkImage->fillRect(game->lightMap->darkImage->rect(), 0xFF101010);
+        step(1);
+        if (seen) {
+            EXPECT_GE(altar->twinkleCount, Altar::TWINKLE_DELAY);
+            EXPECT_LT(altar->twinkleCount, 2 * Altar::TWINKLE_DELAY);
+        } else {
+            EXPECT_EQ(altar->twinkleCount, 0);
+        }
     }
 }
 
