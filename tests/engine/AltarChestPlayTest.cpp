@@ -96,6 +96,36 @@ TEST_F(AltarChestPlay, ARogueHoldingUpOnAnAltarGetsAMiracleAndTheLevelKeepsOneFe
     EXPECT_LE(int(all<Altar>().size()), built - 1);
 }
 
+TEST_F(AltarChestPlay, AnOpenedChestIsGoneOnTheNextVisit) {
+    std::shared_ptr<Chest> chest;
+    int level = 1;
+    for (; level < Chest::MIMIC_LEVEL && !chest; ++level) {
+        game->setLevel(level, Map::MAIN_DUNGEON);
+        for (const auto& c : all<Chest>())
+            if (!c->opened) chest = c;
+    }
+    --level;
+    ASSERT_TRUE(chest) << "a level with a closed chest";
+    const int chests = int(all<Chest>().size());
+    const size_t held = chest->contents.size();
+    play();
+    game->random.r = 5;
+    hop(chest->mapX, chest->mapY);
+    for (int i = 0; i < 5; ++i)
+        game->main();
+    Key::onKeyDown(Key::W);
+    game->main();
+    Key::onKeyUp(Key::W);
+    ASSERT_TRUE(chest->opened);
+    int pickups = 0;
+    for (const auto& l : consoleLines(*game->console, 60))
+        pickups += l.rfind("ROGUE PICKED UP ", 0) == 0;
+    EXPECT_EQ(size_t(pickups), held);
+    game->setLevel(level + 1, Map::MAIN_DUNGEON);
+    game->setLevel(level, Map::MAIN_DUNGEON);
+    EXPECT_EQ(int(all<Chest>().size()), chests - 1);
+}
+
 // The roll is made on every visit, only from the sixth level on.
 TEST_F(AltarChestPlay, ChestsOfDeepLevelsAreMimicsAboutOneInFive) {
     int shallow = 0, deep = 0, mimics = 0;
