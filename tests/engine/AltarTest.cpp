@@ -18,6 +18,8 @@
 #include "gfx/LightMap.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Sprite.h"
+#include "sound/SoundGroups.h"
+#include "sound/SoundTable.h"
 
 namespace {
 
@@ -247,6 +249,19 @@ TEST_F(Altars, AnAltarTwinklesOnlyOnASeenTile) {
             EXPECT_EQ(altar->twinkleCount, 0);
         }
     }
+}
+
+// Every sound an altar or a chest may ask for, whichever member a group draws.
+TEST(AltarAndChestSounds, EveryNameIsRegistered) {
+    std::vector<std::string> names = {"chestOpen"};
+    for (const auto* group :
+         {&SoundGroups::COG_DEATHS, &SoundGroups::PRAYERS, &SoundGroups::MIMIC_TRANSFORMS})
+        names.insert(names.end(), group->begin(), group->end());
+    const auto& rows = SoundTable::rows();
+    for (const auto& name : names)
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const SoundTable::Row& r) {
+            return name == r.name;
+        })) << name;
 }
 
 // At the top level the experience miracle quickens her instead, under the same line.
