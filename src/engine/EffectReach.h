@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 class Character;
 class Item;
@@ -30,8 +31,9 @@ class EffectReach {
     static inline std::function<void(int race)> unlockLore;
     // The lore page of an identified weapon or armour opens.
     static inline std::function<void(const Item& item)> unlockItemLore;
-    // A new quest for the minion, and a kill quest's label following its victim's name.
-    static inline std::function<void()> createQuest;
+    // A new quest for the minion from a commissioner ("@" the rogue herself), and a kill quest's
+    // label following its victim's name.
+    static inline std::function<void(const std::string& commissioner)> createQuest;
     static inline std::function<void(Character& victim)> updateQuestName;
     // The light map follows a character's light radius (Entity.light) at a strength.
     static inline std::function<void(Character& c, int radius, int strength)> setLight;

@@ -64,7 +64,7 @@ void Effect::identify(Character& t) {
             print("the minion's true name is " + MINION_TRUE_NAME);
         }
         unlockLore(Character::SKELETON);
-        if (EffectReach::createQuest) EffectReach::createQuest();
+        if (EffectReach::createQuest) EffectReach::createQuest("@");
         if (t.name != Character::SKELETON) unlockLore(t.name);
     } else {
         if (t.uniqueNameStr.empty()) {

@@ -317,7 +317,7 @@ TEST_F(EffectApplication, IdentifyNamesAMonsterOnceAndTheMinionTruly) {
     std::vector<int> lore;
     int quests = 0;
     EffectReach::unlockLore = [&](int race) { lore.push_back(race); };
-    EffectReach::createQuest = [&] { ++quests; };
+    EffectReach::createQuest = [&](const std::string&) { ++quests; };
     auto m = make<DummyMinion>(Character::SKELETON, 3, Character::NORMAL, Character::MINION);
     m->uniqueNameStr = "the minion";
     Effect::create(Effect::IDENTIFY, 20, E, m);

@@ -212,7 +212,7 @@ TEST_F(QuestLog, TheAmuletCompletesItsQuestOnceAndLeavesAscend) {
 // Identifying the minion hands out a quest through the hook the game sets up.
 TEST_F(QuestLog, TheIdentifyHookGivesAQuest) {
     ASSERT_TRUE(EffectReach::createQuest);
-    EffectReach::createQuest();
+    EffectReach::createQuest("@");
     ASSERT_EQ(log->options.size(), 1u);
     ASSERT_TRUE(Game::dialog);
     EXPECT_EQ(Game::dialog->titleBox->text(), "new quest");

@@ -159,8 +159,8 @@ void LoreMenuList::setEffectHooks() {
     EffectReach::unlockItemLore = [](const Item& item) {
         if (auto lore = loreOfTheGame()) lore->unlockLore(item);
     };
-    EffectReach::createQuest = [] {
-        if (auto lore = loreOfTheGame()) lore->questsList->createQuest();
+    EffectReach::createQuest = [](const std::string& commissioner) {
+        if (auto lore = loreOfTheGame()) lore->questsList->createQuest(commissioner);
     };
     EffectReach::updateQuestName = [](Character& victim) {
         if (auto lore = loreOfTheGame()) lore->questsList->updateName(victim);
