@@ -13,6 +13,7 @@ Torch::Torch(std::shared_ptr<DisplayObject> gfx, int x, int y)
     mapZ = MapTileManager::ENTITY_LAYER;
 }
 
+// A reach drawn anew each time, so it may change between visits.
 void Torch::mapInit() {
     if (!game || !game->lightMap) return;
     game->lightMap->setLight(shared_from_this(), RADIUS + game->random.rangeInt(2), BRIGHTNESS);

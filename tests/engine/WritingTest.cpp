@@ -178,9 +178,10 @@ TEST_F(Writings, ATorchLightsThreeOrFourTilesAtHalfStrengthAndLeavesItsListOnce)
     for (const auto& [draw, radius] : {std::pair{Draw::heads(), 3}, {Draw::tails(), 4}}) {
         game->torches.clear();
         auto torch = std::make_shared<Torch>(nullptr, 5, 2);
-        script({draw});
         game->mapTileManager->converter.convertIndicesToObjects(5, 2, torch);
         ASSERT_EQ(game->torches.size(), 1u);
+        script({draw});
+        torch->mapInit();
         EXPECT_EQ(torch->light, radius);
         EXPECT_EQ(torch->lightCols.front(), uint32_t(255 - Torch::BRIGHTNESS) << 24);
         torch->remove();
