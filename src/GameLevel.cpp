@@ -10,6 +10,7 @@
 #include "engine/Minion.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
+#include "engine/Writing.h"
 #include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
@@ -137,11 +138,14 @@ void Game::openTileLayers() {
         };
 }
 
-// Only the entity layer streams from here on. The wall writings are drawn into the
-// backdrop once they can draw themselves.
+// Only the entity layer streams from here on. The story levels' writings go into the
+// backdrop before the block picture is copied from it, so both show them.
 void Game::preRenderLayers() {
     auto& tiles = *mapTileManager;
     auto back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER);
+    if (renderer) renderer->backBitmapData = back;
+    if (map->type == Map::MAIN_DUNGEON && map->level <= int(Writing::story.size()))
+        Writing::renderWritings();
     auto blocks = std::make_shared<BitmapData>(back->clone());
     if (map->type == Map::AREA)
         tiles.setLayerUpdate(MapTileManager::BLOCK_LAYER, false);

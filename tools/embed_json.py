@@ -15,6 +15,8 @@ TABLES = {
     "Character_statsData": "engine/Character.h",
     "Item_statsData": "engine/Item.h",
     "Writing_storyData": "engine/Writing.h",
+    "Sleep_dreamsData": "engine/Sleep.h",
+    "Sleep_nightmaresData": "engine/Sleep.h",
 }
 DELIM = "vjson"
 

@@ -75,7 +75,7 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
     } else if (auto portal = std::dynamic_pointer_cast<Portal>(object)) {
         if (game) game->portals.push_back(portal);
     } else if (auto torch = std::dynamic_pointer_cast<Torch>(object)) {
-        // Its light comes with the torch's own start, which is not built yet.
+        // Unlit until its light plays the same on every run (see Torch).
         if (game) game->torches.push_back(torch);
     } else if (auto item = dynamic_cast<Item*>(&e)) {
         if (game) game->items.push_back(object);

@@ -1,5 +1,7 @@
 #include "engine/Player.h"
 
+#include "engine/Sleep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 #include "engine/Item.h"
 #include "engine/Minion.h"
 #include "engine/Portal.h"
+#include "engine/Sleep.h"
 #include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/LightMap.h"
@@ -418,10 +421,17 @@ void Player::updateHealthBar() {
     if (game && game->playerHealthBar) game->playerHealthBar->setValue(health, totalHealth);
 }
 
-// The sleep scene comes with its own class; until then sleep is the flag and the music.
+// The scene starts and ends with her sleep; the minion wakes with her, silently.
 void Player::setAsleep(bool value) {
+    const bool was = asleep;
     Character::setAsleep(value);
     if (!value && game && game->minion) game->minion->asleep = false;
+    if (game && game->sleep && value != was) {
+        if (value)
+            game->sleep->activate();
+        else
+            game->sleep->deactivate();
+    }
     if (game) game->changeMusic();
 }
 

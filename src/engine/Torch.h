@@ -1,13 +1,17 @@
 #pragma once
 #include "engine/Entity.h"
 
-// A wall torch at a tile that lights its surroundings once live. Not built yet: it only keeps
-// its tile.
+// A wall torch: a small fixed light drawn by the renderer's torch pass. Not built yet: the tile
+// converter does not call mapInit when the torch goes live, because lit torches made seeded
+// play and its pictures differ from run to run (cause not found yet), so torches stay unlit.
 class Torch : public Entity {
   public:
-    Torch(std::shared_ptr<DisplayObject> gfx = nullptr, int x = 0, int y = 0)
-        : Entity(std::move(gfx), false, false) {
-        mapX = x;
-        mapY = y;
-    }
+    static constexpr int RADIUS = 3;
+    static constexpr int BRIGHTNESS = 127;
+
+    Torch(std::shared_ptr<DisplayObject> gfx = nullptr, int x = 0, int y = 0);
+    // Its light, 3 or 4 tiles, drawn from the play generator.
+    void mapInit();
+    // Parked, and out of the level's torch list when it is in it.
+    void remove() override;
 };

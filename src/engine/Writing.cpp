@@ -2,9 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game.h"
+#include "ai/Brain.h"
+#include "engine/Effect.h"
+#include "engine/Player.h"
 #include "geom/Tile.h"
+#include "gfx/Renderer.h"
+#include "gfx/WritingBlit.h"
+#include "phys/Collider.h"
+#include "runtime/BitmapData.h"
 #include "runtime/Sprite.h"
 #include "util/Rng.h"
+#include "util/Split.h"
 
 std::vector<std::shared_ptr<Writing>> Writing::writings;
 std::vector<std::vector<std::string>> Writing::story;
@@ -63,4 +72,69 @@ Writing::Writing(int mapX, int mapY, std::string text, int level, int index)
     if (this->text == "elbereth") name = ELBERETH;
     gfx->visible = false;
     callMain = true;
+}
+
+std::vector<int> Writing::glyphs() const {
+    std::vector<int> values;
+    if (level < 0 || level >= int(storyCharCodes.size())) return values;
+    const auto& codes = storyCharCodes[static_cast<size_t>(level)];
+    if (index < 0 || index >= int(codes.size())) return values;
+    for (const std::string& value : splitAt(codes[static_cast<size_t>(index)], ','))
+        values.push_back(std::atoi(value.c_str()));
+    return values;
+}
+
+// Under first, so the over strokes sit on top of the shading.
+void Writing::renderWritings() {
+    Renderer* renderer = Game::renderer.get();
+    if (!renderer || !renderer->backBitmapData) return;
+    for (const auto& writing : writings) {
+        std::vector<int> values = writing->glyphs();
+        if (values.empty()) continue;
+        for (WritingBlit* blit :
+             {renderer->redWritingUnderBlit.get(), renderer->redWritingOverBlit.get()}) {
+            if (!blit) continue;
+            blit->chars = values;
+            blit->x = int(writing->rect.x) + 1;
+            blit->y = int(writing->rect.y);
+            blit->render(*renderer->backBitmapData);
+        }
+    }
+}
+
+void Writing::main() {
+    const auto player = game ? game->player : nullptr;
+    if (!player || !player->collider) return;
+    if (player->actions & Collider::UP)
+        readOn(*player->collider);
+    else
+        read = false;
+    if (name == ELBERETH && player->collider->intersects(rect)) ward();
+}
+
+void Writing::readOn(const Rectangle& reader) {
+    if (read || !reader.intersects(rect)) return;
+    print("\"" + text + "\"");
+    read = true;
+    if (firstReading) return;
+    firstReading = true;
+    if (name == ELBERETH) frightenOneMonster();
+}
+
+void Writing::frightenOneMonster() {
+    const auto& monsters = Brain::monsterCharacters;
+    if (monsters.empty() || !game) return;
+    const auto victim =
+        monsters[static_cast<size_t>(game->random.rangeInt(double(monsters.size())))];
+    if (victim)
+        std::make_shared<Effect>(Effect::FEAR, game->player->level, Effect::EATEN)->apply(victim);
+}
+
+// Every attacker of the level turns tail, however far from the writing it stands.
+void Writing::ward() {
+    for (const auto& monster : Brain::monsterCharacters) {
+        Brain* brain = monster ? monster->brain.get() : nullptr;
+        if (!brain || brain->state != Brain::ATTACK) continue;
+        if (auto target = brain->target.lock()) brain->flee(target);
+    }
 }

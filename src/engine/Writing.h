@@ -9,8 +9,9 @@
 
 class Rng;
 
-// A line of the story written on a wall, across its tile and the tiles beside it; the line
-// "elbereth" makes it a ward. Reading it and the ward arrive with the rogue's actions.
+// A line of the story written on a wall, across its tile and the tiles beside it: pressing up
+// on it prints the line, and the line "elbereth" makes it a ward that sends attackers fleeing.
+// Its glyphs are drawn once into the level's background, not by the writing.
 class Writing : public Entity {
   public:
     // kinds, in `name`
@@ -44,8 +45,23 @@ class Writing : public Entity {
     static void createStoryCharCodes(Rng& random);
     static std::string getCode(Rng& random, const std::string& str = "");
 
+    // Draws the glyphs of every writing of the level into the renderer's background picture.
+    static void renderWritings();
+
     // Builds a writing and appends it to `writings`.
     static std::shared_ptr<Writing> create(int mapX, int mapY, std::string text, int level,
                                            int index);
     Writing(int mapX, int mapY, std::string text, int level, int index);
+    // Reading on a press of up, and the ward while the rogue stands on it.
+    void main() override;
+
+  private:
+    // Read during the current press of up.
+    bool read = false;
+
+    void readOn(const Rectangle& reader);
+    void frightenOneMonster();
+    static void ward();
+    // The glyph values of the writing's code; empty when its story entry has none.
+    std::vector<int> glyphs() const;
 };

@@ -1,0 +1,273 @@
+// The sleep scene on a text level: the fade and the camp's noise, the dream or nightmare by the
+// stored boss's distance, the texts' timing, healing, and waking in either phase.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UserData.h"
+#include "engine/EffectReach.h"
+#include "engine/LevelFeatureFixture.h"
+#include "engine/Monster.h"
+#include "engine/Sleep.h"
+#include "runtime/Amf3Value.h"
+#include "ui/TextBox.h"
+
+namespace {
+
+using namespace features;
+
+const std::vector<std::string> ROOM = {
+    "##########", //
+    "#........#", //
+    "#........#", //
+    "##########", //
+};
+
+constexpr int FADE = Sleep::CAMPFIRE_FRAMES;
+
+class Sleeping : public LevelFeatures {
+  protected:
+    std::optional<Amf3Value> savedBalrog;
+    Sleep* sleep = nullptr;
+
+    void SetUp() override {
+        LevelFeatures::SetUp();
+        level(ROOM, Map::DUNGEONS, 6);
+        placeRogue(3, 2);
+        rogue->level = 5;
+        rogue->totalHealth = 100;
+        rogue->health = 100;
+        Sleep::initDreams();
+        Brain::monsterCharacters.clear();
+        savedBalrog = UserData::gameState["balrog"];
+        bossAt(std::nullopt);
+        sleep = game->sleep.get();
+        EffectReach::raiseHorror = [this](Character& c, int) { frightened.push_back(&c); };
+    }
+    void TearDown() override {
+        EffectReach::raiseHorror = nullptr;
+        if (rogue && rogue->asleep) rogue->setAsleep(false);
+        UserData::gameState["balrog"] = *savedBalrog;
+        Brain::monsterCharacters.clear();
+        Sleep::initDreams();
+        LevelFeatures::TearDown();
+    }
+    // The stored boss record: on the given level, or false when the boss is dead.
+    static void bossAt(std::optional<int> level) {
+        if (!level) {
+            UserData::gameState["balrog"] = Amf3Value(false);
+            return;
+        }
+        Amf3Value b = Amf3Value::object();
+        b["mapLevel"] = *level;
+        UserData::gameState["balrog"] = b;
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i)
+            sleep->main();
+    }
+    // Fear shows as the horror it raises.
+    std::vector<const Character*> frightened;
+    bool afraid(const Character& c) const {
+        return std::find(frightened.begin(), frightened.end(), &c) != frightened.end();
+    }
+};
+
+TEST_F(Sleeping, TheBossesDistanceDecidesTheNightmare) {
+    struct Case {
+        std::string what;
+        std::optional<int> bossLevel; // the rogue sleeps on level 6
+        bool coinDrawn;
+        bool nightmare; // on heads
+    };
+    const std::vector<Case> cases = {
+        {"on this level", 6, false, true},       {"one level down", 7, false, true},
+        {"one level up", 5, false, true},        {"two away, heads", 8, true, true},
+        {"three away, heads", 3, true, true},    {"four away", 10, false, false},
+        {"no boss", std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool heads : {true, false}) {
+            bossAt(c.bossLevel);
+            rogue->setAsleep(true);
+            steps(FADE);
+            if (c.coinDrawn)
+                script({heads ? Draw::heads() : Draw::tails(), Draw::any()});
+            else
+                script({Draw::any()});
+            steps(1);
+            const bool want = c.nightmare && (heads || !c.coinDrawn);
+            EXPECT_EQ(sleep->nightmare, want) << c.what << (heads ? " heads" : " tails");
+            EXPECT_EQ(sleep->textBox->colorTransform.greenMultiplier, want ? 0 : 1) << c.what;
+            EXPECT_EQ(game->soundQueue->groups.count("laughter") != 0, want) << c.what;
+            game->soundQueue->clear();
+            rogue->setAsleep(false);
+            EXPECT_EQ(afraid(*rogue), want) << c.what;
+            frightened.clear();
+        }
+    }
+}
+
+TEST_F(Sleeping, ARecordWithoutAReadableLevelBringsNoNightmareAndATraceLine) {
+    std::vector<std::string> traced;
+    Game::trace = [&](const std::string& line) { traced.push_back(line); };
+    Amf3Value b = Amf3Value::object();
+    b["mapLevel"] = "deep";
+    UserData::gameState["balrog"] = b;
+    EXPECT_GT(sleep->bossDistance(), 1'000'000);
+    EXPECT_EQ(traced.size(), 1u);
+    Game::trace = nullptr;
+}
+
+TEST_F(Sleeping, OverManySeedsTwoLevelsAwayIsANightmareAboutHalfTheTime) {
+    bossAt(8);
+    int nightmares = 0;
+    constexpr int SLEEPS = 400;
+    for (int seed = 1; seed <= SLEEPS; ++seed) {
+        game->random.r = uint32_t(seed * 7919);
+        rogue->setAsleep(true);
+        steps(FADE + 1);
+        nightmares += sleep->nightmare;
+        rogue->setAsleep(false);
+        frightened.clear();
+    }
+    EXPECT_GT(nightmares, SLEEPS * 4 / 10);
+    EXPECT_LT(nightmares, SLEEPS * 6 / 10);
+}
+
+TEST_F(Sleeping, AOneLineDreamShowsZzzTheLineThenZzzWithTheirHolds) {
+    Sleep::dreams = {{"only this"}};
+    rogue->setAsleep(true);
+    steps(FADE);
+    EXPECT_FALSE(sleep->visible);
+    steps(1);
+    ASSERT_TRUE(sleep->visible);
+    EXPECT_EQ(countLines("ZZZ"), 1);
+    // (text, frames in the roll-in, the hold, the roll-out); the first frame was taken above
+    struct Phase {
+        std::string text;
+        int hold;
+    };
+    bool first = true;
+    for (const Phase& p : {Phase{"zzz", 10}, Phase{"only this", 120}, Phase{"zzz", 10}}) {
+        EXPECT_EQ(sleep->textBox->text(), p.text);
+        EXPECT_EQ(sleep->animState, Sleep::ROLL_IN_TEXT) << p.text;
+        steps(first ? 59 : 60);
+        first = false;
+        EXPECT_EQ(sleep->animState, Sleep::HOLD_TEXT) << p.text;
+        steps(p.hold);
+        EXPECT_EQ(sleep->animState, Sleep::ROLL_OUT_TEXT) << p.text;
+        steps(59);
+        EXPECT_EQ(sleep->textBox->text(), p.text);
+        steps(1);
+    }
+    EXPECT_EQ(sleep->textBox->text(), "zzz");
+}
+
+TEST_F(Sleeping, HalfHealthIsFull120FramesAfterTheFadeAndTheMinionHealsToo) {
+    rogue->health = 50;
+    rogue->setAsleep(true);
+    steps(FADE);
+    EXPECT_EQ(rogue->health, 50);
+    steps(119);
+    EXPECT_LT(rogue->health, 99.9);
+    steps(1);
+    EXPECT_NEAR(rogue->health, 100, 1e-9);
+    steps(10);
+    EXPECT_NEAR(rogue->health, 100, 1e-9);
+}
+
+TEST_F(Sleeping, WakingDuringTheFadeShowsNoDreamHealsNothingAndLeavesNoFear) {
+    bossAt(6);
+    rogue->health = 50;
+    rogue->setAsleep(true);
+    steps(FADE - 1);
+    rogue->setAsleep(false);
+    EXPECT_FALSE(sleep->visible);
+    EXPECT_FALSE(sleep->active);
+    EXPECT_EQ(sleep->campfire, 0);
+    EXPECT_EQ(rogue->health, 50);
+    EXPECT_FALSE(afraid(*rogue));
+}
+
+TEST_F(Sleeping, TheCampsNoiseSendsAPlainMonsterEverySixtyFramesAndSaysSoOnce) {
+    struct Case {
+        std::string what;
+        bool plainMonster;
+        int orders;
+        int lines;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"a monster", true, 4, 1}, {"another kind", false, 0, 0}}) {
+        Brain::monsterCharacters.clear();
+        const int before = countLines("MONSTERS HAVE HEARD YOU MAKE CAMP");
+        std::shared_ptr<Character> m;
+        if (c.plainMonster)
+            m = std::make_shared<Monster>(nullptr, Character::KOBOLD, 1);
+        else
+            m = std::make_shared<Character>();
+        brainFor(m, Brain::MONSTER);
+        Brain::monsterCharacters.push_back(m);
+        rogue->setAsleep(true);
+        int orders = 0;
+        for (int f = 0; f < FADE + 30; ++f) {
+            steps(1);
+            if (m->brain->state == Brain::ATTACK) {
+                ++orders;
+                EXPECT_EQ(f % Sleep::AGGRO_DELAY, 0) << c.what << " frame " << f;
+                m->brain->clear();
+            }
+        }
+        EXPECT_EQ(orders, c.orders) << c.what;
+        EXPECT_EQ(countLines("MONSTERS HAVE HEARD YOU MAKE CAMP") - before, c.lines) << c.what;
+        rogue->setAsleep(false);
+    }
+}
+
+TEST(SleepData, DreamsAndNightmaresHaveTheirSizesAndOnlyDrawableGlyphs) {
+    ASSERT_TRUE(Sleep::initDreams());
+    const std::vector<size_t> sizes = {8, 5, 6, 9};
+    ASSERT_EQ(Sleep::dreams.size(), sizes.size());
+    int longDreams = 0;
+    auto check = [](const std::string& text, size_t maxLines) {
+        size_t lines = 1;
+        size_t lineLength = 0;
+        for (const char ch : text) {
+            if (ch == '\n') {
+                EXPECT_GT(lineLength, 0u) << text;
+                ++lines;
+                lineLength = 0;
+                continue;
+            }
+            ++lineLength;
+            // lower case thoughts; every glyph one the font draws
+            EXPECT_FALSE(ch >= 'A' && ch <= 'Z') << text;
+            const char up = char(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+            EXPECT_TRUE(ch == ' ' || !TextBox::keyOf(up).empty()) << "'" << ch << "' in " << text;
+            // a line wraps to no more than the box's five lines
+            EXPECT_LE(lineLength, 45u) << text;
+        }
+        EXPECT_LE(lines, maxLines) << text;
+        return lines;
+    };
+    for (size_t z = 0; z < sizes.size(); ++z) {
+        EXPECT_EQ(Sleep::dreams[z].size(), sizes[z]) << "zone " << z;
+        for (const std::string& dream : Sleep::dreams[z])
+            longDreams += check(dream, 56) > 5;
+    }
+    EXPECT_EQ(longDreams, 1);
+    EXPECT_EQ(Sleep::nightmares.size(), 14u);
+    for (const std::string& n : Sleep::nightmares)
+        check(n, 3);
+    bool minion = false;
+    for (const auto& zone : Sleep::dreams)
+        for (const std::string& dream : zone)
+            minion |= dream.find('@') != std::string::npos;
+    EXPECT_TRUE(minion);
+}
+
+} // namespace
