@@ -105,6 +105,8 @@ void Head::takeKicks() {
 
 void Head::punt(const Collider& kicker) {
     bloodCount = BLOOD_DELAY;
+    // a head lying still is asleep in the world: the kick must wake it to take effect
+    collider->awake = Collider::AWAKE_DELAY;
     collider->vy -= std::abs(kicker.vx * 0.5);
     collider->vx += kicker.vx * 0.5;
 }
