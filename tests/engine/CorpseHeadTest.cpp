@@ -334,6 +334,17 @@ TEST_F(Beheadings, TheFacesNameIsItsVictimsPossessive) {
     EXPECT_EQ(face->nameToString(), "Boris' face");
 }
 
+TEST_F(Beheadings, AHeadOfARaceOutsideTheTableLeavesNoFace) {
+    auto v = victimAt(Character::ORC, 10, 3);
+    auto head = headOf(v);
+    head->name = 99;
+    script({below(0.1)});
+    head->kill();
+    EXPECT_FALSE(head->active);
+    EXPECT_EQ(head->collider->world, nullptr);
+    EXPECT_EQ(faceOnFloor(), nullptr);
+}
+
 TEST_F(Beheadings, AHeadBleedsOnlyWhileItMovesAndAKickStartsItAgain) {
     auto v = victimAt(Character::ORC, 10, 3);
     v->dir = Character::RIGHT;
