@@ -67,10 +67,8 @@ void Character::burstIntoDebris() {
 
 void Character::leaveHeadAndCorpse() {
     auto victim = self();
-    auto head = std::make_shared<Head>(victim, totalHealth * 0.5);
-    head->addToGame();
-    auto corpse = std::make_shared<Corpse>(victim);
-    corpse->addToGame();
+    Head::create(victim, totalHealth * 0.5);
+    Corpse::create(victim);
 }
 
 void Character::printDeath(const std::string& cause, const std::string& method) const {

@@ -9,6 +9,7 @@
 #include "UserData.h"
 #include "ai/Brain.h"
 #include "ai/PlayerBrain.h"
+#include "engine/FadeLight.h"
 #include "engine/Item.h"
 #include "engine/Minion.h"
 #include "engine/Portal.h"
@@ -552,6 +553,7 @@ void Player::death(const std::string& cause, bool decapitation, Character* aggre
             auto& side = Brain::playerCharacters;
             side.erase(std::remove(side.begin(), side.end(), self), side.end());
             if (game && game->gameMenu) game->gameMenu->death();
+            FadeLight::create(FadeLight::DEATH, mapX, mapY);
             tidyUp();
             UserData::gameState["dead"] = true;
             UserData::settings["hasDied"] = true;

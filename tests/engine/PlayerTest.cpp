@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UserData.h"
 #include "ai/Brain.h"
 #include "core/CoreFixture.h"
+#include "engine/FadeLight.h"
 #include "engine/Minion.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
@@ -194,8 +196,16 @@ TEST_F(PlayerTest, ASpareLifeBringsHerBackWhereSheFell) {
     EXPECT_FALSE(UserData::gameState["dead"].toBool());
     EXPECT_NE(rogue->collider->world, nullptr);
 
+    const int x = rogue->mapX, y = rogue->mapY;
     rogue->applyDamage(rogue->totalHealth * 3, "orc");
     EXPECT_FALSE(rogue->active);
+    // a death light where she fell
+    std::shared_ptr<FadeLight> light;
+    for (const auto& e : game->entities)
+        if (auto l = std::dynamic_pointer_cast<FadeLight>(e)) light = l;
+    ASSERT_TRUE(light);
+    EXPECT_EQ(light->type, FadeLight::DEATH);
+    EXPECT_EQ(std::pair(light->mapX, light->mapY), std::pair(x, y));
     EXPECT_TRUE(UserData::gameState["dead"].toBool());
     EXPECT_TRUE(UserData::settings["hasDied"].toBool());
     for (const auto& c : Brain::playerCharacters)
