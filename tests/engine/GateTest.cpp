@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GoldenPicture.h"
 #include "engine/Gate.h"
 #include "engine/LevelFeatureFixture.h"
 #include "engine/LiveGate.h"
@@ -531,6 +532,27 @@ TEST_F(Gates, RandomWalkersAreNeverCrushedIntoWallsOrGatesAndPayOncePerLanding) 
             EXPECT_LE(paid, crushes) << "seed " << seed << " frame " << f;
         }
     }
+}
+
+TEST_F(Gates, AHalfOpenRaiseGateShowsItsCogsAboveIt) {
+    level(CORRIDOR);
+    placeRogue(2, 2);
+    auto g = gateAt(Gate::RAISE);
+    ASSERT_TRUE(g->gfx) << "the gate's own picture";
+    strike(*g);
+    strike(*g);
+    steps(12);
+    ASSERT_EQ(drop(*g), 8);
+    ASSERT_EQ(g->cogDisplacement, 8);
+    Renderer& r = *Game::renderer;
+    BitmapData& screen = *r.bitmapData;
+    const Point camera(r.bitmap->x, r.bitmap->y);
+    screen.fillRect(screen.rect(), 0xFF000000);
+    screen.copyPixels(*r.blockBitmapData, Rectangle(0, 0, 160, 64), Point(-camera.x, -camera.y));
+    g->render();
+    BitmapData seen(48, 64, true, 0xFF000000);
+    seen.copyPixels(screen, Rectangle(64 - camera.x, -camera.y, 48, 64), Point(0, 0));
+    expectGoldenPicture(seen, VESSAMINE_TEST_DATA, "gate_half_open");
 }
 
 TEST_F(Gates, AParkedMovingGateResumesWhereItStopped) {
