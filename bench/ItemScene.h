@@ -49,7 +49,8 @@ struct ItemScene {
         Key::resetForTests();
     }
 
-    void dropItems() {
+    // Open tiles on a floor, in view.
+    std::vector<std::pair<int, int>> floorsInView() const {
         const auto& m = game->world->map;
         const double left = -Game::renderer->canvas->x, top = -Game::renderer->canvas->y;
         std::vector<std::pair<int, int>> floors;
@@ -58,6 +59,11 @@ struct ItemScene {
                 if (m[y][x] == 0 && (m[y + 1][x] & Collider::WALL) && x * 16 >= left &&
                     x * 16 < left + Game::WIDTH && y * 16 >= top && y * 16 < top + Game::CONSOLE_Y)
                     floors.emplace_back(x, y);
+        return floors;
+    }
+
+    void dropItems() {
+        const auto floors = floorsInView();
         if (floors.empty()) return;
         for (int i = 0; i < ITEMS; ++i) {
             const int type = i % 4; // weapons, armour, runes, hearts

@@ -266,7 +266,7 @@ class Character : public ColliderEntity {
                              bool defaultSound = true);
     virtual void applyHealth(double n);
     virtual void applyStun(double delay);
-    void applyWeaponEffects(const Item& item);
+    virtual void applyWeaponEffects(const Item& item);
     bool enemy(const Character& target) const;
     virtual void stompCallback(Collider* stomper);
 

@@ -84,6 +84,8 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
         // Bodies of classes not built yet may still be missing.
         if (body->collider && game && game->world) game->world->restoreCollider(body->collider);
         if (auto character = std::dynamic_pointer_cast<Character>(object)) {
+            // a gate has no frame of its own until struck, yet blows must find their owner
+            character->ownCollider();
             character->restoreEffects();
             // A monster arms itself from its loot the first time it comes to life.
             if (auto monster = std::dynamic_pointer_cast<Monster>(object)) {

@@ -185,6 +185,8 @@ class MapTest : public ::testing::Test {
         Game::trace = [this](const std::string& line) { traces.push_back(line); };
         Map::game = nullptr;
         Map::random = Rng(99);
+        // the gates a layout places are characters of the race table
+        if (Character::stats.is_null()) Character::decodeStats();
     }
     void TearDown() override {
         Map::plan = savedPlan;
