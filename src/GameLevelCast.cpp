@@ -118,10 +118,14 @@ void Game::placeMinion(const Pixel& start) {
     minion->addMinimapFeature();
 }
 
-// The boss stands at the start too. Its marker, the consumed rogue it carries and the
-// camera on it come with the boss's own class.
+// The boss stands at the start too, with its marker; the camera follows it when it carries
+// the rogue's soul.
 void Game::placeBoss(const Pixel& start) {
-    if (balrog) placeOnStart(*balrog, start);
+    if (!balrog) return;
+    placeOnStart(*balrog, start);
+    balrog->addMinimapFeature();
+    balrog->consumedPlayer = UserData::settings["playerConsumed"].toBool();
+    if (balrog->consumedPlayer) balrog->snapCamera();
 }
 
 // A boss waiting at the top of the stairs goes first when she comes down after it: she

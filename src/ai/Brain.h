@@ -148,30 +148,32 @@ class Brain {
     // facing and direction from them.
     void steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool following);
     void finishSteering();
+    // Frame steps and steering helpers the boss's brain shares.
+    void readPosition();
+    void schedule();
+    // An ally in the way takes up this brain's business.
+    void helpAlly(const std::shared_ptr<Character>& at);
+    MapGraph& graph() const;
+    void centreOnColumn();
+    void letGoOfLadder();
+    bool hangsOnLadder() const;
+    bool hasMissileWeapon() const;
 
   private:
     // The steps of the frame, in order.
-    void readPosition();
     void confuseOrSchedule();
-    void schedule();
     void patrolFrame();
     void pauseFrame();
     void endPause();
     bool noticeEnemies();
     void attackFrame();
     void fleeFrame();
-    void helpAlly(const std::shared_ptr<Character>& at);
     void giveUpOutOfSight(const Character& at);
     bool dropDownShaft();
     void chooseClimb();
 
     // Steering helpers.
-    MapGraph& graph() const;
-    void centreOnColumn();
     // Without a node: press down and walk toward (away: from) a target in the row; on the
     // node's column, press down unless already falling, and centre on it.
     void plainRule(const Character& at, bool away, bool onColumn = false);
-    void letGoOfLadder();
-    bool hangsOnLadder() const;
-    bool hasMissileWeapon() const;
 };

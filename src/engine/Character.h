@@ -320,6 +320,11 @@ class Character : public ColliderEntity {
     virtual void setEquipmentGfxLayers();
     // Takes the item out of the loot when it is there.
     void dropItem(const std::shared_ptr<Item>& item);
+    // Arms itself from its loot in order: a weapon, armour other than indifference, then a
+    // thrown weapon, stopping once all three are set.
+    void equipFromLoot();
+    // Every loot item comes off and falls at its tile; the loot is then empty.
+    void dropLootToMap();
     // Dismisses every effect.
     void removeEffects();
     // Re-applies the effects set aside, in order, and empties the buffer.

@@ -282,3 +282,25 @@ void Character::setAsleep(bool value) {
     actions = 0;
     dir = 0;
 }
+
+void Character::equipFromLoot() {
+    for (const auto& item : loot) {
+        if (weapon && armour && throwable) break;
+        if (!item) continue;
+        if (item->type == Item::WEAPON && !weapon)
+            equip(item);
+        else if (item->type == Item::ARMOUR && item->name != Item::INDIFFERENCE && !armour)
+            equip(item);
+        else if (item->type == Item::WEAPON && (item->range & Item::THROWN) && !throwable)
+            equip(item, true);
+    }
+}
+
+void Character::dropLootToMap() {
+    for (const auto& item : loot) {
+        if (!item) continue;
+        if (item->location == Item::EQUIPPED) unequip(item);
+        item->dropToMap(mapX, mapY);
+    }
+    loot.clear();
+}

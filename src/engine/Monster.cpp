@@ -93,16 +93,7 @@ void Monster::createCollider(double x, double y, int32_t properties, int32_t ign
 
 void Monster::mapInit() {
     mapInitialised = true;
-    for (const auto& item : loot) {
-        if (weapon && armour && throwable) break;
-        if (!item) continue;
-        if (item->type == Item::WEAPON && !weapon)
-            equip(item);
-        else if (item->type == Item::ARMOUR && item->name != Item::INDIFFERENCE && !armour)
-            equip(item);
-        else if (item->type == Item::WEAPON && (item->range & Item::THROWN) && !throwable)
-            equip(item, true);
-    }
+    equipFromLoot();
 }
 
 void Monster::main() {
@@ -137,7 +128,7 @@ void Monster::applyDamage(double n, const std::string& source, double knockback,
 
 void Monster::death(const std::string& cause, bool decapitation, Character* aggressor) {
     if (!active) return;
-    dropLoot();
+    dropLootToMap();
     Character::death(cause, decapitation, aggressor);
     if (rank == ELITE) {
         if (eliteRevival()) return;
@@ -147,15 +138,6 @@ void Monster::death(const std::string& cause, bool decapitation, Character* aggr
     butcher(aggressor);
     leaveMonsterSide();
     countCompletion();
-}
-
-void Monster::dropLoot() {
-    for (const auto& item : loot) {
-        if (!item) continue;
-        if (item->location == Item::EQUIPPED) unequip(item);
-        item->dropToMap(mapX, mapY);
-    }
-    loot.clear();
 }
 
 // The elite umber hulk sheds levels and gets up while any remain, worth half as much each

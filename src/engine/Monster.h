@@ -60,7 +60,6 @@ class Monster : public Character {
     void takeRank(const Start& start);
     void addBanner();
 
-    void dropLoot();
     // True when the elite umber hulk got up again.
     bool eliteRevival();
     // A blast at its tile that spreads 3 tiles, deals its total health as the rogue's and

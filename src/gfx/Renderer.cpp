@@ -166,9 +166,14 @@ void Renderer::main() {
     recordGifFrame();
 }
 
-// The camera follows the rogue's body; the boss's consuming her and her look-ahead are
-// not built yet, so the target is her body's centre and top.
+// The camera follows the boss when it carries the rogue's soul, else the rogue's body; her
+// look-ahead is not built yet, so the target is her body's centre and top.
 void Renderer::aimCamera() {
+    if (game && game->balrog && game->balrog->consumedPlayer && game->balrog->collider) {
+        const Collider& body = *game->balrog->collider;
+        camera->setTarget(body.x + body.width * 0.5, std::floor(body.y + 0.5));
+        return;
+    }
     if (!game || !game->player || !game->player->collider) return;
     const Collider& body = *game->player->collider;
     camera->setTarget(body.x + body.width * 0.5, std::floor(body.y + 0.5));

@@ -191,14 +191,12 @@ std::shared_ptr<Entity> makeCharacter(int x, int y, const pugi::xml_node& xml) {
         gfx = Content::game->library->getCharacterGfx(race);
     std::shared_ptr<Character> made;
     if (race == Character::BALROG) {
-        auto balrog = std::make_shared<Balrog>();
-        balrog->gfx = gfx;
-        balrog->loot = readLoot(x, y, xml);
         const int state = intOr(xml, "levelState", Balrog::STAIRS_DOWN_TAUNT);
-        balrog->levelState = state >= Balrog::STAIRS_DOWN_TAUNT && state <= Balrog::RESURRECT
-                                 ? state
-                                 : Balrog::STAIRS_DOWN_TAUNT;
-        made = balrog;
+        made = std::make_shared<Balrog>(gfx, readLoot(x, y, xml),
+                                        state >= Balrog::STAIRS_DOWN_TAUNT &&
+                                                state <= Balrog::RESURRECT
+                                            ? state
+                                            : Balrog::STAIRS_DOWN_TAUNT);
     } else {
         made = std::make_shared<Monster>(gfx, Tile::SCALE * (x + 0.5), Tile::SCALE * (y + 1.0),
                                          race, level, readLoot(x, y, xml), rank);

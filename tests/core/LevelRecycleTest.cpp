@@ -211,18 +211,16 @@ TEST_F(LevelRecycle, AnUnnumberedMonsterReturnsOnlyItsXp) {
 TEST_F(LevelRecycle, TheTauntingBossStaysAtTheStairs) {
     Content& c = content();
     for (bool taunting : {true, false}) {
-        auto boss = std::make_shared<Balrog>();
-        boss->brain = std::make_shared<Brain>(boss.get(), Brain::MONSTER);
-        boss->brain->state = taunting ? BalrogBrain::TAUNT : 0;
+        auto boss = std::make_shared<Balrog>(nullptr, std::vector<std::shared_ptr<Item>>{},
+                                             Balrog::WANDER_LEVEL);
+        boss->brain->state = taunting ? BalrogBrain::TAUNT : BalrogBrain::ESCAPE;
         boss->health = 33;
-        const Amf3Value xml = c.gameState["balrog"]["xml"];
         c.recycleEntity(boss, 9, Map::MAIN_DUNGEON);
         EXPECT_EQ(boss->levelState, taunting ? Balrog::STAIRS_DOWN_TAUNT : Balrog::WANDER_LEVEL);
         EXPECT_DOUBLE_EQ(c.gameState["balrog"]["health"].toNumber(), 33);
-        // The stored record stands until the boss writes one of its own.
-        if (!boss->toXML().isXml()) {
-            EXPECT_EQ(text(c.gameState["balrog"]["xml"]), text(xml));
-        }
+        EXPECT_EQ(text(c.gameState["balrog"]["xml"]), text(boss->toXML()));
+        EXPECT_EQ(c.gameState["balrog"]["xml"].xml().attribute("levelState").as_int(),
+                  boss->levelState);
     }
 }
 

@@ -257,7 +257,8 @@ TEST_F(ChaosWalls, TheDemonBossBesideAnIdleWallBreaksIt) {
     level(COLUMN, Map::DUNGEONS);
     auto wall = wallAt(5, 3);
     placeRogue(8, 2); // four tiles off
-    game->balrog = std::make_shared<Balrog>();
+    game->balrog = std::make_shared<Balrog>(nullptr, std::vector<std::shared_ptr<Item>>{},
+                                            Balrog::WANDER_LEVEL);
     game->balrog->mapX = 4;
     game->balrog->mapY = 3;
     script({atLeast(0.05)});

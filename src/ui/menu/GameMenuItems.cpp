@@ -1,6 +1,7 @@
 // The item commands of the inventory: equipping, the fragile indifference and the demon's
 // face, dropping, eating and feeding, throwing a rune and enchanting.
 #include "Game.h"
+#include "Library.h"
 #include "UserData.h"
 #include "engine/Balrog.h"
 #include "engine/Effect.h"
@@ -112,9 +113,19 @@ void GameMenu::consumeCharacter() {
     if (!wearer) throw std::logic_error("wearer of balrog face not determined");
     if (const auto face = wearer->unequip(wearer->armour)) removeFromInventory(face);
     UserData::initBalrog();
-    // The boss's body, clip and minimap mark come with the boss itself.
-    auto balrog = std::make_shared<Balrog>();
-    balrog->levelState = Balrog::RESURRECT;
+    auto balrog = std::make_shared<Balrog>(
+        game->library ? game->library->getCharacterGfx(Character::BALROG) : nullptr,
+        std::vector<std::shared_ptr<Item>>{}, Balrog::RESURRECT);
+    if (balrog->collider && wearer->collider) {
+        Collider& body = *balrog->collider;
+        const Collider& was = *wearer->collider;
+        body.x = was.x + was.width * 0.5 - body.width * 0.5;
+        body.y = was.y + was.height - body.height;
+    }
+    balrog->mapX = wearer->mapX;
+    balrog->mapY = wearer->mapY;
+    balrog->addMinimapFeature();
+    balrog->consumedPlayer = isRogue;
     game->balrog = balrog;
     if (isRogue) {
         UserData::settings["playerConsumed"] = true;
