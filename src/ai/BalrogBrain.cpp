@@ -3,6 +3,7 @@
 #include "ai/BalrogBrain.h"
 
 #include <limits>
+#include <memory>
 
 #include "Game.h"
 #include "ai/Node.h"
@@ -172,18 +173,7 @@ void BalrogBrain::bossFleeFrame() {
     else
         avoid(from);
     helpAlly(from);
-    if (count-- <= 0) {
-        if (char_->inTheDark) {
-            if (hangsOnLadder())
-                count = 1 + below(delay);
-            else
-                clear();
-        } else if (from->type & Character::GATE) {
-            clear();
-        } else {
-            attack(from);
-        }
-    }
+    endFleeOnCount(from);
     if (contact && char_->enemy(*contact)) {
         if (auto pursuer = target.lock()) attack(pursuer);
     } else if (onStairsDown()) {

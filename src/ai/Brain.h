@@ -153,6 +153,8 @@ class Brain {
     void schedule();
     // An ally in the way takes up this brain's business.
     void helpAlly(const std::shared_ptr<Character>& at);
+    // A flight whose count has run out.
+    void endFleeOnCount(const std::shared_ptr<Character>& from);
     MapGraph& graph() const;
     void centreOnColumn();
     void letGoOfLadder();

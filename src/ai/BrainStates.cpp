@@ -260,21 +260,26 @@ void Brain::fleeFrame() {
     }
     avoid(from);
     helpAlly(from);
-    if (count-- <= 0) {
-        if (char_->inTheDark) {
-            if (hangsOnLadder())
-                count = 1 + below(delay);
-            else
-                clear();
-        } else if (from->type & Character::GATE) {
-            clear();
-        } else {
-            attack(from);
-        }
-    }
+    endFleeOnCount(from);
     // Cornered, it turns on its pursuer.
     if (contact && char_->enemy(*contact))
         if (auto pursuer = target.lock()) attack(pursuer);
+}
+
+// In the dark it keeps fleeing while it hangs on a ladder; in the light it turns on its
+// pursuer, unless that is a gate.
+void Brain::endFleeOnCount(const std::shared_ptr<Character>& from) {
+    if (count-- > 0) return;
+    if (char_->inTheDark) {
+        if (hangsOnLadder())
+            count = 1 + below(delay);
+        else
+            clear();
+    } else if (from->type & Character::GATE) {
+        clear();
+    } else {
+        attack(from);
+    }
 }
 
 void Brain::patrol() {

@@ -104,8 +104,15 @@ Content::LevelRecords Content::takeLevelRecords(int mapType, int mapLevel) {
     // The boss joins the level's records, not its stored list: a level built twice without
     // being left holds one boss.
     const Amf3Value& balrog = std::as_const(gameState)["balrog"];
-    if (balrog.isObject() && balrog["mapLevel"].toInt() == mapLevel && balrog["xml"].isXml())
-        out.monsters.push_back(balrog["xml"]);
+    if (balrog.isObject() && balrog["mapLevel"].toInt() == mapLevel) {
+        // A damaged save must not leave the run without its amulet: the plan's boss stands in.
+        if (balrog["xml"].isXml()) {
+            out.monsters.push_back(balrog["xml"]);
+        } else {
+            trace("the boss's stored record has no character; the planned boss takes its place");
+            out.monsters.push_back(createBalrogXML());
+        }
+    }
     out.chests = elementsOf(levelList(gameState["chestsByLevel"], mapLevel));
     return out;
 }

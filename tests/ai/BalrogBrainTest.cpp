@@ -10,6 +10,7 @@
 #include "ai/BalrogBrain.h"
 #include "ai/BrainFixture.h"
 #include "engine/Balrog.h"
+#include "engine/Item.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "level/Map.h"
@@ -238,6 +239,36 @@ TEST_F(BossFixture, ThePossessionLevelPlusOneNeverWrapsToARealLevel) {
     const double level = UserData::gameState["balrog"]["mapLevel"].toNumber();
     EXPECT_EQ(level, double(UserData::BALROG_NOT_PLANNED) + 1);
     EXPECT_EQ(UserData::gameState["balrog"]["mapLevel"].toInt(), UserData::BALROG_NOT_PLANNED);
+}
+
+} // namespace
+
+namespace {
+
+// Killed, it drops what it carries on its tile, leaves the side list, lowers the level's count,
+// forgets the record and reports the event.
+TEST_F(BossFixture, DeathDropsTheAmuletAndEndsTheRecord) {
+    bossAt(10, BalrogBrain::ESCAPE);
+    rogueBeside(-100);
+    auto amulet = std::make_shared<Item>(nullptr, Item::YENDOR, Item::ARMOUR, 20);
+    boss->loot.push_back(amulet);
+    game->map->completionCount = 2;
+    boss->death("rogue", false, rogue.get());
+    EXPECT_FALSE(boss->active);
+    EXPECT_TRUE(boss->loot.empty());
+    EXPECT_NE(amulet->location, Item::EQUIPPED);
+    EXPECT_FALSE(game->balrog);
+    EXPECT_TRUE(UserData::gameState["balrog"].isBool());
+    EXPECT_FALSE(UserData::gameState["balrog"].toBool());
+    EXPECT_EQ(game->map->completionCount, 1);
+    for (const auto& c : Brain::monsterCharacters)
+        EXPECT_NE(c.get(), boss.get());
+    ASSERT_GE(game->lastTrackEvent.size(), 4u);
+    EXPECT_EQ(game->lastTrackEvent[2], "balrog death");
+    EXPECT_EQ(game->lastTrackEvent[3], Map::getName(12, Map::MAIN_DUNGEON) + ":12");
+    EXPECT_EQ(boss->xpReward, 0);
+    boss->death("rogue");
+    EXPECT_EQ(game->map->completionCount, 1);
 }
 
 } // namespace

@@ -264,3 +264,24 @@ TEST_F(LevelRecycle, ARoundTripGivesBackTheSameRecords) {
 }
 
 } // namespace
+
+// A damaged record naming the level still gives the run its amulet carrier.
+TEST_F(LevelRecycle, ABossRecordWithoutItsCharacterGetsThePlannedBoss) {
+    content().gameState["balrog"]["mapLevel"] = 2;
+    content().gameState["balrog"]["xml"] = nullptr;
+    std::vector<std::string> traced;
+    Game::trace = [&traced](const std::string& line) { traced.push_back(line); };
+    game->setLevel(2, Map::MAIN_DUNGEON);
+    Game::trace = nullptr;
+    ASSERT_TRUE(game->balrog);
+    EXPECT_EQ(game->balrog->rank, Character::ELITE);
+    bool amulet = false;
+    for (const auto& item : game->balrog->loot)
+        amulet = amulet || (item && item->type == Item::ARMOUR && item->name == Item::YENDOR);
+    EXPECT_TRUE(amulet);
+    EXPECT_NE(std::find_if(
+                  traced.begin(), traced.end(),
+                  [](const std::string& l) { return l.find("planned boss") != std::string::npos; }),
+              traced.end());
+    content().recycleLevel(2, Map::MAIN_DUNGEON);
+}
