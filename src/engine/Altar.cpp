@@ -80,7 +80,7 @@ void Altar::twinkle() {
     if (twinkleCount-- > 0) return;
     twinkleCount = TWINKLE_DELAY + game->random.rangeInt(TWINKLE_DELAY);
     if (renderer && renderer->twinkleBlit)
-        renderer->addFX(rect.x + 7, rect.y + 6, renderer->twinkleBlit);
+        renderer->replayFX(twinkleFx, rect.x + 7, rect.y + 6, renderer->twinkleBlit);
 }
 
 bool Altar::roguePrays() const {

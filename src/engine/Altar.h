@@ -7,6 +7,7 @@
 #include "runtime/Rectangle.h"
 
 class Character;
+class FX;
 
 // An altar on a floor tile that answers one prayer: the rogue holds up over it, and two
 // seconds later it grants a miracle drawn from the entries its zone offers, then breaks for
@@ -46,6 +47,8 @@ class Altar : public Entity {
     void render() override;
 
   private:
+    // The one twinkle, played again each time, so the frames allocate nothing.
+    std::shared_ptr<FX> twinkleFx;
     void stepIdle();
     void stepActive();
     void twinkle();

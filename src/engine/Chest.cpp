@@ -102,7 +102,8 @@ void Chest::twinkle() {
     twinkleCount = TWINKLE_DELAY + game->random.rangeInt(TWINKLE_DELAY);
     const double x = twinkleRect.x + game->random.range(twinkleRect.width);
     const double y = twinkleRect.y + game->random.range(twinkleRect.height);
-    if (renderer && renderer->twinkleBlit) renderer->addFX(x, y, renderer->twinkleBlit);
+    if (renderer && renderer->twinkleBlit)
+        renderer->replayFX(twinkleFx, x, y, renderer->twinkleBlit);
 }
 
 void Chest::startTransform() {

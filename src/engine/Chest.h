@@ -8,6 +8,7 @@
 #include "runtime/Rectangle.h"
 
 class Character;
+class FX;
 class Item;
 
 // A chest standing on the floor of its tile, holding items until the rogue holds up over it
@@ -63,6 +64,8 @@ class Chest : public Entity {
     Amf3Value toXML() const;
 
   private:
+    // The one twinkle, played again each time, so the frames allocate nothing.
+    std::shared_ptr<FX> twinkleFx;
     bool rogueOverlaps() const;
     void twinkle();
     void startTransform();
