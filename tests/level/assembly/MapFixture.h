@@ -185,6 +185,8 @@ class MapTest : public ::testing::Test {
         Game::trace = [this](const std::string& line) { traces.push_back(line); };
         Map::game = nullptr;
         Map::random = Rng(99);
+        // Stones are characters: the race table makes them.
+        if (Character::stats.empty()) Character::decodeStats();
     }
     void TearDown() override {
         Map::plan = savedPlan;
