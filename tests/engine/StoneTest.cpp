@@ -2,14 +2,19 @@
 // room, Death's stun, and Death's scene with the amulet.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "UserData.h"
+#include "engine/Item.h"
 #include "engine/LevelFeatureFixture.h"
 #include "engine/Minion.h"
 #include "engine/Stone.h"
 #include "level/Map.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/InventoryMenuList.h"
 
 namespace {
 
@@ -210,6 +215,121 @@ TEST_F(Stones, TheDeathSceneEndsAtOnceWhenTheMinionIsGone) {
     EXPECT_FALSE(game->endGameEvent);
     EXPECT_FALSE(death->endGameEvent.has_value());
     EXPECT_FALSE(death->callMain);
+}
+
+} // namespace
+
+namespace {
+
+// Death's scene frame by frame: the milestones it passes, in order, with their frames.
+class DeathScene : public Stones {
+  protected:
+    std::shared_ptr<Stone> death;
+    std::shared_ptr<Minion> minion;
+    std::vector<std::string> trace;
+
+    void SetUp() override {
+        Stones::SetUp();
+        ASSERT_TRUE(game->gameMenu && game->gameMenu->inventoryList);
+        game->gameMenu->inventoryList->reset();
+        UserData::gameState["husband"] = false;
+        // Death stands on the floor: its point is its body's bottom centre.
+        death = Stone::create(8.5 * 16, 4 * 16.0, Stone::DEATH);
+        death->mapX = death->initX = 8;
+        death->mapY = death->initY = 3;
+        goLive(death);
+        game->world->restoreCollider(death->collider);
+        minion = minionAt(3);
+        game->endGameEvent = true;
+        death->setEndGameEvent();
+    }
+    std::shared_ptr<Item> carryAmulet() {
+        auto amulet = std::make_shared<Item>(Item::YENDOR, Item::ARMOUR, 1);
+        amulet->location = Item::INVENTORY;
+        return game->gameMenu->inventoryList->addItem(amulet);
+    }
+    // Steps the scene; the minion's own quickening is stepped as its frame steps it.
+    void play(int n) {
+        std::string last;
+        for (int i = 0; i < n && death->callMain; ++i) {
+            const int minionState = minion->state;
+            frame();
+            if (minion->active && minionState == Character::QUICKENING) minion->Character::main();
+            std::string now =
+                "state " + std::to_string(death->state) + " dir " + std::to_string(death->dir) +
+                " taken " +
+                std::to_string(death->endGameEvent && death->endGameEvent->amuletTaken) +
+                " minion " + std::to_string(minion->state) + " race " +
+                std::to_string(minion->name);
+            if (now != last) trace.push_back(std::to_string(game->frameCount) + ": " + now);
+            last = now;
+        }
+    }
+};
+
+TEST_F(DeathScene, TheCarriedAmuletIsTakenAndTheMinionBecomesTheHusband) {
+    carryAmulet();
+    placeRogue(7, 3, 4); // touching Death's left side
+    const int start = game->frameCount;
+    play(400);
+    EXPECT_FALSE(death->callMain) << "the scene ended" << ::testing::PrintToString(trace);
+    EXPECT_FALSE(game->endGameEvent);
+    EXPECT_FALSE(game->carriesAmulet());
+    EXPECT_EQ(minion->name, Character::HUSBAND);
+    EXPECT_EQ(minion->state, Character::WALKING);
+    EXPECT_TRUE(UserData::gameState["husband"].toBool());
+    EXPECT_EQ(countLines("DEATH TAKES YENDOR"), 1);
+    std::string line = minion->nameToString() + " became husband";
+    for (char& ch : line)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(countLines(line), 1);
+    // Frames after the start: the pause of 30; a walk of four frames to her side; the amulet;
+    // one step back to its place; 60 frames while the minion walks; the quickening under the
+    // bolts; the husband at the counter's 10; the end once he walks again.
+    struct Row {
+        int frame;
+        const char* what;
+    };
+    const Row golden[] = {
+        {1, "state 1 dir 0 taken 0 minion 1 race 21"},
+        {31, "state 1 dir 8 taken 0 minion 1 race 21"},
+        {35, "state 1 dir 8 taken 1 minion 1 race 21"},
+        {36, "state 1 dir 0 taken 1 minion 1 race 21"},
+        {95, "state 1 dir 0 taken 1 minion 3 race 21"},
+        {96, "state 2 dir 0 taken 1 minion 3 race 21"},
+        {176, "state 2 dir 0 taken 1 minion 3 race 22"},
+        {186, "state 2 dir 0 taken 1 minion 1 race 22"},
+        {187, "state 1 dir 0 taken 0 minion 1 race 22"},
+    };
+    std::vector<std::string> expected;
+    for (const Row& r : golden)
+        expected.push_back(std::to_string(start + r.frame) + ": " + r.what);
+    EXPECT_EQ(trace, expected);
+}
+
+TEST_F(DeathScene, AnAmuletOutOfReachOnTheFloorIsTakenWithin90Frames) {
+    auto amulet = std::make_shared<Item>(Item::YENDOR, Item::ARMOUR, 1);
+    amulet->location = Item::DROPPED;
+    amulet->mapX = 1;
+    amulet->mapY = 3;
+    game->items.push_back(amulet);
+    play(30 + 92);
+    ASSERT_TRUE(death->endGameEvent.has_value());
+    EXPECT_TRUE(death->endGameEvent->amuletTaken);
+    EXPECT_FALSE(amulet->active);
+    EXPECT_EQ(death->looking, Character::LEFT);
+}
+
+TEST_F(DeathScene, TheMinionDyingMidwayEndsTheSceneAndTheRogueMayLeave) {
+    carryAmulet();
+    placeRogue(7, 3, 4);
+    play(40);
+    ASSERT_TRUE(death->endGameEvent && death->endGameEvent->amuletTaken);
+    minion->active = false;
+    play(1);
+    EXPECT_FALSE(game->endGameEvent);
+    EXPECT_FALSE(death->callMain);
+    EXPECT_NE(minion->name, Character::HUSBAND);
 }
 
 } // namespace
