@@ -7,6 +7,7 @@
 #include "engine/Item.h"
 #include "engine/Minion.h"
 #include "engine/Player.h"
+#include "engine/Stone.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "runtime/Bitmap.h"
@@ -82,8 +83,13 @@ void Game::armEndGame() {
     if (map->type != Map::AREA) return;
     const bool husband = GameStore::runHusband();
     if (map->level == Map::UNDERWORLD && carriesAmulet() && minion && !husband) {
-        // Death's scene starts from its stone once the stone plays it.
         endGameEvent = true;
+        for (const auto& e : entities)
+            if (auto death = std::dynamic_pointer_cast<Stone>(e);
+                death && death->name == Stone::DEATH) {
+                death->setEndGameEvent();
+                break;
+            }
     } else if (map->level == Map::OVERWORLD && (carriesAmulet() || (minion && husband))) {
         endGameEvent = true;
     }

@@ -164,7 +164,7 @@ class MapTileConverter {
         : mapTileManager(manager), game(game), renderer(renderer) {}
 
     // What the current layer's stored cell (x, y) becomes in the live cell. On a windowed
-    // layer the stored cell is emptied, but for ids whose objects are not built yet.
+    // layer the stored cell is emptied.
     MapCell createTile(int x, int y);
     // The object the live cell is to hold for one value (re-activated or made from an id),
     // or null. Ids make nothing on a pre-rendered layer: their picture is `pictureOf`.
@@ -173,14 +173,13 @@ class MapTileConverter {
     static const Graphic* pictureOf(int id);
     // Draws an id's picture at tile (mapX, mapY) of a layer picture, as pre-rendering does.
     static void drawPicture(BitmapData& target, int id, int mapX, int mapY);
-    // Stones: their class is not built yet, so their ids stay in the cell.
-    static bool waitsForItsClass(int id) { return id == HEAL_STONE || id == GRIND_STONE; }
 
   private:
     std::shared_ptr<Entity> reactivate(const std::shared_ptr<Entity>& object);
     std::shared_ptr<Entity> makeFromId(int x, int y, int id);
     std::shared_ptr<Entity> makeStairs(int x, int y, int id);
     std::shared_ptr<Entity> makeCritter(int x, int y, int id);
+    std::shared_ptr<Entity> makeStone(int x, int y, int id);
     std::shared_ptr<Entity> makePlainEntity(int x, int y);
     std::shared_ptr<DisplayObject> newDisplayObject(const std::string& kind, int x, int y) const;
 };

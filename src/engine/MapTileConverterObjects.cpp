@@ -14,6 +14,7 @@
 #include "engine/MapTileManager.h"
 #include "engine/Monster.h"
 #include "engine/Portal.h"
+#include "engine/Stone.h"
 #include "engine/Torch.h"
 #include "geom/Tile.h"
 #include "level/Map.h"
@@ -24,18 +25,11 @@ MapCell MapTileConverter::createTile(int x, int y) {
     MapCell& stored = (*mapTileManager->map)[static_cast<size_t>(y)][static_cast<size_t>(x)];
     if (stored.empty() || mapTileManager->bitmapLayer) return {};
     MapCell live;
-    MapCell kept;
-    for (const MapCell::Thing& thing : stored.things()) {
-        const int* id = std::get_if<int>(&thing);
-        if (id && waitsForItsClass(*id)) {
-            kept.add(thing);
-        } else if (auto object = convertIndicesToObjects(x, y, thing)) {
-            live.add(object);
-        }
-    }
+    for (const MapCell::Thing& thing : stored.things())
+        if (auto object = convertIndicesToObjects(x, y, thing)) live.add(object);
     // A lone object stays a lone object; several gathered from a list stay a list.
     if (stored.isList() && live.isObject()) live = MapCell(MapCell::List{live.object()});
-    stored = kept;
+    stored = {};
     return live;
 }
 
@@ -102,6 +96,7 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
 std::shared_ptr<Entity> MapTileConverter::makeFromId(int x, int y, int id) {
     if (id == STAIRS_UP || id == STAIRS_DOWN) return makeStairs(x, y, id);
     if (id >= RAT && id <= COG_BAT) return makeCritter(x, y, id);
+    if (id == HEAL_STONE || id == GRIND_STONE) return makeStone(x, y, id);
     return makePlainEntity(x, y);
 }
 
@@ -128,6 +123,17 @@ std::shared_ptr<Entity> MapTileConverter::makeCritter(int x, int y, int id) {
     critter->mapZ = mapTileManager->currentLayer;
     if (game && game->world) game->world->restoreCollider(critter->collider);
     return nullptr;
+}
+
+// Fixed to its cell: the live cell holds it; it has joined the entities itself.
+std::shared_ptr<Entity> MapTileConverter::makeStone(int x, int y, int id) {
+    auto stone = Stone::create(x * Tile::SCALE, y * Tile::SCALE,
+                               id == HEAL_STONE ? Stone::HEAL : Stone::GRIND);
+    stone->initX = stone->mapX = x;
+    stone->initY = stone->mapY = y;
+    stone->mapZ = mapTileManager->currentLayer;
+    if (game && game->world) game->world->restoreCollider(stone->collider);
+    return stone;
 }
 
 std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {

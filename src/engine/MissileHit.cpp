@@ -192,7 +192,8 @@ std::shared_ptr<Item> Missile::packThrownItem() {
     return thrown;
 }
 
-// Heal and XP stones are not in the game yet, so only chaos finds a tile it can turn.
+// Not built yet: heal and XP runes turning a wall into a heal stone or grind wheel; only chaos
+// finds a tile it can turn.
 bool Missile::transmutable(int column, int row) const {
     if (!effect || effect->name != Effect::CHAOS || !game || !game->world) return false;
     const auto& cells = game->world->map;

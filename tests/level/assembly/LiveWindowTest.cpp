@@ -13,6 +13,7 @@
 #include "engine/MapTileConverter.h"
 #include "engine/Monster.h"
 #include "engine/Player.h"
+#include "engine/Stone.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -273,7 +274,7 @@ TEST_F(CellConversion, IdsTheLevelNeverWritesAndBadValuesGiveAPlainObject) {
     }
 }
 
-TEST_F(CellConversion, StonesStayIdsUntilBuiltAndCrittersComeAliveFree) {
+TEST_F(CellConversion, StonesComeAliveInTheirCellsAndCrittersComeAliveFree) {
     makeLevel(80, 60);
     const int stones[] = {MapTileConverter::HEAL_STONE, MapTileConverter::GRIND_STONE};
     struct Critted {
@@ -297,13 +298,23 @@ TEST_F(CellConversion, StonesStayIdsUntilBuiltAndCrittersComeAliveFree) {
     stored2(x, 30) = MapCell(MapCell::List{MapTileConverter::RAT, torch});
     tiles->init(40, 30);
     x = 30;
-    for (int id : stones) {
-        EXPECT_EQ(stored2(x, 30), MapCell(id)) << id;
-        EXPECT_TRUE(tiles->getTile(x++, 30, M::ENTITY_LAYER).empty()) << id;
+    const int kinds[] = {Stone::HEAL, Stone::GRIND};
+    for (size_t i = 0; i < std::size(stones); ++i, ++x) {
+        const int id = stones[i];
+        EXPECT_TRUE(stored2(x, 30).empty()) << id;
+        const MapCell live = tiles->getTile(x, 30, M::ENTITY_LAYER);
+        ASSERT_TRUE(live.isObject()) << id;
+        auto stone = std::dynamic_pointer_cast<Stone>(live.object());
+        ASSERT_TRUE(stone) << id;
+        EXPECT_EQ(stone->name, kinds[i]);
+        EXPECT_EQ(stone->mapX, x);
+        EXPECT_TRUE(stone->collider && stone->collider->world) << id;
+        EXPECT_DOUBLE_EQ(stone->collider->x, x * 16 - 1) << "a pixel either side of its tile";
+        EXPECT_TRUE(holds(game->entities, stone.get())) << id;
     }
-    ASSERT_EQ(game->entities.size(), std::size(critters) + 1);
+    ASSERT_EQ(game->entities.size(), std::size(stones) + std::size(critters) + 1);
     for (size_t i = 0; i < std::size(critters); ++i, ++x) {
-        auto made = std::dynamic_pointer_cast<Critter>(game->entities[i]);
+        auto made = std::dynamic_pointer_cast<Critter>(game->entities[i + std::size(stones)]);
         ASSERT_TRUE(made) << critters[i].id;
         EXPECT_EQ(made->name, critters[i].kind);
         EXPECT_EQ(made->initX, x);

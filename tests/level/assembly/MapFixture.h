@@ -185,7 +185,7 @@ class MapTest : public ::testing::Test {
         Game::trace = [this](const std::string& line) { traces.push_back(line); };
         Map::game = nullptr;
         Map::random = Rng(99);
-        // the gates a layout places are characters of the race table
+        // Gates and stones are characters: the race table makes them.
         if (Character::stats.is_null()) Character::decodeStats();
     }
     void TearDown() override {

@@ -1,0 +1,335 @@
+// Stones on a text level: what blows do to each kind, a secret wall breaking open its side
+// room, Death's stun, and Death's scene with the amulet.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UserData.h"
+#include "engine/Item.h"
+#include "engine/LevelFeatureFixture.h"
+#include "engine/Minion.h"
+#include "engine/Stone.h"
+#include "level/Map.h"
+#include "ui/menu/GameMenu.h"
+#include "ui/menu/InventoryMenuList.h"
+
+namespace {
+
+using namespace features;
+
+// A hall whose left wall at column 1 hides nothing behind it but rock.
+const std::vector<std::string> HALL = {
+    "############", //
+    "#..........#", //
+    "#..........#", //
+    "#..........#", //
+    "############", //
+};
+
+class Stones : public LevelFeatures {
+  protected:
+    void SetUp() override {
+        LevelFeatures::SetUp();
+        level(HALL);
+        placeRogue(5, 3);
+        rogue->totalHealth = 100;
+        rogue->health = 10;
+    }
+    std::shared_ptr<Stone> stoneAt(int x, int y, int kind, int side = 0) {
+        auto s = Stone::create(x * 16.0, y * 16.0, kind, side);
+        s->mapX = s->initX = x;
+        s->mapY = s->initY = y;
+        goLive(s);
+        game->world->restoreCollider(s->collider);
+        return s;
+    }
+    std::shared_ptr<Minion> minionAt(int x) {
+        auto m = std::make_shared<Minion>();
+        m->name = Character::SKELETON;
+        m->type = Character::MINION;
+        m->setStats();
+        m->totalHealth = 100;
+        m->health = 10;
+        m->collider = bodyFor(*m, Character::MINION, (x + 0.5) * 16, 4 * 16.0);
+        game->world->restoreCollider(m->collider);
+        game->minion = m;
+        return m;
+    }
+    double stepXp() const { return Stone::SECRET_XP_REWARD * Content::getLevelXp(5); }
+};
+
+TEST_F(Stones, WhatEachBlowGives) {
+    struct Case {
+        std::string what;
+        int kind;
+        bool searched;
+        bool minion;
+        std::vector<double> blows;
+        std::vector<double> gains;
+        double rogueHealth;
+        double minionHealth;
+        bool standing;
+        std::vector<std::string> lines;
+    };
+    const double xp = stepXp();
+    const std::vector<Case> cases = {
+        {"hidden wall struck",
+         Stone::SECRET_WALL,
+         false,
+         false,
+         {2, 2, 1},
+         {xp, xp},
+         10,
+         0,
+         false,
+         {"SECRET EXPERTLY DISCOVERED +XP", "SECRET REVEALED +XP"}},
+        {"wall found by search",
+         Stone::SECRET_WALL,
+         true,
+         false,
+         {4, 1},
+         {xp},
+         10,
+         0,
+         false,
+         {"SECRET REVEALED +XP"}},
+        {"wall not yet broken", Stone::SECRET_WALL, true, false, {4.5}, {}, 10, 0, true, {}},
+        {"heal stone with minion", Stone::HEAL, false, true, {3}, {}, 11.5, 11.5, true, {}},
+        {"heal stone alone", Stone::HEAL, false, false, {3, 3}, {}, 16, 0, true, {}},
+        {"grind wheel",
+         Stone::GRIND,
+         false,
+         false,
+         {0.1, 100, 7},
+         {0.5, 0.5, 0.5},
+         10,
+         0,
+         true,
+         {}},
+    };
+    for (const auto& c : cases) {
+        level(HALL);
+        placeRogue(5, 3);
+        rogue->totalHealth = 100;
+        rogue->health = 10;
+        game->minion.reset();
+        std::shared_ptr<Minion> m = c.minion ? minionAt(7) : nullptr;
+        auto stone = stoneAt(1, 2, c.kind, Collider::LEFT);
+        if (c.searched) stone->reveal();
+        game->console->print("");
+        for (double n : c.blows)
+            stone->applyDamage(n, "rogue", 5, false, rogue.get());
+        EXPECT_EQ(rogue->gains, c.gains) << c.what;
+        EXPECT_DOUBLE_EQ(rogue->health, c.rogueHealth) << c.what;
+        if (m) {
+            EXPECT_DOUBLE_EQ(m->health, c.minionHealth) << c.what;
+        }
+        EXPECT_EQ(stone->active, c.standing) << c.what;
+        EXPECT_TRUE(stone->revealed) << c.what;
+        EXPECT_EQ(lines(int(c.lines.size()) + 1), [&] {
+            std::vector<std::string> v{""};
+            v.insert(v.end(), c.lines.begin(), c.lines.end());
+            return v;
+        }()) << c.what;
+        EXPECT_DOUBLE_EQ(stone->collider->vx, 0) << c.what << ": no knockback";
+    }
+}
+
+TEST_F(Stones, DeathSendsBackOnlyStrikersFromTheFourthBlow) {
+    auto death = stoneAt(8, 3, Stone::DEATH);
+    auto striker = add(Character::ORC, Character::MINION, 7, 3);
+    std::vector<int> columns;
+    for (int blow = 1; blow <= 5; ++blow) {
+        placeRogue(5, 3);
+        striker->mapX = 7;
+        death->applyDamage(1, "rogue", 0, false, blow == 5 ? nullptr : striker.get());
+        columns.push_back(striker->mapX);
+    }
+    EXPECT_EQ(death->hits, 5);
+    const int boat = Map::UNDERWORLD_PORTAL_X + 1;
+    EXPECT_EQ(columns, (std::vector<int>{7, 7, 7, boat, 7})) << "a missile's blow sends nobody";
+    EXPECT_TRUE(death->active);
+}
+
+TEST_F(Stones, ABrokenLeftWallOpensItsRoomAndCountsOnce) {
+    auto wall = stoneAt(1, 2, Stone::SECRET_WALL, Collider::LEFT);
+    EXPECT_EQ(wall->collider->properties & (Collider::UP | Collider::DOWN), 0)
+        << "blocks only sideways while hidden";
+    game->map->bitmap->leftSecretWidth = 3;
+    auto& rect = *game->mapTileManager->mapRect;
+    rect = Rectangle(48, 0, 9 * 16, 5 * 16);
+    game->map->completionCount = 1;
+    int completes = 0;
+    const int before = game->map->completionCount;
+    wall->applyDamage(10, "rogue", 0, false, rogue.get());
+    wall->death("again");
+    completes = before - game->map->completionCount;
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(game->map->completionCount, 0) << "never below 0";
+    EXPECT_DOUBLE_EQ(rect.x, 0);
+    EXPECT_DOUBLE_EQ(rect.width, 9 * 16 + 48 + 3 * 16);
+    EXPECT_EQ(cell(1, 2), 0) << "the tile lets characters through";
+    EXPECT_EQ(blockPixel(1, 2), BACK_COL);
+    EXPECT_EQ(wall->collider->world, nullptr);
+    EXPECT_EQ(countLines("SECRET REVEALED +XP"), 1);
+}
+
+TEST_F(Stones, ARightWallWidensTheViewOnItsSide) {
+    auto wall = stoneAt(10, 2, Stone::SECRET_WALL, Collider::RIGHT);
+    game->map->bitmap->rightSecretWidth = 4;
+    auto& rect = *game->mapTileManager->mapRect;
+    rect = Rectangle(0, 0, 160, 80);
+    wall->applyDamage(5, "rogue", 0, false, rogue.get());
+    EXPECT_DOUBLE_EQ(rect.x, 0);
+    EXPECT_DOUBLE_EQ(rect.width, 160 + 64);
+}
+
+// Outside its scene a stun on Death runs down as a character's does, and Death stands again.
+TEST_F(Stones, AStunOnDeathRunsDownOutsideItsScene) {
+    auto death = stoneAt(8, 3, Stone::DEATH);
+    death->applyStun(0.5);
+    ASSERT_EQ(death->state, Character::STUNNED);
+    ASSERT_TRUE(death->callMain);
+    int frames = 0;
+    while (death->callMain && frames < 200) {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 45);
+    EXPECT_EQ(death->state, Character::WALKING);
+    EXPECT_EQ(death->dir, 0);
+}
+
+TEST_F(Stones, TheDeathSceneEndsAtOnceWhenTheMinionIsGone) {
+    auto death = stoneAt(8, 3, Stone::DEATH);
+    auto m = minionAt(3);
+    game->endGameEvent = true;
+    death->setEndGameEvent();
+    frames(5);
+    EXPECT_TRUE(death->endGameEvent.has_value());
+    m->active = false;
+    frame();
+    EXPECT_FALSE(game->endGameEvent);
+    EXPECT_FALSE(death->endGameEvent.has_value());
+    EXPECT_FALSE(death->callMain);
+}
+
+} // namespace
+
+namespace {
+
+// Death's scene frame by frame: the milestones it passes, in order, with their frames.
+class DeathScene : public Stones {
+  protected:
+    std::shared_ptr<Stone> death;
+    std::shared_ptr<Minion> minion;
+    std::vector<std::string> trace;
+
+    void SetUp() override {
+        Stones::SetUp();
+        ASSERT_TRUE(game->gameMenu && game->gameMenu->inventoryList);
+        game->gameMenu->inventoryList->reset();
+        UserData::gameState["husband"] = false;
+        // Death stands on the floor: its point is its body's bottom centre.
+        death = Stone::create(8.5 * 16, 4 * 16.0, Stone::DEATH);
+        death->mapX = death->initX = 8;
+        death->mapY = death->initY = 3;
+        goLive(death);
+        game->world->restoreCollider(death->collider);
+        minion = minionAt(3);
+        game->endGameEvent = true;
+        death->setEndGameEvent();
+    }
+    std::shared_ptr<Item> carryAmulet() {
+        auto amulet = std::make_shared<Item>(Item::YENDOR, Item::ARMOUR, 1);
+        amulet->location = Item::INVENTORY;
+        return game->gameMenu->inventoryList->addItem(amulet);
+    }
+    // Steps the scene; the minion's own quickening is stepped as its frame steps it.
+    void play(int n) {
+        std::string last;
+        for (int i = 0; i < n && death->callMain; ++i) {
+            const int minionState = minion->state;
+            frame();
+            if (minion->active && minionState == Character::QUICKENING) minion->Character::main();
+            std::string now =
+                "state " + std::to_string(death->state) + " dir " + std::to_string(death->dir) +
+                " taken " +
+                std::to_string(death->endGameEvent && death->endGameEvent->amuletTaken) +
+                " minion " + std::to_string(minion->state) + " race " +
+                std::to_string(minion->name);
+            if (now != last) trace.push_back(std::to_string(game->frameCount) + ": " + now);
+            last = now;
+        }
+    }
+};
+
+TEST_F(DeathScene, TheCarriedAmuletIsTakenAndTheMinionBecomesTheHusband) {
+    carryAmulet();
+    placeRogue(7, 3, 4); // touching Death's left side
+    const int start = game->frameCount;
+    play(400);
+    EXPECT_FALSE(death->callMain) << "the scene ended" << ::testing::PrintToString(trace);
+    EXPECT_FALSE(game->endGameEvent);
+    EXPECT_FALSE(game->carriesAmulet());
+    EXPECT_EQ(minion->name, Character::HUSBAND);
+    EXPECT_EQ(minion->state, Character::WALKING);
+    EXPECT_TRUE(UserData::gameState["husband"].toBool());
+    EXPECT_EQ(countLines("DEATH TAKES YENDOR"), 1);
+    std::string line = minion->nameToString() + " became husband";
+    for (char& ch : line)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(countLines(line), 1);
+    // Frames after the start: the pause of 30; a walk of four frames to her side; the amulet;
+    // one step back to its place; 60 frames while the minion walks; the quickening under the
+    // bolts; the husband at the counter's 10; the end once he walks again.
+    struct Row {
+        int frame;
+        const char* what;
+    };
+    const Row golden[] = {
+        {1, "state 1 dir 0 taken 0 minion 1 race 21"},
+        {31, "state 1 dir 8 taken 0 minion 1 race 21"},
+        {35, "state 1 dir 8 taken 1 minion 1 race 21"},
+        {36, "state 1 dir 0 taken 1 minion 1 race 21"},
+        {95, "state 1 dir 0 taken 1 minion 3 race 21"},
+        {96, "state 2 dir 0 taken 1 minion 3 race 21"},
+        {176, "state 2 dir 0 taken 1 minion 3 race 22"},
+        {186, "state 2 dir 0 taken 1 minion 1 race 22"},
+        {187, "state 1 dir 0 taken 0 minion 1 race 22"},
+    };
+    std::vector<std::string> expected;
+    for (const Row& r : golden)
+        expected.push_back(std::to_string(start + r.frame) + ": " + r.what);
+    EXPECT_EQ(trace, expected);
+}
+
+TEST_F(DeathScene, AnAmuletOutOfReachOnTheFloorIsTakenWithin90Frames) {
+    auto amulet = std::make_shared<Item>(Item::YENDOR, Item::ARMOUR, 1);
+    amulet->location = Item::DROPPED;
+    amulet->mapX = 1;
+    amulet->mapY = 3;
+    game->items.push_back(amulet);
+    play(30 + 92);
+    ASSERT_TRUE(death->endGameEvent.has_value());
+    EXPECT_TRUE(death->endGameEvent->amuletTaken);
+    EXPECT_FALSE(amulet->active);
+    EXPECT_EQ(death->looking, Character::LEFT);
+}
+
+TEST_F(DeathScene, TheMinionDyingMidwayEndsTheSceneAndTheRogueMayLeave) {
+    carryAmulet();
+    placeRogue(7, 3, 4);
+    play(40);
+    ASSERT_TRUE(death->endGameEvent && death->endGameEvent->amuletTaken);
+    minion->active = false;
+    play(1);
+    EXPECT_FALSE(game->endGameEvent);
+    EXPECT_FALSE(death->callMain);
+    EXPECT_NE(minion->name, Character::HUSBAND);
+}
+
+} // namespace
