@@ -148,10 +148,13 @@ class Brain {
     // facing and direction from them.
     void steerToNode(const std::shared_ptr<Character>& at, bool chasing, bool following);
     void finishSteering();
+    // The frame's position, contact and tile-centre crossing.
+    void readPosition();
+    void letGoOfLadder();
+    bool hangsOnLadder() const;
 
   private:
     // The steps of the frame, in order.
-    void readPosition();
     void confuseOrSchedule();
     void schedule();
     void patrolFrame();
@@ -171,7 +174,5 @@ class Brain {
     // Without a node: press down and walk toward (away: from) a target in the row; on the
     // node's column, press down unless already falling, and centre on it.
     void plainRule(const Character& at, bool away, bool onColumn = false);
-    void letGoOfLadder();
-    bool hangsOnLadder() const;
     bool hasMissileWeapon() const;
 };
