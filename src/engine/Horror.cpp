@@ -148,6 +148,7 @@ void Horror::main() {
     if (state == WALKING && brain && !brain->target.expired()) brain->main();
     Character::main();
     if (!active) return;
+    showWhateverTheDark();
     if (renderer) renderer->createDrips(spawnRect, FRAME_DRIPS, debrisType);
     drainVictim();
     loseGoneVictim();
@@ -201,13 +202,18 @@ void Horror::render() {
     if (!gfx || !collider) return;
     if (auto* clip = dynamic_cast<MovieClip*>(gfx.get()); clip && clip->currentLabel() != "idle")
         clip->gotoAndStop(std::string("idle"));
-    // seen whatever the darkness
-    gfx->visible = true;
-    gfx->colorTransform = tint;
+    showWhateverTheDark();
     if (state == SPAWNING)
         renderRising();
     else
         renderRisen(victim.lock().get());
+}
+
+// The character's frame hides what stands in the dark and colours it; a horror keeps its tint.
+void Horror::showWhateverTheDark() {
+    if (!gfx) return;
+    gfx->visible = true;
+    gfx->colorTransform = tint;
 }
 
 void Horror::renderRisen(const Character* at) {

@@ -70,6 +70,7 @@ class Horror : public Character {
     void drainVictim();
     void loseGoneVictim();
     void rise();
+    void showWhateverTheDark();
     // Facing the victim while there is one.
     void renderRisen(const Character* at);
     void renderRising();

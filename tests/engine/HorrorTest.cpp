@@ -497,6 +497,65 @@ TEST_F(HorrorTest, WalksThroughAWallAfterItsVictim) {
     EXPECT_GT(victim->wounds.size(), 0u);
 }
 
+// Rising, only the strip above the floor is drawn; risen, the whole body; black for the
+// rogue's side, crimson for anyone else, and drawn in the dark as in the light.
+TEST_F(HorrorTest, DrawnClippedWhileRisingInItsTint) {
+    struct Case {
+        std::string what;
+        int type;
+        int frames;
+        bool dark;
+        bool black;
+    };
+    const std::vector<Case> cases = {
+        {"half risen, rogue's", Character::PLAYER, 8, false, true},
+        {"risen, rogue's", Character::PLAYER, 40, true, true},
+        {"half risen, a monster's", Character::MONSTER, 8, true, false},
+        {"risen, a monster's", Character::MONSTER, 40, false, false},
+    };
+    Renderer& r = *Game::renderer;
+    if (!r.bitmap) r.createRenderLayers(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        level(FIELD);
+        auto victim = victimAt(Character::ORC, c.type, 8, 10);
+        auto h = raiseAt(*victim, 14, 10, 500);
+        ASSERT_TRUE(h);
+        const int height = int(h->collider->height);
+        for (int f = 0; f < c.frames; ++f)
+            frame(*h);
+        ASSERT_EQ(h->state == Horror::SPAWNING, c.frames < height);
+        if (c.dark) h->gfx->visible = false;
+        r.bitmapData->fillRect(Rectangle(0, 0, r.bitmapData->width(), r.bitmapData->height()), 0);
+        h->main();
+        h->render();
+        const int top = int(h->spawnRect->y - r.bitmap->y);
+        const int bottom = int(h->collider->y + h->collider->height - r.bitmap->y);
+        int drawn = 0, minY = 1 << 30, maxY = -1;
+        for (int y = 0; y < r.bitmapData->height(); ++y)
+            for (int x = 0; x < r.bitmapData->width(); ++x) {
+                const uint32_t p = r.bitmapData->getPixel32(x, y);
+                if ((p >> 24) == 0) continue;
+                ++drawn;
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+                EXPECT_EQ(p & 0xFFFF, 0u) << x << "," << y; // no green, no blue
+                if (c.black) {
+                    EXPECT_EQ(p & 0xFF0000, 0u);
+                } else {
+                    EXPECT_GE((p >> 16) & 0xFF, 200u);
+                }
+            }
+        ASSERT_GT(drawn, 0);
+        EXPECT_GE(minY, top);
+        EXPECT_LT(maxY, bottom);
+        if (c.frames >= height) {
+            EXPECT_GT(maxY - minY, height / 2);
+        }
+        game->entities.clear();
+    }
+}
+
 // A stun does not take on a horror.
 TEST_F(HorrorTest, CannotBeStunned) {
     level(FIELD);
