@@ -1,9 +1,10 @@
-// The rune effects' reach into the parts of the level that now stand: portals, the light map,
-// the rogue's camera and item curses. The root sets these hooks once it is built.
+// The rune effects' reach into the parts of the level that now stand: portals, fear's horrors,
+// the light map, the rogue's camera and item curses. The root sets these hooks once it is built.
 #include "Game.h"
 #include "GameSeams.h"
 #include "engine/Character.h"
 #include "engine/EffectReach.h"
+#include "engine/Horror.h"
 #include "engine/Item.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
@@ -50,11 +51,15 @@ void reachEffects(Game* game) {
         EffectReach::blackOut = nullptr;
         EffectReach::snapCamera = nullptr;
         EffectReach::applyCurse = nullptr;
+        EffectReach::raiseHorror = nullptr;
+        EffectReach::endHorrors = nullptr;
         return;
     }
     reachPortals(*game);
     reachLight(*game);
     EffectReach::applyCurse = [](Item& item) { item.applyCurse(); };
+    EffectReach::raiseHorror = [](Character& victim, int frames) { Horror::raise(victim, frames); };
+    EffectReach::endHorrors = [](const Character& victim) { Horror::endHorrorsOf(victim); };
 }
 
 } // namespace seams

@@ -335,6 +335,8 @@ class Character : public ColliderEntity {
     std::string nameToString() const override;
 
   protected:
+    // A number of the race table for this race: column, then the race's entry.
+    double column(const char* name) const;
     // The shared inventory's entry of an item that changed hands shows its new holder.
     void showInInventory(const Item& item) const;
     // The frame of a character with a brain: its tile's centre, the brain while it walks or
@@ -480,8 +482,6 @@ class Character : public ColliderEntity {
     bool strandedAfterWalls(const CollisionWorld& world) const;
     void keepHealthShare();
 
-    // A number of the race table for this race: column, then the race's entry.
-    double column(const char* name) const;
     // Base column plus its "levels" column times the level.
     double levelled(const char* base, const char* perLevel) const;
 };
