@@ -161,7 +161,8 @@ TEST_F(Beheadings, TheBossesCorpseTurnsAtWallsUntilABossReturns) {
         "#######", //
     });
     placeRogue(1, 1);
-    auto boss = std::make_shared<Balrog>();
+    auto boss = std::make_shared<Balrog>(nullptr, std::vector<std::shared_ptr<Item>>{},
+                                         Balrog::WANDER_LEVEL);
     boss->setStats();
     boss->collider = bodyFor(*boss, Character::MONSTER, 3.5 * 16, 3 * 16);
     game->world->restoreCollider(boss->collider);
@@ -179,7 +180,8 @@ TEST_F(Beheadings, TheBossesCorpseTurnsAtWallsUntilABossReturns) {
     }
     EXPECT_TRUE(corpse->active) << "no boss in the game: it never bursts";
     EXPECT_GE(turns, 4) << "it bounces between the walls";
-    game->balrog = std::make_shared<Balrog>();
+    game->balrog = std::make_shared<Balrog>(nullptr, std::vector<std::shared_ptr<Item>>{},
+                                            Balrog::WANDER_LEVEL);
     EXPECT_GT(framesUntilGone(*corpse, 200), 0) << "a boss back in the game bursts it";
     game->balrog.reset();
 }
