@@ -104,6 +104,11 @@ TEST_F(LevelFeaturePlay, AFiredPitIsBackNextVisitAndADisarmedTrapIsNot) {
         if (t->name != Trap::PIT && t->name != Trap::MONSTER_PORTAL) other = t;
     ASSERT_TRUE(other);
     hop(other->mapX + 1, other->mapY - 1);
+    // The view follows her there, so the trap comes back into play from its cell first.
+    game->player->snapCamera();
+    for (int i = 0; i < 60 && !other->active; ++i)
+        game->main();
+    ASSERT_TRUE(other->active) << "the trap beside her is in play";
     for (int i = 0; i < 3; ++i)
         game->main();
     game->player->disarmTraps();
