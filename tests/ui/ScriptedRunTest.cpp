@@ -1,5 +1,5 @@
 // A whole run played on the headless host with nothing but the keys a player presses: the
-// title, a new game, the stairs down to level 2, a death there, the epitaph, reincarnation,
+// title, a new game, the stairs down to level 2, a death in a fight, the epitaph, reincarnation,
 // quitting to the title and continuing. The player reads the screen: where the rogue stands,
 // the level's walls, ledges and ladders, the stairs and the monsters are what the picture
 // shows, so the route is planned from them; nothing is set in the game but by a key.
@@ -244,20 +244,16 @@ class ScriptedRun : public ::testing::Test {
         waitForPlay();
         return playing() && game().map->level == from + 1;
     }
-    std::shared_ptr<Monster> nearestMonsterCharacter() {
-        std::shared_ptr<Monster> best;
+    std::optional<Spot> nearestMonster() {
+        std::optional<Spot> best;
         int bestDistance = 1 << 30;
         for (const auto& e : game().entities) {
             auto m = std::dynamic_pointer_cast<Monster>(e);
             if (!m || !m->active || m->health <= 0) continue;
             const int d = std::abs(m->mapX - rogueTile().x) + std::abs(m->mapY - rogueTile().y);
-            if (d < bestDistance) best = m, bestDistance = d;
+            if (d < bestDistance) best = Spot{m->mapX, m->mapY}, bestDistance = d;
         }
         return best;
-    }
-    std::optional<Spot> nearestMonster() {
-        const auto m = nearestMonsterCharacter();
-        return m ? std::optional<Spot>(Spot{m->mapX, m->mapY}) : std::nullopt;
     }
 };
 
@@ -287,14 +283,16 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     ASSERT_TRUE(descend());
     ASSERT_EQ(game().map->level, 2);
 
-    // Death. She outfights every monster of the first levels and not every level has its way
-    // down yet, so she walks by the keys to the nearest monster and that monster's blow, dealt
-    // here, kills her: the one step of the run not made by a key.
-    walkTo([&] { return nearestMonster(); }, 30 * 20);
-    const auto killer = nearestMonsterCharacter();
-    ASSERT_TRUE(killer);
-    game().player->applyDamage(game().player->health, killer->nameToString(), 0, false,
-                               killer.get());
+    // Death: she seeks out the nearest monster, again and again, and stays in the fight
+    // until one of them kills her. Fights go either way, so when she has cleared a level she
+    // takes the stairs and looks for the next fight further down.
+    int diedOn = 0;
+    for (int fights = 0; fights < 200 && !dead(); ++fights) {
+        if (!nearestMonster() && !descend()) break;
+        if (playing()) diedOn = game().map->level;
+        walkTo([&] { return nearestMonster(); }, 30 * 20);
+        steps(30);
+    }
     steps(30);
     ASSERT_TRUE(dead()) << "the death menu waits";
 
@@ -306,7 +304,8 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     chooseByKeys("save epitaph");
     steps(5);
     const std::string epitaph = fileText(scratch.path + "/files/epitaph.txt");
-    EXPECT_NE(epitaph.find("(level 2)\n"), std::string::npos) << epitaph;
+    EXPECT_NE(epitaph.find("(level " + std::to_string(diedOn) + ")\n"), std::string::npos)
+        << epitaph;
     EXPECT_NE(epitaph.find(std::string("random seed to recreate: ") + SEED + "\n"),
               std::string::npos);
     tap(Key::UP);
