@@ -19,6 +19,7 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/Stage.h"
 #include "ui/Key.h"
+#include "util/stepLiveList.h"
 
 namespace {
 
@@ -94,19 +95,6 @@ struct Volley {
     }
 };
 
-template <typename T, typename F> void walk(std::vector<std::shared_ptr<T>>& list, F wantsMain) {
-    for (size_t i = list.size(); i-- > 0;) {
-        if (i >= list.size()) continue;
-        auto& m = list[i];
-        if (!m || !m->active) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        } else if (wantsMain(*m)) {
-            auto keep = m;
-            keep->main();
-        }
-    }
-}
-
 void BM_MissilesAndBlastsLogic(benchmark::State& state) {
     ScratchDataDir scratch("bench");
     {
@@ -115,9 +103,9 @@ void BM_MissilesAndBlastsLogic(benchmark::State& state) {
         Volley volley(*game, state.range(0) != 0);
         auto logicStep = [&] {
             game->world->main();
-            walk(game->entities,
-                 [](Entity& e) { return e.callMain && dynamic_cast<Missile*>(&e); });
-            walk(game->explosions, [](Entity&) { return true; });
+            stepLiveList(game->entities,
+                         [](Entity& e) { return e.callMain && dynamic_cast<Missile*>(&e); });
+            stepLiveList(game->explosions, [](Entity&) { return true; });
             volley.topUp();
         };
         for (int i = 0; i < BLAST_FRAMES; ++i)

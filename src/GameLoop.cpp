@@ -37,23 +37,7 @@
 #include "ui/menu/Menu.h"
 #include "ui/menu/MenuCarousel.h"
 #include "util/FPS.h"
-
-namespace {
-// Walks a list from its end so members may drop out (or join at the end) during the walk.
-// An inactive member leaves at once; an active one runs while `wantsMain` says so.
-template <typename T, typename F> void walk(std::vector<std::shared_ptr<T>>& list, F wantsMain) {
-    for (size_t i = list.size(); i-- > 0;) {
-        if (i >= list.size()) continue;
-        auto& m = list[i];
-        if (!m || !m->active) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        } else if (wantsMain(*m)) {
-            auto keep = m;
-            keep->main();
-        }
-    }
-}
-} // namespace
+#include "util/stepLiveList.h"
 
 Stage* Game::stage() const {
     return root ? root->stage() : nullptr;
@@ -189,7 +173,7 @@ bool Game::worldStep() {
     }
     if (renderer) renderer->clearLightning();
     if (world) world->main();
-    walk(chaosWalls, [](ChaosWall&) { return true; });
+    stepLiveList(chaosWalls, [](ChaosWall&) { return true; });
     if (world) refreshCharacterTiles();
     if (!stepRogue()) return false;
     if (balrog && balrog->active) balrog->main();
@@ -222,11 +206,11 @@ bool Game::stepRogue() {
 }
 
 void Game::stepLevelObjects() {
-    walk(items, [](Entity& m) { return m.callMain; });
-    walk(entities, [](Entity& m) { return m.callMain; });
-    walk(explosions, [](Explosion&) { return true; });
-    walk(effects, [](Effect&) { return true; });
-    walk(portals, [](Portal& m) { return m.callMain; });
+    stepLiveList(items, [](Entity& m) { return m.callMain; });
+    stepLiveList(entities, [](Entity& m) { return m.callMain; });
+    stepLiveList(explosions, [](Explosion&) { return true; });
+    stepLiveList(effects, [](Effect&) { return true; });
+    stepLiveList(portals, [](Portal& m) { return m.callMain; });
 }
 
 void Game::countDownVoices() {

@@ -12,7 +12,7 @@
 #include "engine/Altar.h"
 #include "engine/Chest.h"
 #include "engine/ConsoleLines.h"
-#include "engine/MapTileManager.h"
+#include "engine/PlayedLevel.h"
 #include "engine/Player.h"
 #include "level/Content.h"
 #include "level/Map.h"
@@ -27,26 +27,6 @@ class AltarChestPlay : public CoreFixture {
         Game::ONLINE = false;
         UserData::settings["randomSeed"] = 41.0;
         store();
-    }
-    // Every object of a class in the level's entity layer, live or parked.
-    template <typename T> std::vector<std::shared_ptr<T>> all() const {
-        std::vector<std::shared_ptr<T>> out;
-        for (int y = 0; y < game->map->height; ++y)
-            for (int x = 0; x < game->map->width; ++x) {
-                const MapCell& c =
-                    game->mapTileManager->getTile(x, y, MapTileManager::ENTITY_LAYER);
-                for (const MapCell::Thing& t : c.things())
-                    if (auto e = std::get_if<std::shared_ptr<Entity>>(&t))
-                        if (auto o = std::dynamic_pointer_cast<T>(*e)) out.push_back(o);
-            }
-        return out;
-    }
-    void hop(int x, int y) {
-        Collider& b = *game->player->collider;
-        b.divorce();
-        b.x = (x + 0.5) * 16 - b.width / 2;
-        b.y = (y + 1) * 16 - b.height;
-        b.vx = b.vy = 0;
     }
     // In play, once she has walked in through the entrance.
     void play() {
@@ -68,16 +48,16 @@ TEST_F(AltarChestPlay, ARogueHoldingUpOnAnAltarGetsAMiracleAndTheLevelKeepsOneFe
     int level = 1;
     for (; level <= 12 && !altar; ++level) {
         game->setLevel(level, Map::MAIN_DUNGEON);
-        const auto altars = all<Altar>();
+        const auto altars = played::entitiesOf<Altar>(*game);
         if (!altars.empty()) altar = altars.front();
     }
     --level;
     ASSERT_TRUE(altar) << "a level with an altar";
     const int stored = game->content->getAltars(level, Map::MAIN_DUNGEON);
-    const int built = int(all<Altar>().size());
+    const int built = int(played::entitiesOf<Altar>(*game).size());
     play();
     game->random.r = 5;
-    hop(altar->mapX, altar->mapY);
+    played::setRogueOn(*game, altar->mapX, altar->mapY);
     for (int i = 0; i < 5; ++i)
         game->main();
     ASSERT_TRUE(altar->active);
@@ -93,7 +73,7 @@ TEST_F(AltarChestPlay, ARogueHoldingUpOnAnAltarGetsAMiracleAndTheLevelKeepsOneFe
 
     game->setLevel(level + 1, Map::MAIN_DUNGEON);
     game->setLevel(level, Map::MAIN_DUNGEON);
-    EXPECT_LE(int(all<Altar>().size()), built - 1);
+    EXPECT_LE(int(played::entitiesOf<Altar>(*game).size()), built - 1);
 }
 
 TEST_F(AltarChestPlay, AnOpenedChestIsGoneOnTheNextVisit) {
@@ -101,16 +81,16 @@ TEST_F(AltarChestPlay, AnOpenedChestIsGoneOnTheNextVisit) {
     int level = 1;
     for (; level < Chest::MIMIC_LEVEL && !chest; ++level) {
         game->setLevel(level, Map::MAIN_DUNGEON);
-        for (const auto& c : all<Chest>())
+        for (const auto& c : played::entitiesOf<Chest>(*game))
             if (!c->opened) chest = c;
     }
     --level;
     ASSERT_TRUE(chest) << "a level with a closed chest";
-    const int chests = int(all<Chest>().size());
+    const int chests = int(played::entitiesOf<Chest>(*game).size());
     const size_t held = chest->contents.size();
     play();
     game->random.r = 5;
-    hop(chest->mapX, chest->mapY);
+    played::setRogueOn(*game, chest->mapX, chest->mapY);
     for (int i = 0; i < 5; ++i)
         game->main();
     Key::onKeyDown(Key::W);
@@ -123,7 +103,7 @@ TEST_F(AltarChestPlay, AnOpenedChestIsGoneOnTheNextVisit) {
     EXPECT_EQ(size_t(pickups), held);
     game->setLevel(level + 1, Map::MAIN_DUNGEON);
     game->setLevel(level, Map::MAIN_DUNGEON);
-    EXPECT_EQ(int(all<Chest>().size()), chests - 1);
+    EXPECT_EQ(int(played::entitiesOf<Chest>(*game).size()), chests - 1);
 }
 
 // The roll is made on every visit, only from the sixth level on.
@@ -132,7 +112,7 @@ TEST_F(AltarChestPlay, ChestsOfDeepLevelsAreMimicsAboutOneInFive) {
     for (int visit = 0; visit < 12; ++visit)
         for (int level : {4, 5, 8, 10, 12}) {
             game->setLevel(level, Map::MAIN_DUNGEON);
-            for (const auto& chest : all<Chest>()) {
+            for (const auto& chest : played::entitiesOf<Chest>(*game)) {
                 if (chest->opened) continue;
                 if (level < Chest::MIMIC_LEVEL) {
                     ++shallow;

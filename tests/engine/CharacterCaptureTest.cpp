@@ -21,6 +21,7 @@
 #include "ai/Brain.h"
 #include "engine/Character.h"
 #include "engine/Minion.h"
+#include "engine/PlayCapture.h"
 #include "gfx/BusyLevel.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/LightMap.h"
@@ -39,37 +40,21 @@ struct Spot {
     int col, row;
 };
 
-class CharacterCapture : public testing::Test {
+class CharacterCapture : public PlayCapture {
   protected:
-    std::string dir;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::optional<ScratchDataDir> scratch;
-    std::unique_ptr<Game> game;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
+    CharacterCapture() : PlayCapture("VESSAMINE_CHARACTER_PNG_DIR", "capture") {}
     std::vector<std::shared_ptr<Character>> cast;
-    int saved = 0;
 
     void SetUp() override {
-        const char* env = std::getenv("VESSAMINE_CHARACTER_PNG_DIR");
-        if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_CHARACTER_PNG_DIR to capture";
-        dir = env;
-        std::filesystem::create_directories(dir);
-        scratch.emplace("capture");
+        PlayCapture::SetUp();
+        if (IsSkipped()) return;
         game = busy::playOn(*stage, 2);
     }
     void TearDown() override {
         cast.clear();
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
+        PlayCapture::TearDown();
     }
 
-    int32_t cell(int col, int row) const {
-        const auto& map = game->world->map;
-        if (row < 0 || row >= int(map.size()) || col < 0 || col >= int(map[0].size()))
-            return Collider::SOLID;
-        return map[static_cast<size_t>(row)][static_cast<size_t>(col)];
-    }
     bool open(int col, int row) const {
         return !(cell(col, row) & (Collider::SOLID | Collider::LADDER | Collider::LEDGE));
     }
@@ -133,11 +118,7 @@ class CharacterCapture : public testing::Test {
         r.camera->setTarget(b.x + b.width * 0.5, b.y);
         r.main();
         ++game->frameCount;
-        stage->render(view);
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame%03d.png", saved++);
-        std::string error;
-        ASSERT_TRUE(PngFile::write(view, dir + name, error)) << error;
+        saveView(dir);
     }
     void snapTo(const Character& c) {
         Game::renderer->camera->setTarget(c.collider->x, c.collider->y);

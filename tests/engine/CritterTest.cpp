@@ -19,20 +19,11 @@ namespace {
 
 using namespace features;
 
-const std::vector<std::string> ROOM = {
-    "##############", //
-    "#............#", //
-    "#............#", //
-    "#............#", //
-    "#............#", //
-    "##############", //
-};
-
 class Critters : public LevelFeatures {
   protected:
     void SetUp() override {
         LevelFeatures::SetUp();
-        level(ROOM);
+        level(SMALL_ROOM);
         placeRogue(2, 4);
     }
     // Made from the tile id, as the live window makes it.
@@ -69,7 +60,7 @@ TEST_F(Critters, ATouchSquashesButARatSurvivesAStillTouchFromTheSide) {
          "cogDeath"},
     };
     for (const auto& c : cases) {
-        level(ROOM);
+        level(SMALL_ROOM);
         placeRogue(2, 4);
         auto critter = critterAt(c.id, 6, 4);
         critter->dir = c.dir;
@@ -95,7 +86,7 @@ TEST_F(Critters, ASpiderRisesToItsTilesCentreAndDescendsToAboveAWallOrLedge) {
         double lowest; // the span's bottom: the centre of the last open tile
     };
     const std::vector<Case> cases = {
-        {"over the floor", ROOM, 4.5 * 16},
+        {"over the floor", SMALL_ROOM, 4.5 * 16},
         {"over a ledge",
          {"##############", "#............#", "#............#", "#....-.......#", "#............#",
           "##############"},
@@ -157,12 +148,12 @@ TEST_F(Critters, ClockworkInAnAreaPausesThreeTimesLaterAndItsBatsVanishSilently)
                           Case{Map::AREA, MapTileConverter::COG_RAT, 36},
                           Case{Map::AREA, MapTileConverter::RAT, 12},
                           Case{Map::AREA, MapTileConverter::COG_BAT, 90}}) {
-        level(ROOM, Map::CHAOS, 5, c.type);
+        level(SMALL_ROOM, Map::CHAOS, 5, c.type);
         placeRogue(2, 4);
         EXPECT_EQ(critterAt(c.id, 6, 2)->count, c.count) << c.type << " " << c.id;
     }
     // a clockwork bat away from any ceiling when its count runs out
-    level(ROOM, Map::CHAOS, 5, Map::AREA);
+    level(SMALL_ROOM, Map::CHAOS, 5, Map::AREA);
     placeRogue(2, 4);
     auto bat = critterAt(MapTileConverter::COG_BAT, 6, 3);
     bat->count = 0;

@@ -63,6 +63,16 @@ inline Draw atLeast(double p) {
 constexpr uint32_t WALL_COL = 0xFF445566;
 constexpr uint32_t BACK_COL = 0xFF112233;
 
+// A closed room twelve tiles wide and four high.
+inline const std::vector<std::string> SMALL_ROOM = {
+    "##############", //
+    "#............#", //
+    "#............#", //
+    "#............#", //
+    "#............#", //
+    "##############", //
+};
+
 class LevelFeatures : public BrainFixture {
   protected:
     std::shared_ptr<Rogue> rogue;

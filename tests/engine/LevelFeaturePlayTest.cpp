@@ -11,7 +11,7 @@
 #include "core/CoreFixture.h"
 #include "engine/ChaosWall.h"
 #include "engine/Critter.h"
-#include "engine/MapTileManager.h"
+#include "engine/PlayedLevel.h"
 #include "engine/Player.h"
 #include "engine/Trap.h"
 #include "level/Content.h"
@@ -28,12 +28,6 @@ class LevelFeaturePlay : public CoreFixture {
         UserData::settings["randomSeed"] = 77.0;
         store();
     }
-    int32_t cell(int x, int y) const {
-        const auto& map = game->world->map;
-        if (y < 0 || x < 0 || y >= int(map.size()) || x >= int(map[0].size()))
-            return Collider::SOLID;
-        return map[size_t(y)][size_t(x)];
-    }
     // Open tiles over a floor, traps' surfaces first so that she lands on them.
     std::vector<std::pair<int, int>> landings() const {
         std::vector<std::pair<int, int>> out;
@@ -42,37 +36,19 @@ class LevelFeaturePlay : public CoreFixture {
                 out.push_back({t->mapX, t->mapY - 1});
         for (int y = 1; y + 1 < game->map->height; ++y)
             for (int x = 1; x + 1 < game->map->width; ++x)
-                if (cell(x, y) == 0 && (cell(x, y + 1) & Collider::UP)) out.push_back({x, y});
+                if (played::cellAt(*game, x, y) == 0 &&
+                    (played::cellAt(*game, x, y + 1) & Collider::UP))
+                    out.push_back({x, y});
         return out;
     }
-    void hop(int x, int y) {
-        Collider& b = *game->player->collider;
-        b.divorce();
-        b.x = (x + 0.5) * 16 - b.width / 2;
-        b.y = (y + 1) * 16 - b.height;
-        b.vx = b.vy = 0;
-    }
 };
-
-// Every trap of the level, live or parked, by its tile.
-std::vector<std::shared_ptr<Trap>> trapsOf(Game& game) {
-    std::vector<std::shared_ptr<Trap>> out;
-    for (int y = 0; y < game.map->height; ++y)
-        for (int x = 0; x < game.map->width; ++x) {
-            const MapCell& c = game.mapTileManager->getTile(x, y, MapTileManager::ENTITY_LAYER);
-            for (const MapCell::Thing& t : c.things())
-                if (auto e = std::get_if<std::shared_ptr<Entity>>(&t))
-                    if (auto trap = std::dynamic_pointer_cast<Trap>(*e)) out.push_back(trap);
-        }
-    return out;
-}
 
 TEST_F(LevelFeaturePlay, AFiredPitIsBackNextVisitAndADisarmedTrapIsNot) {
     std::shared_ptr<Trap> pit;
     int level = 2;
     for (; level <= 12 && !pit; ++level) {
         game->setLevel(level, Map::MAIN_DUNGEON);
-        for (const auto& t : trapsOf(*game))
+        for (const auto& t : played::entitiesOf<Trap>(*game))
             if (t->name == Trap::PIT) pit = t;
     }
     --level;
@@ -81,29 +57,30 @@ TEST_F(LevelFeaturePlay, AFiredPitIsBackNextVisitAndADisarmedTrapIsNot) {
     game->state = Game::GAME;
     const int px = pit->mapX, py = pit->mapY;
     const int stored = game->content->getTraps(level, Map::MAIN_DUNGEON);
-    const int traps = int(trapsOf(*game).size());
-    hop(px, py - 1);
+    const int traps = int(played::entitiesOf<Trap>(*game).size());
+    played::setRogueOn(*game, px, py - 1);
     for (int i = 0; i < 20; ++i)
         game->main();
-    EXPECT_EQ(cell(px, py), Collider::UP | Collider::LEDGE) << "the pit fired and holds";
+    EXPECT_EQ(played::cellAt(*game, px, py), Collider::UP | Collider::LEDGE)
+        << "the pit fired and holds";
 
     game->setLevel(level + 1, Map::MAIN_DUNGEON);
     game->setLevel(level, Map::MAIN_DUNGEON);
-    EXPECT_TRUE(cell(px, py) & Collider::WALL) << "the pit is closed again";
+    EXPECT_TRUE(played::cellAt(*game, px, py) & Collider::WALL) << "the pit is closed again";
     bool back = false;
-    for (const auto& t : trapsOf(*game))
+    for (const auto& t : played::entitiesOf<Trap>(*game))
         back = back || (t->name == Trap::PIT && t->mapX == px && t->mapY == py);
     EXPECT_TRUE(back);
-    EXPECT_EQ(int(trapsOf(*game).size()), traps);
+    EXPECT_EQ(int(played::entitiesOf<Trap>(*game).size()), traps);
 
     // a trap she stands beside and disarms stays gone: the level holds one fewer
     game->onFocus();
     game->state = Game::GAME;
     std::shared_ptr<Trap> other;
-    for (const auto& t : trapsOf(*game))
+    for (const auto& t : played::entitiesOf<Trap>(*game))
         if (t->name != Trap::PIT && t->name != Trap::MONSTER_PORTAL) other = t;
     ASSERT_TRUE(other);
-    hop(other->mapX + 1, other->mapY - 1);
+    played::setRogueOn(*game, other->mapX + 1, other->mapY - 1);
     // The view follows her there, so the trap comes back into play from its cell first.
     game->player->snapCamera();
     for (int i = 0; i < 60 && !other->active; ++i)
@@ -116,7 +93,7 @@ TEST_F(LevelFeaturePlay, AFiredPitIsBackNextVisitAndADisarmedTrapIsNot) {
     EXPECT_EQ(game->content->getTraps(level, Map::MAIN_DUNGEON), stored - 1);
     game->setLevel(level + 1, Map::MAIN_DUNGEON);
     game->setLevel(level, Map::MAIN_DUNGEON);
-    EXPECT_LT(int(trapsOf(*game).size()), traps);
+    EXPECT_LT(int(played::entitiesOf<Trap>(*game).size()), traps);
 }
 
 TEST_F(LevelFeaturePlay, HoppingOntoTrapsAndPastWallsAndVermin) {
@@ -138,7 +115,7 @@ TEST_F(LevelFeaturePlay, HoppingOntoTrapsAndPastWallsAndVermin) {
                 if (!spots.empty()) {
                     // a trap's surface half the time
                     const auto [x, y] = spots[frame % 50 == 24 ? 0 : rng() % spots.size()];
-                    hop(x, y);
+                    played::setRogueOn(*game, x, y);
                 }
             }
             // the monsters are not what is tried here

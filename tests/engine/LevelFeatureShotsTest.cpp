@@ -20,6 +20,7 @@
 #include "engine/Critter.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
+#include "engine/PlayCapture.h"
 #include "engine/Player.h"
 #include "engine/Trap.h"
 #include "gfx/BusyLevel.h"
@@ -41,25 +42,10 @@ struct Spot {
     int col, row;
 };
 
-class LevelFeatureShots : public testing::Test {
+class LevelFeatureShots : public PlayCapture {
   protected:
-    std::string dir;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::optional<ScratchDataDir> scratch;
-    std::unique_ptr<Game> game;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
+    LevelFeatureShots() : PlayCapture("VESSAMINE_FEATURE_PNG_DIR", "features") {}
 
-    void SetUp() override {
-        const char* env = std::getenv("VESSAMINE_FEATURE_PNG_DIR");
-        if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_FEATURE_PNG_DIR to capture";
-        dir = env;
-        scratch.emplace("features");
-    }
-    void TearDown() override {
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
-    }
     // In play, once she has walked in from the stairs.
     void enter(int level) {
         game = busy::playOn(*stage, level);
@@ -75,12 +61,6 @@ class LevelFeatureShots : public testing::Test {
             if (auto spot = find(ok)) return spot;
         }
         return std::nullopt;
-    }
-    int32_t cell(int col, int row) const {
-        const auto& map = game->world->map;
-        if (row < 0 || row >= int(map.size()) || col < 0 || col >= int(map[0].size()))
-            return Collider::SOLID;
-        return map[size_t(row)][size_t(col)];
     }
     bool standable(int col, int row) const {
         return cell(col, row) == 0 && (cell(col, row + 1) & Collider::UP) &&
@@ -112,11 +92,7 @@ class LevelFeatureShots : public testing::Test {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < frames; ++i) {
             game->main();
-            stage->render(view);
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame%03d.png", i);
-            std::string error;
-            ASSERT_TRUE(PngFile::write(view, folder + name, error)) << error;
+            saveView(folder, i);
         }
     }
     std::shared_ptr<Trap> layTrap(int kind, const Spot& floor) {

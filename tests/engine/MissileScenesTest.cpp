@@ -21,6 +21,7 @@
 #include "engine/Explosion.h"
 #include "engine/Item.h"
 #include "engine/Missile.h"
+#include "engine/PlayCapture.h"
 #include "engine/Player.h"
 #include "gfx/BusyLevel.h"
 #include "gfx/CanvasCamera.h"
@@ -35,27 +36,14 @@
 
 namespace {
 
-class MissileScenes : public testing::Test {
+class MissileScenes : public PlayCapture {
   protected:
-    std::string dir;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::optional<ScratchDataDir> scratch;
-    std::unique_ptr<Game> game;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
-    int saved = 0;
+    MissileScenes() : PlayCapture("VESSAMINE_MISSILE_PNG_DIR", "missile-scenes") {}
 
     void SetUp() override {
-        const char* env = std::getenv("VESSAMINE_MISSILE_PNG_DIR");
-        if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_MISSILE_PNG_DIR to capture";
-        dir = env;
-        std::filesystem::create_directories(dir);
-        scratch.emplace("missile-scenes");
+        PlayCapture::SetUp();
+        if (IsSkipped()) return;
         game = busy::playOn(*stage, 2);
-    }
-    void TearDown() override {
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
     }
 
     bool open(int c, int r) const {
@@ -110,11 +98,7 @@ class MissileScenes : public testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             game->main();
-            stage->render(view);
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame%03d.png", saved++);
-            std::string error;
-            ASSERT_TRUE(PngFile::write(view, dir + name, error)) << error;
+            saveView(dir);
         }
     }
 };

@@ -22,20 +22,11 @@ namespace {
 
 using namespace features;
 
-const std::vector<std::string> ROOM = {
-    "##############", //
-    "#............#", //
-    "#............#", //
-    "#............#", //
-    "#............#", //
-    "##############", //
-};
-
 class Writings : public LevelFeatures {
   protected:
     void SetUp() override {
         LevelFeatures::SetUp();
-        level(ROOM);
+        level(SMALL_ROOM);
         Writing::writings.clear();
         Writing::storyCharCodes = {{"15,3,9,14,6,12,10", "5,5,5,5,5,5,5"}};
         Brain::monsterCharacters.clear();

@@ -2,7 +2,7 @@
 // VESSAMINE_INVENTORY_PNG_DIR set, play starts, the rogue carries a stack of runes and some
 // enchanted equipment, and the open menu is written there as PNG files twice: on the runes
 // list with its stack, and on an enchanted sword's actions with its enchantment lines beside.
-#include "UiGameFixture.h"
+#include "PlayCaptureFixture.h"
 
 #include <string>
 
@@ -18,37 +18,14 @@
 
 namespace {
 
-class InventoryCapture : public UiGameFixture {
+class InventoryCapture : public PlayCaptureFixture {
   protected:
-    std::string dir;
+    InventoryCapture() : PlayCaptureFixture("VESSAMINE_INVENTORY_PNG_DIR") {}
 
-    void configure() override {
-        Game::MOBILE = false;
-        Game::ONLINE = false; // straight into play
-    }
-    void SetUp() override {
-        const char* folder = std::getenv("VESSAMINE_INVENTORY_PNG_DIR");
-        if (!folder) GTEST_SKIP() << "set VESSAMINE_INVENTORY_PNG_DIR to a folder to get them";
-        dir = folder;
-        UiGameFixture::SetUp();
-        game->root->scaleX = game->root->scaleY = 1;
-        stage->activate();
-        ASSERT_EQ(game->state, Game::GAME);
-    }
     std::shared_ptr<Item> pickUp(int id, int type, int level) {
         auto it = std::make_shared<Item>(game->library->getItemGfx(id, type), id, type, level);
         it->collect(*game->player, false);
         return it;
-    }
-    BitmapData frame() {
-        Game::renderer->main();
-        BitmapData out(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
-        stage->render(out);
-        return out;
-    }
-    void write(const std::string& name) {
-        std::string error;
-        EXPECT_TRUE(PngFile::write(frame(), dir + "/" + name + ".png", error)) << error;
     }
     // From the trunk, right through each position in turn, resting on the last.
     void walk(GameMenu& menu, const std::vector<int>& path) {

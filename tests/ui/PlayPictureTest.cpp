@@ -3,7 +3,7 @@
 // through the game's own level entry, drawn by the renderer and composed to the stage, and
 // written there as PNG files; so are frames of a walk across a wide one under shakes,
 // with the low-health vignette round the rogue's tile.
-#include "UiGameFixture.h"
+#include "PlayCaptureFixture.h"
 
 #include <string>
 
@@ -16,35 +16,10 @@
 
 namespace {
 
-class PlayPictureTest : public UiGameFixture {
+class PlayPictureTest : public PlayCaptureFixture {
   protected:
-    std::string dir;
+    PlayPictureTest() : PlayCaptureFixture("VESSAMINE_PLAY_PNG_DIR") {}
 
-    void configure() override {
-        Game::MOBILE = false;
-        Game::ONLINE = false; // straight into play
-    }
-    void SetUp() override {
-        const char* folder = std::getenv("VESSAMINE_PLAY_PNG_DIR");
-        if (!folder) GTEST_SKIP() << "set VESSAMINE_PLAY_PNG_DIR to a folder to get the pictures";
-        dir = folder;
-        UiGameFixture::SetUp();
-        game->root->scaleX = game->root->scaleY = 1;
-        stage->activate();
-        ASSERT_EQ(game->state, Game::GAME);
-    }
-
-    // The renderer's frame, then the whole 320 x 240 view as the stage draws it.
-    BitmapData frame() {
-        Game::renderer->main();
-        BitmapData out(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
-        stage->render(out);
-        return out;
-    }
-    void write(const BitmapData& picture, const std::string& name) {
-        std::string error;
-        EXPECT_TRUE(PngFile::write(picture, dir + "/" + name + ".png", error)) << error;
-    }
     // The first level of the run in the zone, entered as play enters it; 0 when none is.
     int enterFirstOf(int zone) {
         for (int level = 1; level <= Game::MAX_LEVEL; ++level) {
