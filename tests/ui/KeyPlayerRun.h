@@ -161,17 +161,39 @@ class KeyPlayerRun : public ::testing::Test {
         auto option = currentMenu()->selectedOption();
         return option ? option->name : "";
     }
-    // Moves the cursor along the open menu's list to the label, then right into it.
-    void chooseByKeys(const std::string& label) {
+    // Moves the cursor along the open menu's list to the first entry the test wants.
+    void pointAt(const std::function<bool(const std::string&)>& wanted, const std::string& what) {
         const auto& list = *currentMenu()->currentMenuList;
         int at = -1;
-        for (int i = 0; i < int(list.options.size()); ++i)
-            if (list.options[size_t(i)]->name == label) at = i;
-        ASSERT_GE(at, 0) << "no \"" << label << "\" on the screen";
-        for (int i = 0; i < 40 && selectedLabel() != label; ++i)
+        for (int i = 0; i < int(list.options.size()) && at < 0; ++i)
+            if (wanted(list.options[size_t(i)]->name)) at = i;
+        ASSERT_GE(at, 0) << "no \"" << what << "\" on the screen";
+        for (int i = 0; i < 40 && list.selection != at; ++i)
             tap(list.selection < at ? Key::DOWN : Key::UP);
-        ASSERT_EQ(selectedLabel(), label);
+        ASSERT_EQ(list.selection, at) << what;
+    }
+    void pointAt(const std::string& label) {
+        pointAt([&](const std::string& name) { return name == label; }, label);
+    }
+    // Moves the cursor to the label, then right into it.
+    void chooseByKeys(const std::string& label) {
+        pointAt(label);
         tap(Key::RIGHT);
+    }
+    // From the title: the seed typed into the options, then a new game in the action mode.
+    void startRun(const std::string& seed) {
+        tap(menuKey());
+        ASSERT_EQ(currentMenu(), static_cast<Menu*>(game().titleMenu.get()));
+        EXPECT_EQ(selectedLabel(), "new game");
+        chooseByKeys("options");
+        chooseByKeys("rng seed");
+        chooseByKeys("set rng seed");
+        type(seed);
+        tap(Key::LEFT);
+        tap(Key::LEFT);
+        chooseByKeys("new game");
+        chooseByKeys("action rpg");
+        waitForPlay();
     }
     void type(const std::string& digits) {
         for (char c : digits)

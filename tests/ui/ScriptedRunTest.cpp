@@ -29,18 +29,7 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
 
     // The title: a known seed, so the levels are the same every time, then a new game in
     // the action mode.
-    tap(menuKey());
-    ASSERT_EQ(currentMenu(), static_cast<Menu*>(game().titleMenu.get()));
-    EXPECT_EQ(selectedLabel(), "new game");
-    chooseByKeys("options");
-    chooseByKeys("rng seed");
-    chooseByKeys("set rng seed");
-    type(SEED);
-    tap(Key::LEFT);
-    tap(Key::LEFT);
-    chooseByKeys("new game");
-    chooseByKeys("action rpg");
-    waitForPlay();
+    startRun(SEED);
     ASSERT_TRUE(playing());
     ASSERT_EQ(game().map->level, 1);
 
