@@ -1,6 +1,7 @@
 #include "ui/menu/Editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Game.h"
@@ -97,12 +98,16 @@ bool Editor::mapHasInnerTiles() const {
            renderer->canvas;
 }
 
+// Clamped before truncating, so no mouse position (not even one that is not a number)
+// overflows a tile number.
+int Editor::innerTile(double pixel, int tiles) {
+    const double tile = pixel * Tile::INV_SCALE;
+    return static_cast<int>(std::isnan(tile) ? 1.0 : std::clamp(tile, 1.0, tiles - 2.0));
+}
+
 void Editor::findMouseTile() {
-    const double x = (game->mouseX - offsetX()) * Tile::INV_SCALE;
-    const double y = (game->mouseY - offsetY()) * Tile::INV_SCALE;
-    // Clamped before truncating, so no mouse position overflows a tile number.
-    mapX = static_cast<int>(std::clamp(x, 1.0, game->map->width - 2.0));
-    mapY = static_cast<int>(std::clamp(y, 1.0, game->map->height - 2.0));
+    mapX = innerTile(game->mouseX - offsetX(), game->map->width);
+    mapY = innerTile(game->mouseY - offsetY(), game->map->height);
 }
 
 // A press recorded this frame is a click; any later frame the button stays down is a hold.

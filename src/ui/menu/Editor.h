@@ -76,6 +76,7 @@ class Editor {
     int textY = -1;
 
     bool mapHasInnerTiles() const;
+    static int innerTile(double pixel, int tiles);
     void findMouseTile();
     void applyMouse();
     void findVisibleTiles();
