@@ -4,6 +4,7 @@
 #include <string>
 
 #include "UserData.h"
+#include "ui/menu/EditorMenuList.h"
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
@@ -18,8 +19,8 @@ class Item;
 
 // The in-game command menu (320 x 205): the whole command tree, the availability of its
 // entries as the selection moves, and the commands of the actions, the items, the options and
-// the files. The debug commands, the editor palette and the item builder are not built yet:
-// their entries stand in the tree and executing them does nothing.
+// the files. The debug commands and the item builder are not built yet: their entries stand
+// in the tree and executing them does nothing.
 class GameMenu : public Menu {
   public:
     static constexpr int SHOOT = 0;
@@ -38,6 +39,8 @@ class GameMenu : public Menu {
     std::shared_ptr<LoreMenuList> loreList;
     // The lore list's quest log.
     std::shared_ptr<QuestMenuList> questsList;
+    // The debug level editor's palette.
+    std::shared_ptr<EditorMenuList> editorList;
 
     // Trunk and actions.
     std::shared_ptr<MenuOption> actionsOption, inventoryOption, debugOption;
@@ -118,6 +121,7 @@ class GameMenu : public Menu {
     void setRuneActions(const Item& item);
     void setEnchantTargets(const MenuList& targets);
     void showOnOff(bool on);
+    void followEditor(const MenuOption& option);
 
     // Item commands (GameMenuItems.cpp).
     std::shared_ptr<Item> previousItem() const;

@@ -431,14 +431,13 @@ const std::vector<Row>& sureRows() {
     return rows;
 }
 
-// The editor palette and the item builder are not built yet: their entries lead nowhere and
-// stay off.
+// The item builder is not built yet: its entry leads nowhere and stays off.
 const std::vector<Row>& debugRows() {
     static const std::vector<Row> rows = {
         {{"editor"},
          &GameMenu::editorOption,
-         nullptr,
-         OFF,
+         to(&GameMenu::editorList),
+         ON,
          "",
          MenuOption::TRUNK,
          false,
@@ -579,6 +578,7 @@ void GameMenu::buildLists() {
     multiplayerList = std::make_shared<MenuList>();
     recordGifList = std::make_shared<MenuList>();
     creditsList = std::make_shared<MenuList>();
+    editorList = EditorMenuList::create(this, game ? game->editor : nullptr);
     changeRaceList = std::make_shared<MenuList>();
     portalTeleportList = std::make_shared<MenuList>();
     soundList = std::make_shared<MenuList>();
