@@ -10,6 +10,7 @@
 #include "sound/SoundManager.h"
 #include "ui/TextBox.h"
 #include "ui/menu/GameMenu.h"
+#include "ui/menu/GiveItemMenuList.h"
 
 namespace {
 
@@ -431,8 +432,7 @@ const std::vector<Row>& sureRows() {
     return rows;
 }
 
-// The editor palette and the item builder are not built yet: their entries lead nowhere and
-// stay off.
+// The editor palette is not built yet: its entry leads nowhere and stays off.
 const std::vector<Row>& debugRows() {
     static const std::vector<Row> rows = {
         {{"editor"},
@@ -446,8 +446,8 @@ const std::vector<Row>& debugRows() {
          "editor is at will be palette item for the mouse."},
         {{"give item"},
          &GameMenu::giveItemOption,
-         nullptr,
-         OFF,
+         to(&GameMenu::giveItemList),
+         ON,
          "",
          MenuOption::TRUNK,
          false,
@@ -579,6 +579,7 @@ void GameMenu::buildLists() {
     multiplayerList = std::make_shared<MenuList>();
     recordGifList = std::make_shared<MenuList>();
     creditsList = std::make_shared<MenuList>();
+    giveItemList = std::make_shared<GiveItemMenuList>(this, game);
     changeRaceList = std::make_shared<MenuList>();
     portalTeleportList = std::make_shared<MenuList>();
     soundList = std::make_shared<MenuList>();
