@@ -34,6 +34,7 @@
 #include "runtime/Shape.h"
 #include "runtime/Sprite.h"
 #include "ui/ProgressBar.h"
+#include "ui/menu/Editor.h"
 #include "ui/menu/EditorMenuList.h"
 
 Point Renderer::point;
@@ -363,8 +364,9 @@ void Renderer::stepEffects() {
     fxThrottle = fx.size() > static_cast<size_t>(FX_THROTTLE);
 }
 
-// The editor's overlay is not built yet.
-void Renderer::renderEditor() {}
+void Renderer::renderEditor() {
+    if (game && game->editor && game->editor->active) game->editor->render();
+}
 
 // The GIF recorder is not built yet.
 void Renderer::recordGifFrame() {}

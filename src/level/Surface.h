@@ -7,6 +7,7 @@
 
 class Room;
 class BitmapData;
+class Graphics;
 
 // A free cell of the level where something can stand or climb. The static pool holds
 // the cells not yet taken by level assembly.
@@ -26,4 +27,9 @@ class Surface : public Pixel {
 
     static void initMap(int width, int height);
     static void removeSurface(int x, int y);
+    // Debug drawing in the surface's current line style, `scale` pixels a cell: each surface
+    // of the cells from `topLeft` to `bottomRight` (both included) as a line along the cell's
+    // bottom, a second one 2 px lower on rock, and a line up to its room's top-left corner.
+    static void draw(Graphics& graphics, double scale, const Pixel& topLeft,
+                     const Pixel& bottomRight);
 };

@@ -16,15 +16,19 @@
 #include "engine/Minion.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
+#include "gfx/Renderer.h"
 #include "level/MapBitmap.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
+#include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/FileDialog.h"
 #include "ui/Dialog.h"
 #include "ui/Key.h"
 #include "ui/TextBox.h"
 #include "ui/menu/DeathMenu.h"
+#include "ui/menu/Editor.h"
+#include "ui/menu/EditorMenuList.h"
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/PlayerConsumedMenu.h"
 
@@ -85,6 +89,31 @@ class DebugCommands : public DebugFixture {
 } // namespace
 
 // --- switching debugging on ---
+
+class TestBedStart : public UiGameFixture {
+  protected:
+    void configure() override {
+        Game::ONLINE = false;
+        Game::TEST_BED_INIT = true;
+    }
+    void TearDown() override {
+        Game::TEST_BED_INIT = false;
+        UiGameFixture::TearDown();
+    }
+};
+
+TEST_F(TestBedStart, TheBuildSwitchStartsInTheTestBedWithItsThreeViewsOn) {
+    ASSERT_TRUE(game->map);
+    EXPECT_EQ(game->map->level, -1);
+    EXPECT_TRUE(UserData::disabled);
+    const auto& palette = *game->gameMenu->editorList;
+    for (const auto& view :
+         {palette.renderCollisionList, palette.renderAIGraphList, palette.renderAIPathsList})
+        EXPECT_EQ(view->selection, EditorMenuList::ON);
+    for (const auto& view :
+         {palette.renderAIEscapeGraphList, palette.renderSurfacesList, palette.lightList})
+        EXPECT_EQ(view->selection, EditorMenuList::OFF);
+}
 
 TEST_F(DebugSwitch, BackspaceOrDebugStartSwitchItOnOnceAndForAll) {
     enum How { BACKSPACE_TWICE, KEYS_UNDER_HELD_BACKSPACE, DEBUG_START_THEN_BACKSPACE };
@@ -291,6 +320,52 @@ TEST_F(DebugCommands, RemappingFollowsTheLayoutAndClearsEveryBrain) {
         EXPECT_FALSE(brain->target.lock());
     }
     EXPECT_EQ(game->player->brain->confusedCount, 0);
+}
+
+TEST_F(DebugCommands, ThePalettesDungeonLevelCursorNamesTheLevelEntered) {
+    struct Case {
+        std::string cursor;
+        int level;
+        int zone;
+    };
+    for (const Case& c : {Case{"6 (level)", 6, Map::SEWERS}, Case{"1 (level)", 1, Map::DUNGEONS},
+                          Case{"20 (level)", 20, Map::CHAOS}}) {
+        SCOPED_TRACE(c.cursor);
+        walk({"debug", "editor", "dungeon level", "^" + c.cursor, "<"});
+        ASSERT_TRUE(game->editor->active);
+        steps({"enter dungeon level"});
+        EXPECT_EQ(game->map->level, c.level);
+        EXPECT_EQ(game->map->zone, c.zone);
+        EXPECT_FALSE(game->editor->active);
+        EXPECT_EQ(menu->currentMenuList, menu->trunk);
+    }
+}
+
+TEST_F(DebugCommands, TheTestBedSwitchesStorageOffTakesItsZoneAndLightAndKeepsThePalette) {
+    auto& palette = *menu->editorList;
+    walk({"debug", "editor", "render", "light", "^on"});
+    EXPECT_EQ(game->map->type, Map::MAIN_DUNGEON) << "the light waits for the launch";
+    walk({"debug", "editor", "dungeon level", "^7 (level)", "<", "launch test bed"});
+    EXPECT_EQ(game->map->level, -1);
+    EXPECT_EQ(game->map->zone, Map::CAVES);
+    EXPECT_TRUE(UserData::disabled);
+    EXPECT_EQ(game->map->type, Map::MAIN_DUNGEON) << "lit as a dungeon";
+    EXPECT_TRUE(game->renderer->lightBitmap->visible);
+    EXPECT_EQ(menu->currentMenuList, menu->editorList) << "back at the palette";
+    EXPECT_TRUE(game->editor->active);
+
+    // Light off at the next launch; every later entry stays in the bed.
+    walk({"debug", "editor", "render", "light", "^off"});
+    walk({"debug", "editor", "launch test bed"});
+    EXPECT_EQ(game->map->type, Map::AREA);
+    EXPECT_FALSE(game->renderer->lightBitmap->visible);
+    menu->enterDungeonLevel(4);
+    EXPECT_EQ(game->map->level, -1);
+    EXPECT_EQ(palette.lightList->selection, EditorMenuList::OFF);
+
+    walk({"debug", "load settings from file"});
+    EXPECT_FALSE(Game::dialog);
+    EXPECT_EQ(printed(GameMenu::LOAD_AFTER_RESTART), 1);
 }
 
 // --- the settings file ---

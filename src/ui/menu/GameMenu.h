@@ -4,6 +4,7 @@
 #include <string>
 
 #include "UserData.h"
+#include "ui/menu/EditorMenuList.h"
 #include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/LoreMenuList.h"
 #include "ui/menu/Menu.h"
@@ -38,6 +39,8 @@ class GameMenu : public Menu {
     std::shared_ptr<LoreMenuList> loreList;
     // The lore list's quest log.
     std::shared_ptr<QuestMenuList> questsList;
+    // The debug level editor's palette.
+    std::shared_ptr<EditorMenuList> editorList;
 
     // Trunk and actions.
     std::shared_ptr<MenuOption> actionsOption, inventoryOption, debugOption;
@@ -133,6 +136,7 @@ class GameMenu : public Menu {
     void setRuneActions(const Item& item);
     void setEnchantTargets(const MenuList& targets);
     void showOnOff(bool on);
+    void followEditor(const MenuOption& option);
 
     // Item commands (GameMenuItems.cpp).
     std::shared_ptr<Item> previousItem() const;

@@ -25,6 +25,7 @@
 #include "ui/TextBox.h"
 #include "ui/menu/DeathMenu.h"
 #include "ui/menu/Editor.h"
+#include "ui/menu/EditorMenuList.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/GiveItemMenuList.h"
 #include "ui/menu/PlayerConsumedMenu.h"
@@ -107,6 +108,12 @@ bool GameMenu::executeDebug(const MenuOption& option) {
         changeRace(selection, leadingOption() == changeRogueRaceOption);
     } else if (currentMenuList == portalTeleportList) {
         teleport(selection);
+    } else if (&option == editorList->launchTestBedOption.get()) {
+        if (game) game->launchTestBed();
+    } else if (&option == editorList->enterDungeonLevelOption.get()) {
+        enterDungeonLevel(editorList->dungeonLevelList->selection);
+    } else if (&option == editorList->remapAIGraphOption.get()) {
+        remapAIGraph();
     } else if (&option == saveSettingsFileOption.get()) {
         saveSettingsToFile();
     } else if (&option == loadSettingsFileOption.get()) {

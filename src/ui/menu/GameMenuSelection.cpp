@@ -12,6 +12,7 @@
 #include "sound/SoundManager.h"
 #include "ui/Console.h"
 #include "ui/TextBox.h"
+#include "ui/menu/Editor.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/GiveItemMenuList.h"
 
@@ -124,12 +125,24 @@ bool GameMenu::followTogglesAndLists(const MenuOption& option) {
     } else if (&option == inventoryList->enchantableArmourOption.get()) {
         setEnchantTargets(*inventoryList->enchantableArmourList);
     } else if (&option != giveItemOption.get()) {
-        // The editor palette's overlay follows here once the palette is built.
         if (currentMenuList == menuMoveList) moveDelay = menuMoveList->selection + 1;
+        followEditor(option);
     } else {
         return false;
     }
     return true;
+}
+
+// The editor runs while the cursor moves in its palette's top list and stops on "editor" in
+// the debug list; the test bed's zone follows the "dungeon level" cursor.
+void GameMenu::followEditor(const MenuOption& option) {
+    if (!editorList || !game || !game->editor) return;
+    if (currentMenuList == editorList)
+        game->editor->activate();
+    else if (&option == editorOption.get())
+        game->editor->deactivate();
+    if (currentMenuList == editorList->dungeonLevelList)
+        Map::testBedSelection = editorList->dungeonLevelList->selection;
 }
 
 // A target is open exactly when the rune selected in the runes list may enchant it.

@@ -432,13 +432,12 @@ const std::vector<Row>& sureRows() {
     return rows;
 }
 
-// The editor palette is not built yet: its entry leads nowhere and stays off.
 const std::vector<Row>& debugRows() {
     static const std::vector<Row> rows = {
         {{"editor"},
          &GameMenu::editorOption,
-         nullptr,
-         OFF,
+         to(&GameMenu::editorList),
+         ON,
          "",
          MenuOption::TRUNK,
          false,
@@ -579,6 +578,7 @@ void GameMenu::buildLists() {
     multiplayerList = std::make_shared<MenuList>();
     recordGifList = std::make_shared<MenuList>();
     creditsList = std::make_shared<MenuList>();
+    editorList = EditorMenuList::create(this, game ? game->editor : nullptr);
     giveItemList = std::make_shared<GiveItemMenuList>(this, game);
     changeRaceList = std::make_shared<MenuList>();
     portalTeleportList = std::make_shared<MenuList>();
