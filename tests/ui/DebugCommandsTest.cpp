@@ -68,14 +68,15 @@ class DebugCommands : public DebugFixture {
         game->portalHash.clear();
     }
     // The first tile from the top, row by row, that holds neither wall nor anything of the
-    // entity layer, away from where she stands.
-    Pixel somewhereElse() {
+    // entity layer, away from where she stands; skip passes over that many such tiles.
+    Pixel somewhereElse(int skip = 0) {
         const auto& cells = game->world->map;
         for (int y = 1; y < game->map->height - 1; ++y)
             for (int x = 1; x < game->map->width - 1; ++x)
                 if (!(cells[size_t(y)][size_t(x)] & Collider::WALL) &&
                     std::abs(x - rogue().mapX) + std::abs(y - rogue().mapY) > 4 &&
-                    game->mapTileManager->getTile(x, y, MapTileManager::ENTITY_LAYER).empty())
+                    game->mapTileManager->getTile(x, y, MapTileManager::ENTITY_LAYER).empty() &&
+                    skip-- == 0)
                     return Pixel(x, y);
         return Pixel(1, 1);
     }
@@ -221,6 +222,14 @@ TEST_F(DebugCommands, TeleportsSearchLivePortalsThenTheEntityLayerThenTheOpenPor
     game->portals.push_back(portalAt(elsewhere, Portal::STAIRS, 2, Map::MAIN_DUNGEON));
     walk({"debug", "teleport", "stairs down"});
     EXPECT_EQ(rogueTile(), elsewhere);
+
+    // On level 1 the stairs up lead to the overworld, not to a dungeon level 0.
+    forgetPortals();
+    const Pixel out = somewhereElse(1);
+    game->portals.push_back(portalAt(elsewhere, Portal::STAIRS, 0, Map::MAIN_DUNGEON));
+    game->portals.push_back(portalAt(out, Portal::STAIRS, 0, Map::AREA));
+    walk({"debug", "teleport", "stairs up"});
+    EXPECT_EQ(rogueTile(), out);
 
     // Stage 2: the entity layer's stairs, the way wanted; on level 1 "stairs up" leads out.
     forgetPortals();
@@ -480,4 +489,16 @@ TEST_F(DebugCommands, TheDebugEquipmentIsTwoFragileArmoursAndTwoEnchantedHelmets
     }
     EXPECT_EQ(indifference, 2);
     EXPECT_EQ(helmets, 2);
+
+    // Worn, one of them is fragile as any.
+    walk({"inventory", "armour"});
+    for (int i = 0; i < int(armour.size()); ++i)
+        if (auto item = GameMenu::itemOf(*armour[size_t(i)]);
+            item && item->name == Item::INDIFFERENCE)
+            menu->select(i);
+    menu->stepRight();
+    steps({"equip"});
+    ASSERT_TRUE(game->player->armour);
+    EXPECT_EQ(game->player->armour->name, Item::INDIFFERENCE);
+    EXPECT_EQ(printed("indifference is fragile"), 1);
 }

@@ -110,3 +110,28 @@ TEST_F(GiveItem, EachPathBuildsItsElementAndGivesAnItemThatWritesReadsAndWritesA
         EXPECT_EQ(text(read->toXML()), written);
     }
 }
+
+TEST_F(GiveItem, TheLevelListAndTheRuneNamesLeadOnByTheWayIn) {
+    struct Case {
+        Path path;
+        std::shared_ptr<MenuList> GiveItemMenuList::*leadsTo;
+    };
+    const std::vector<Case> cases = {
+        {{"heart", "kobold"}, &GiveItemMenuList::createList},
+        {{"weapon", "knife"}, &GiveItemMenuList::finaliseItemList},
+        {{"armour", "fez"}, &GiveItemMenuList::finaliseItemList},
+        {{"rune"}, &GiveItemMenuList::createList},
+        {{"weapon", "knife", "1 (level)", "enchant"}, &GiveItemMenuList::itemLevelList},
+        {{"weapon", "knife", "1 (level)", "enchant", "heal"}, &GiveItemMenuList::finaliseItemList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.back());
+        build(c.path);
+        for (const auto& entry : menu->currentMenuList->options)
+            EXPECT_EQ(entry->target, builder->*c.leadsTo) << entry->name;
+        EXPECT_EQ(menu->nextMenuList, builder->*c.leadsTo) << "the column beside the cursor";
+        EXPECT_TRUE(builder->active);
+    }
+    walk({});
+    EXPECT_FALSE(builder->active) << "off at the trunk";
+}
