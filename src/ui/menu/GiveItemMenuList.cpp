@@ -54,6 +54,11 @@ GiveItemMenuList::GiveItemMenuList(Menu* menu, Game* game) : menu(menu), game(ga
         options.push_back(std::make_shared<MenuOption>(TYPE_NAMES[type], nameLists[size_t(type)]));
 }
 
+// "enchant" leads back into the rune names, so the lists hold each other in a loop.
+GiveItemMenuList::~GiveItemMenuList() {
+    finaliseItemList->options.clear();
+}
+
 // The level list leads to the finishing list until retargeting says otherwise.
 void GiveItemMenuList::buildFinishingLists() {
     createOption = std::make_shared<MenuOption>("create");

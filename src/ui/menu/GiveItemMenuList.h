@@ -30,6 +30,9 @@ class GiveItemMenuList : public MenuList {
     Amf3Value itemXML;
 
     GiveItemMenuList(Menu* menu, Game* game);
+    ~GiveItemMenuList() override;
+    GiveItemMenuList(const GiveItemMenuList&) = delete;
+    GiveItemMenuList& operator=(const GiveItemMenuList&) = delete;
 
     // An item element with its enchantments as (rune, level) pairs.
     static Amf3Value itemElement(int type, int name, int level,
