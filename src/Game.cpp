@@ -26,6 +26,7 @@
 #include "gfx/Lightning.h"
 #include "gfx/Renderer.h"
 #include "gfx/SceneManager.h"
+#include "level/Map.h"
 #include "phys/Collider.h"
 #include "runtime/Event.h"
 #include "runtime/HostServices.h"
@@ -485,11 +486,22 @@ void Game::returnLivesToPool() {
     lives = 0;
 }
 
+// The test bed opens with the colliders, the path graph and the brains' paths drawn.
 void Game::initTestBed() {
+    if (gameMenu && gameMenu->editorList) {
+        EditorMenuList& palette = *gameMenu->editorList;
+        for (const auto& view :
+             {palette.renderAIPathsList, palette.renderAIGraphList, palette.renderCollisionList})
+            view->selection = EditorMenuList::ON;
+    }
     launchTestBed();
 }
 
+// Nothing is stored from here on: edits and placements must not reach the saved run.
 void Game::launchTestBed() {
     GameStore::disable();
-    setLevel(-1, 0);
+    EditorMenuList* palette = gameMenu ? gameMenu->editorList.get() : nullptr;
+    if (palette) Map::testBedSelection = palette->dungeonLevelList->selection;
+    setLevel(-1, Map::MAIN_DUNGEON);
+    if (palette) palette->setLight(palette->lightList->selection);
 }

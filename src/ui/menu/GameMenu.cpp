@@ -49,19 +49,6 @@ void GameMenu::death() {
     }
 }
 
-void GameMenu::addDebugOption() {
-    if (debugOption->active) return;
-    debugOption->active = true;
-    std::vector<Menu*> menus = {this};
-    if (game && game->deathMenu) menus.push_back(game->deathMenu.get());
-    if (game && game->playerConsumedMenu) menus.push_back(game->playerConsumedMenu.get());
-    for (Menu* menu : menus) {
-        if (menu->branch.empty()) continue;
-        menu->branch[0]->options.push_back(debugOption);
-        menu->update();
-    }
-}
-
 // A hard reset also locks the lore again; the carried items and the quest log always empty.
 void GameMenu::reset(bool hard, bool newGame) {
     if (hard) UserData::reset();

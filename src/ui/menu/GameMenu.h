@@ -15,12 +15,12 @@
 #include "ui/menu/ToggleMenuOption.h"
 
 class Character;
+class GiveItemMenuList;
 class Item;
 
 // The in-game command menu (320 x 205): the whole command tree, the availability of its
 // entries as the selection moves, and the commands of the actions, the items, the options and
-// the files. The debug commands and the item builder are not built yet: their entries stand
-// in the tree and executing them does nothing.
+// the files, and the debug branch's commands with the item builder.
 class GameMenu : public Menu {
   public:
     static constexpr int SHOOT = 0;
@@ -61,6 +61,21 @@ class GameMenu : public Menu {
         loadSettingsFileOption, giveDebugEquipmentOption;
     // The document a credits entry opens.
     std::string url;
+
+    // The debug branch (GameMenuDebug.cpp).
+    std::shared_ptr<GiveItemMenuList> giveItemList;
+    // The profile from a chosen settings file, then the restart asked for.
+    void loadSettings();
+    // The palette's commands.
+    void enterDungeonLevel(int selection);
+    void remapAIGraph();
+    // The teleport list's search; false when no place was found (nothing happens then).
+    bool teleportToPortal(int type, int targetLevel, int targetType);
+    // The texts the debug commands use.
+    static inline const std::string PRESS_MENU_KEY =
+        "the runtime's security restrictions require you to press the menu key to continue.";
+    static inline const std::string LOAD_AFTER_RESTART =
+        "settings load from a file only after a restart; the test bed has switched storage off";
 
     // A native program is what the browser-bound runtime calls a standalone player: full
     // screen, file saves and clipboard copies run at once, without a dialog to press first.
@@ -158,6 +173,14 @@ class GameMenu : public Menu {
     // A dialog of this menu, unless one is open already.
     void openDialog(const std::string& title, const std::string& text, std::function<void()> accept,
                     bool twoButtons);
+
+    // Debug commands (GameMenuDebug.cpp).
+    bool executeDebug(const MenuOption& option);
+    void changeRace(int race, bool rogue);
+    void teleport(int entry);
+    void saveSettingsToFile();
+    void askLoadSettings();
+    void giveDebugEquipment();
 
     // Action commands (GameMenuActions.cpp).
     bool executeAction(const MenuOption& option);

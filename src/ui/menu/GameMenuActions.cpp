@@ -49,8 +49,6 @@ std::string sleepRefusal(const Player& rogue) {
 
 } // namespace
 
-// The debug branch's cases are recognised once its commands are built; until then executing
-// them does nothing.
 void GameMenu::executeSelection() {
     const auto option = selectedOption();
     if (!option) return;
@@ -71,7 +69,7 @@ void GameMenu::executeSelection() {
     } else if (itemOf(*option) && (currentMenuList == inv.enchantableWeaponsList ||
                                    currentMenuList == inv.enchantableArmourList)) {
         enchant(*option);
-    } else if (!executeAction(*option)) {
+    } else if (!executeAction(*option) && !executeDebug(*option)) {
         executeLinkOrMusic(*option);
     }
     drawOneFrame();

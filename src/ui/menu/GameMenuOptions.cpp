@@ -28,11 +28,10 @@
 namespace {
 
 const std::string UNDERWORLD_LOOP = "underworldMusic2";
-const std::string PRESS_MENU_KEY =
-    "the runtime's security restrictions require you to press the menu key to continue.";
 const std::string FULLSCREEN_TEXT =
-    PRESS_MENU_KEY + "\nthey also limit the keyboard to the cursor keys and space in full "
-                     "screen.\nesc leaves full screen.";
+    GameMenu::PRESS_MENU_KEY +
+    "\nthey also limit the keyboard to the cursor keys and space in full "
+    "screen.\nesc leaves full screen.";
 
 constexpr int SHOT_WIDTH = 2 * Game::WIDTH;
 constexpr int SHOT_HEIGHT = 2 * Game::HEIGHT;

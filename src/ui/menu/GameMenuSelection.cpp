@@ -14,6 +14,7 @@
 #include "ui/TextBox.h"
 #include "ui/menu/Editor.h"
 #include "ui/menu/GameMenu.h"
+#include "ui/menu/GiveItemMenuList.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ void GameMenu::changeSelection() {
     if (!currentMenuList || currentMenuList->options.empty()) return;
     const auto option = selectedOption();
     if (active && help && !option->help.empty()) help->setText(option->help);
-    // The item builder's following of the selection comes with the builder.
+    if (currentMenuList == trunk) giveItemList->active = false;
+    if (currentMenuList == giveItemList) giveItemList->active = true;
+    if (giveItemList->active) giveItemList->update();
     if (const auto item = itemOf(*option)) {
         setItemActions(*item);
         if (active) renderMenu();

@@ -10,6 +10,7 @@
 #include "sound/SoundManager.h"
 #include "ui/TextBox.h"
 #include "ui/menu/GameMenu.h"
+#include "ui/menu/GiveItemMenuList.h"
 
 namespace {
 
@@ -431,7 +432,6 @@ const std::vector<Row>& sureRows() {
     return rows;
 }
 
-// The item builder is not built yet: its entry leads nowhere and stays off.
 const std::vector<Row>& debugRows() {
     static const std::vector<Row> rows = {
         {{"editor"},
@@ -445,8 +445,8 @@ const std::vector<Row>& debugRows() {
          "editor is at will be palette item for the mouse."},
         {{"give item"},
          &GameMenu::giveItemOption,
-         nullptr,
-         OFF,
+         to(&GameMenu::giveItemList),
+         ON,
          "",
          MenuOption::TRUNK,
          false,
@@ -579,6 +579,7 @@ void GameMenu::buildLists() {
     recordGifList = std::make_shared<MenuList>();
     creditsList = std::make_shared<MenuList>();
     editorList = EditorMenuList::create(this, game ? game->editor : nullptr);
+    giveItemList = std::make_shared<GiveItemMenuList>(this, game);
     changeRaceList = std::make_shared<MenuList>();
     portalTeleportList = std::make_shared<MenuList>();
     soundList = std::make_shared<MenuList>();
