@@ -25,10 +25,6 @@ namespace {
 constexpr std::array<double, 3> DARKNESS_ALPHAS = {1, 0.86, 0.44};
 constexpr double MISSILE_SPEED = 5;
 
-ItemClip* itemClip(const Item& item) {
-    return dynamic_cast<ItemClip*>(item.gfx.get());
-}
-
 bool isWeapon(const Item& item, int id) {
     return item.type == Item::WEAPON && item.name == id;
 }
@@ -45,7 +41,7 @@ std::shared_ptr<Item> Character::equip(const std::shared_ptr<Item>& item, bool t
         (throwing ? throwable : weapon) = item;
     item->addBuff(*this);
     if (game) equipmentGfxLayerUpdateCount = game->frameCount;
-    if (auto* clip = itemClip(*item)) clip->setEquipRender();
+    if (auto* clip = ItemClip::of(item.get())) clip->setEquipRender();
     return item;
 }
 
@@ -204,7 +200,7 @@ void Character::loadThrowable(MissileLaunch& launch) {
     item->location = Item::FLIGHT;
     if (item->gfx) item->gfx->visible = true;
     item->autoEquip = type;
-    if (auto* clip = itemClip(*item)) clip->setThrowRender();
+    if (auto* clip = ItemClip::of(item.get())) clip->setThrowRender();
     if (isWeapon(*item, Item::CHAKRAM) || isWeapon(*item, Item::CORVALE))
         launch.reflections = MissileCreator::CHAKRAM_REFLECTIONS;
     launch.mc = item->gfx;

@@ -6,10 +6,12 @@
 #include "ai/Brain.h"
 #include "engine/Character.h"
 #include "engine/Effect.h"
+#include "engine/Item.h"
 #include "engine/MapTileManager.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
 #include "gfx/BlitClip.h"
+#include "gfx/ItemClip.h"
 #include "gfx/Lightning.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
@@ -159,6 +161,9 @@ void Character::jump() {
 
 void Character::enterLevel(const std::shared_ptr<Portal>& through, int direction) {
     portal = through;
+    // a refraction left from the level before never shows here
+    for (const Item* worn : {armour.get(), weapon.get()})
+        if (auto* clip = ItemClip::of(worn)) clip->setEquipRender();
     if (!through || !gfx) return;
     const double side = direction & RIGHT ? -PORTAL_DISTANCE : PORTAL_DISTANCE;
     gfx->x = (through->mapX + 0.5) * SCALE + side;

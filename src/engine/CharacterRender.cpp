@@ -9,6 +9,7 @@
 #include "engine/Item.h"
 #include "engine/Portal.h"
 #include "gfx/BlitClip.h"
+#include "gfx/ItemClip.h"
 #include "gfx/Renderer.h"
 #include "phys/Collider.h"
 #include "runtime/Bitmap.h"
@@ -43,6 +44,11 @@ std::shared_ptr<DisplayObject> tentClip(const Game& game) {
     return tent;
 }
 
+// A worn special item takes its frame from the wearer's pose.
+void followWearer(Character& wearer, const std::shared_ptr<Item>& item) {
+    if (auto* clip = ItemClip::of(item.get())) clip->render(wearer, asClip(wearer.gfx));
+}
+
 } // namespace
 
 void Character::render() {
@@ -64,8 +70,11 @@ void Character::render() {
     if (gfx->visible && game && equipmentGfxLayerUpdateCount == game->frameCount)
         setEquipmentGfxLayers();
     placeWeapon();
+    followWearer(*this, weapon);
     placeThrowable();
+    followWearer(*this, throwable);
     placeArmour();
+    followWearer(*this, armour);
     showBanner();
     if (gfx->visible) drawClip();
 }

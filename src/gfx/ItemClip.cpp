@@ -9,6 +9,15 @@
 Game* ItemClip::game = nullptr;
 Renderer* ItemClip::renderer = nullptr;
 
+namespace {
+const std::string IDLE = "idle";
+const std::string LUNGE = "lunge";
+} // namespace
+
+ItemClip* ItemClip::of(const Item* item) {
+    return item ? dynamic_cast<ItemClip*>(item->gfx.get()) : nullptr;
+}
+
 std::string ItemClip::childClass(int name, int type, int curseState) {
     if (type == Item::WEAPON) {
         switch (name) {
@@ -88,6 +97,11 @@ bool ItemClip::followsWearer() const {
            itemName == Item::YENDOR;
 }
 
+// A fresh clip plays when made, so one already on the label may still be running.
+void ItemClip::holdLabel(const std::string& label) {
+    if (gfx->isPlaying() || gfx->currentLabel() != label) gfx->gotoAndStop(label);
+}
+
 bool ItemClip::spins() const {
     return type == Item::WEAPON && (itemName == Item::CHAKRAM || itemName == Item::CORVALE);
 }
@@ -95,7 +109,7 @@ bool ItemClip::spins() const {
 void ItemClip::setDropRender() {
     if (!gfx) return;
     if (followsWearer())
-        gfx->gotoAndStop("idle");
+        holdLabel(IDLE);
     else if (spins())
         gfx->gotoAndStop(1);
 }
@@ -110,5 +124,5 @@ void ItemClip::setThrowRender() {
     if (spins())
         gfx->gotoAndPlay(1);
     else if (type == Item::WEAPON && itemName == Item::LEECH_WEAPON)
-        gfx->gotoAndStop("lunge");
+        holdLabel(LUNGE);
 }

@@ -60,10 +60,10 @@ Renderer::~Renderer() {
     if (Entity::renderer == this) setStaticRenderer(nullptr);
 }
 
-// The equipment clips' shared scratch bitmaps are not built yet; the zone backdrop pieces
-// come with the level backdrops.
+// The zone backdrop pieces come with the level backdrops.
 void Renderer::init(bool shakeOff) {
     setStaticRenderer(this);
+    ItemClip::init();
     screenshakeOff = shakeOff;
     bitmapData = std::make_shared<BitmapData>(Game::WIDTH, Game::HEIGHT, true, 0);
     backgroundBitmapData = std::make_shared<BitmapData>(1, 1, true, 0);
