@@ -14,6 +14,7 @@
 #include "gfx/BlitSprite.h"
 #include "gfx/CollapseEnding.h"
 #include "phys/Collider.h"
+#include "runtime/Bitmap.h"
 #include "runtime/Graphics.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Shape.h"
@@ -72,6 +73,36 @@ class Collapse : public SceneFixture {
         ASSERT_TRUE(ending()->homePortal);
     }
 };
+
+// The hatch stands whole until the ending shows its broken frame: named pieces inside the
+// tile, none sharing a pixel.
+TEST_F(Collapse, TheHatchHasItsBrokenFrame) {
+    enterWith(true);
+    auto clip = std::dynamic_pointer_cast<MovieClip>(stairsDown()->gfx);
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_EQ(clip->currentFrame(), 1);
+    ASSERT_TRUE(clip->gotoAndStop("destroy"));
+    ASSERT_GT(clip->numChildren(), 1);
+    std::set<std::string> names;
+    std::set<std::pair<int, int>> covered;
+    for (int i = 0; i < clip->numChildren(); ++i) {
+        auto piece = std::dynamic_pointer_cast<Bitmap>(clip->getChildAt(i));
+        ASSERT_TRUE(piece);
+        EXPECT_TRUE(names.insert(piece->name).second) << "a name of its own: " << piece->name;
+        const BitmapData& b = *piece->bitmapData;
+        EXPECT_GE(piece->x, 0);
+        EXPECT_GE(piece->y, 0);
+        EXPECT_LE(piece->x + b.width(), 16);
+        EXPECT_LE(piece->y + b.height(), 16);
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                if (b.getPixel32(x, y) >> 24) {
+                    EXPECT_TRUE(covered.insert({int(piece->x) + x, int(piece->y) + y}).second)
+                        << piece->name << " overlaps another piece";
+                }
+    }
+}
 
 TEST_F(Collapse, CalmThenTheStairsStopServing) {
     enterWith(true);
