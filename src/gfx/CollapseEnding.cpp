@@ -76,7 +76,7 @@ void CollapseEnding::main(int& quakeCount) {
 // The calm ends: the stairs stop serving her and a harmless blast goes off on them.
 void CollapseEnding::calm() {
     findStairs();
-    if (stairs) stairs->playerPortal = false;
+    if (auto found = stairs.lock()) found->playerPortal = false;
     const auto& rogue = game()->player;
     Explosion::create(0, stairsX(), stairsY(), BLAST_SPREAD, 0, rogue, nullptr,
                       rogue ? rogue->missileIgnore : 0);
@@ -92,7 +92,8 @@ void CollapseEnding::findStairs() {
             stairs = p;
             break;
         }
-    if (stairs && stairs->gfx) graphicAt = Point(stairs->gfx->x, stairs->gfx->y);
+    if (auto found = stairs.lock(); found && found->gfx)
+        graphicAt = Point(found->gfx->x, found->gfx->y);
 }
 
 void CollapseEnding::rumble(int& quakeCount) {
@@ -131,7 +132,7 @@ void CollapseEnding::crumble() {
             --fxDeathDelay;
         else
             breakPiece();
-    } else if (!homePortal) {
+    } else if (!homeOpened) {
         openHomePortal();
     }
     holdCog();
@@ -142,8 +143,9 @@ void CollapseEnding::crumble() {
 // The hatch falls apart where it stands: each piece drifts up, the cog rises from the hole.
 void CollapseEnding::breakStairs() {
     Renderer& r = *renderer();
-    if (stairs) {
-        if (auto clip = std::dynamic_pointer_cast<MovieClip>(stairs->gfx)) {
+    const auto hatch = stairs.lock();
+    if (hatch) {
+        if (auto clip = std::dynamic_pointer_cast<MovieClip>(hatch->gfx)) {
             clip->gotoAndStop("destroy");
             blits = BlitSprite::getBlitSprites(*clip);
         }
@@ -156,10 +158,10 @@ void CollapseEnding::breakStairs() {
         }
     }
     cog = r.addFX(graphicAt.x + 8, graphicAt.y + 8, r.cogBlit, Point(0, COG_RISE), 0, false, true);
-    if (!stairs) return;
-    stairs->active = false;
-    auto kept = game()->portalHash.find(stairs->hashKey);
-    if (kept != game()->portalHash.end() && kept->second == stairs) game()->portalHash.erase(kept);
+    if (!hatch) return;
+    hatch->active = false;
+    auto kept = game()->portalHash.find(hatch->hashKey);
+    if (kept != game()->portalHash.end() && kept->second == hatch) game()->portalHash.erase(kept);
 }
 
 Rectangle CollapseEnding::pieceRect(size_t i) const {
@@ -181,11 +183,13 @@ void CollapseEnding::breakPiece() {
 }
 
 void CollapseEnding::openHomePortal() {
+    homeOpened = true;
     homePortalDelay = HOME_PORTAL_DELAY;
     print("rng opens the way home");
-    homePortal = Portal::createPortal(Portal::ENDING, stairsX(), stairsY(), 1, Map::MAIN_DUNGEON,
-                                      Map::OVERWORLD, Map::AREA);
-    if (homePortal) homePortal->maskPortalBase(Map::OVERWORLD);
+    auto home = Portal::createPortal(Portal::ENDING, stairsX(), stairsY(), 1, Map::MAIN_DUNGEON,
+                                     Map::OVERWORLD, Map::AREA);
+    if (home) home->maskPortalBase(Map::OVERWORLD);
+    homePortal = home;
 }
 
 void CollapseEnding::holdCog() const {
@@ -205,7 +209,8 @@ void CollapseEnding::strikeBolts() {
 
 // The amulet cannot go through: left on the floor as she leaves, it is taken.
 void CollapseEnding::takeAmulet() const {
-    if (!homePortal || !game()->player || game()->player->portal.lock() != homePortal) return;
+    const auto home = homePortal.lock();
+    if (!home || !game()->player || game()->player->portal.lock() != home) return;
     auto amulet = game()->getFloorItem(Item::YENDOR, Item::ARMOUR);
     if (!amulet) return;
     amulet->destroyOnMap();

@@ -28,14 +28,16 @@ class CollapseEnding {
     int screamDelay = SCREAM_DELAY;
     // The fountain's source: the stairs' tile, closing toward its centre as the stairs go.
     Rectangle debrisRect;
-    std::shared_ptr<Portal> stairs;
+    // Level objects the ending only looks at: they go with the level.
+    std::weak_ptr<Portal> stairs;
     int fxDeathDelay = 0;
     std::vector<std::shared_ptr<BlitSprite>> blits;
     std::vector<std::shared_ptr<FX>> fx;
     std::shared_ptr<FX> cog;
-    std::shared_ptr<Portal> homePortal;
+    std::weak_ptr<Portal> homePortal;
     int homePortalDelay = 0;
     bool crumbling = false;
+    bool homeOpened = false;
 
     explicit CollapseEnding(int mapHeight);
 

@@ -68,9 +68,9 @@ class Collapse : public SceneFixture {
     }
     void toHomePortal() {
         toCrumble();
-        for (int i = 0; i < 2000 && !ending()->homePortal; ++i)
+        for (int i = 0; i < 2000 && !ending()->homePortal.lock(); ++i)
             play(1);
-        ASSERT_TRUE(ending()->homePortal);
+        ASSERT_TRUE(ending()->homePortal.lock());
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(Collapse, CalmThenTheStairsStopServing) {
     EXPECT_FALSE(logged("chaos dungeon collapses"));
     const double health = game->player->health;
     play(1);
-    EXPECT_EQ(ending()->stairs, stairs);
+    EXPECT_EQ(ending()->stairs.lock(), stairs);
     EXPECT_FALSE(stairs->playerPortal) << "unusable from now on";
     EXPECT_TRUE(logged("chaos dungeon collapses"));
     ASSERT_FALSE(game->explosions.empty());
@@ -194,9 +194,9 @@ TEST_F(Collapse, TheStairsCrumble) {
         }
     }
     EXPECT_TRUE(e.blits.empty());
-    EXPECT_FALSE(e.homePortal) << "not on the frame the last piece breaks";
+    EXPECT_FALSE(e.homePortal.lock()) << "not on the frame the last piece breaks";
     play(1);
-    EXPECT_TRUE(e.homePortal);
+    EXPECT_TRUE(e.homePortal.lock());
 }
 
 // The fountain closes on its 81st crumble frame and sprays no more.
@@ -218,7 +218,7 @@ TEST_F(Collapse, TheWayHomeOpens) {
     enterWith(false);
     toHomePortal();
     const auto& e = *ending();
-    const Portal& home = *e.homePortal;
+    const Portal& home = *e.homePortal.lock();
     EXPECT_EQ(home.type, Portal::ENDING);
     EXPECT_EQ(home.mapX, Map::OVERWORLD_STAIRS_X);
     EXPECT_EQ(home.mapY, game->map->height - 2);
@@ -226,7 +226,7 @@ TEST_F(Collapse, TheWayHomeOpens) {
     EXPECT_EQ(home.targetType, Map::MAIN_DUNGEON);
     EXPECT_TRUE(home.playerPortal);
     EXPECT_TRUE(logged("rng opens the way home"));
-    EXPECT_NE(std::find(game->portals.begin(), game->portals.end(), e.homePortal),
+    EXPECT_NE(std::find(game->portals.begin(), game->portals.end(), e.homePortal.lock()),
               game->portals.end());
     // The frame it opens strikes the first of ten frames of bolts.
     for (int i = CollapseEnding::HOME_PORTAL_DELAY - 1; i >= 0; --i) {
@@ -250,7 +250,7 @@ TEST_F(Collapse, TheAmuletAtTheDoor) {
             amulet->dropToMap(game->player->mapX, game->player->mapY);
             ASSERT_EQ(game->getFloorItem(Item::YENDOR, Item::ARMOUR), amulet);
         }
-        game->player->exitLevel(ending()->homePortal);
+        game->player->exitLevel(ending()->homePortal.lock());
         play(1);
         EXPECT_EQ(logged("rng takes yendor"), onFloor);
         if (onFloor) {
@@ -270,20 +270,21 @@ TEST_F(Collapse, WithoutTheStairsTheWayHomeStillOpens) {
     stairs->active = false;
     toCrumble();
     const auto& e = *ending();
-    EXPECT_FALSE(e.stairs);
+    EXPECT_FALSE(e.stairs.lock());
     EXPECT_TRUE(e.blits.empty());
     EXPECT_TRUE(e.cog) << "the cog rises from the stairs' tile";
     play(1);
-    ASSERT_TRUE(e.homePortal);
-    EXPECT_EQ(e.homePortal->type, Portal::ENDING);
-    EXPECT_EQ(e.homePortal->mapX, Map::OVERWORLD_STAIRS_X);
+    const auto home = e.homePortal.lock();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->type, Portal::ENDING);
+    EXPECT_EQ(home->mapX, Map::OVERWORLD_STAIRS_X);
 }
 
 // Taking the way home ends the run in the epilogue.
 TEST_F(Collapse, TheWayHomeLeadsToTheEpilogue) {
     enterWith(true);
     toHomePortal();
-    game->player->exitLevel(ending()->homePortal);
+    game->player->exitLevel(ending()->homePortal.lock());
     for (int i = 0; i < 600 && game->state != Game::EPILOGUE; ++i)
         play(1);
     EXPECT_EQ(game->state, Game::EPILOGUE);
