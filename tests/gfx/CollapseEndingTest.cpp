@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Critter.h"
+#include "engine/Epilogue.h"
 #include "engine/Explosion.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
@@ -289,6 +290,8 @@ TEST_F(Collapse, TheWayHomeLeadsToTheEpilogue) {
         play(1);
     EXPECT_EQ(game->state, Game::EPILOGUE);
     EXPECT_TRUE(logged(" ascended"));
+    ASSERT_TRUE(game->epilogue);
+    EXPECT_EQ(game->epilogue->type, Epilogue::YENDOR) << "she carried the amulet home";
 }
 
 } // namespace
