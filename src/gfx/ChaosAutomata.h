@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "geom/Tile.h"
+#include "level/Map.h"
 #include "phys/Collider.h"
 
 class BitmapData;
@@ -11,8 +13,8 @@ class BitmapData;
 // brightening or darkening what it steps on, so the wall behind the level seems alive.
 class ChaosAutomata {
   public:
-    static constexpr int WIDTH = 128;
-    static constexpr int HEIGHT = 128;
+    static constexpr int WIDTH = Tile::SCALE * Map::BACKGROUND_WIDTH;
+    static constexpr int HEIGHT = Tile::SCALE * Map::BACKGROUND_HEIGHT;
     static constexpr uint32_t DARKEST = 0xFF9B9B9B;
     static constexpr uint32_t LIGHTEST = 0xFFC2C2C2;
     static constexpr uint32_t STEP = 0x0F0F0F;

@@ -12,6 +12,7 @@
 #include "gfx/FX.h"
 #include "gfx/Lightning.h"
 #include "gfx/Renderer.h"
+#include "gfx/SceneManager.h"
 #include "level/Map.h"
 #include "phys/CollisionWorld.h"
 #include "runtime/MovieClip.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double SOUND_VOLUME = 0.2;
 constexpr double PIECE_RISE = -0.5;
 constexpr double COG_RISE = -0.25;
 constexpr double PIECE_DEBRIS_SPEED = 2;
@@ -42,7 +42,8 @@ void print(const std::string& line) {
 }
 
 void queue(const std::string& key, const std::vector<std::string>& names) {
-    if (game() && game()->soundQueue) game()->soundQueue->addRandom(key, names, SOUND_VOLUME);
+    if (game() && game()->soundQueue)
+        game()->soundQueue->addRandom(key, names, SceneManager::STONE_VOLUME);
 }
 
 void scream() {
@@ -107,14 +108,16 @@ void CollapseEnding::rumble(int& quakeCount) {
                     stairsX(), stairsY(), MapTileConverter::COG_BAT);
         }
     } else {
-        renderer()->shake(0, 2 + game()->random.rangeInt(4));
-        quakeCount = 5 + game()->random.rangeInt(5);
+        renderer()->shake(0, SceneManager::QUAKE_SHAKE +
+                                 game()->random.rangeInt(SceneManager::QUAKE_SHAKE_SPREAD));
+        quakeCount =
+            SceneManager::QUAKE_HIT_GAP + game()->random.rangeInt(SceneManager::QUAKE_HIT_GAP);
     }
     if (screamDelay == 0) {
         scream();
-        screamDelay = 20 + game()->random.rangeInt(60);
+        screamDelay = SCREAM_GAP + game()->random.rangeInt(SCREAM_GAP_SPREAD);
     }
-    if (debrisDelay == 0) fxDeathDelay = 10 + game()->random.rangeInt(10);
+    if (debrisDelay == 0) fxDeathDelay = FIRST_BREAK + game()->random.rangeInt(FIRST_BREAK_SPREAD);
 }
 
 void CollapseEnding::crumble() {
@@ -179,7 +182,7 @@ void CollapseEnding::breakPiece() {
     blits.erase(blits.begin() + static_cast<std::ptrdiff_t>(i));
     fx.erase(fx.begin() + static_cast<std::ptrdiff_t>(i));
     queue("segmentDeath", SoundGroups::STONE_DEATHS);
-    fxDeathDelay = 5 + game()->random.rangeInt(10);
+    fxDeathDelay = BREAK_GAP + game()->random.rangeInt(BREAK_GAP_SPREAD);
 }
 
 void CollapseEnding::openHomePortal() {

@@ -22,6 +22,14 @@ class CollapseEnding {
     static constexpr int HOME_PORTAL_DELAY = 10;
     static constexpr int BOLTS = 4;
     static constexpr int BLAST_SPREAD = 3;
+    // Screams 20 to 79 frames apart; the first piece breaks 10 to 19 frames into the
+    // crumbling, each later one 5 to 14 frames after the last.
+    static constexpr int SCREAM_GAP = 20;
+    static constexpr int SCREAM_GAP_SPREAD = 60;
+    static constexpr int FIRST_BREAK = 10;
+    static constexpr int FIRST_BREAK_SPREAD = 10;
+    static constexpr int BREAK_GAP = 5;
+    static constexpr int BREAK_GAP_SPREAD = 10;
 
     int firstDelay = FIRST_DELAY;
     int debrisDelay = DEBRIS_DELAY;

@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "GameStore.h"
 #include "Library.h"
+#include "geom/Tile.h"
 #include "gfx/BlitClip.h"
 #include "gfx/CollapseEnding.h"
 #include "gfx/FX.h"
@@ -85,8 +86,8 @@ void SceneManager::setUpUnderworld() {
 // A star somewhere in the top of the sky, from its first frame.
 void SceneManager::placeStar(FX& star) const {
     const int mapWidth = game->map ? game->map->width : 0;
-    const double x = game->random.range(mapWidth * 16);
-    const double y = game->random.range(UNDERWORLD_NOVA_HEIGHT * 16);
+    const double x = game->random.range(mapWidth * Tile::SCALE);
+    const double y = game->random.range(UNDERWORLD_NOVA_HEIGHT * Tile::SCALE);
     star.recycle(x, y, renderer->novaBlit, renderer->bitmapData, renderer->bitmap);
 }
 
@@ -131,8 +132,8 @@ void SceneManager::drawWaves() {
     else
         vx = 0;
     const double viewTop = -renderer->canvas->y;
-    const double mapWidth = game->map ? game->map->width * 16.0 : 0;
-    Renderer::point.y = UNDERWORLD_WAVE_HEIGHT * 16 - waveBitmap->height() - viewTop;
+    const double mapWidth = game->map ? double(game->map->width * Tile::SCALE) : 0;
+    Renderer::point.y = UNDERWORLD_WAVE_HEIGHT * Tile::SCALE - waveBitmap->height() - viewTop;
     for (double x = vx - w; x < mapWidth; x += w) {
         Renderer::point.x = x;
         renderer->bitmapData->copyPixels(*waveBitmap, waveBitmap->rect(), Renderer::point, true);

@@ -28,6 +28,12 @@ class SceneManager {
     static constexpr int QUAKE_DELAY = 300;
     static constexpr int QUAKE_HITS = 4;
     static constexpr int QUAKE_DEBRIS = 200;
+    // A hit shakes the view 2 to 5 pixels; hits and rumbles come 5 to 9 frames apart.
+    static constexpr int QUAKE_SHAKE = 2;
+    static constexpr int QUAKE_SHAKE_SPREAD = 4;
+    static constexpr int QUAKE_HIT_GAP = 5;
+    // The rumbles and breaking stone of quakes and the collapse.
+    static constexpr double STONE_VOLUME = 0.2;
     static inline const std::vector<std::string>& STAR_SOUNDS = SoundGroups::STARS;
     static inline const std::vector<std::string>& DUNGEON_DEATH_SOUNDS = SoundGroups::SCREAMS;
 

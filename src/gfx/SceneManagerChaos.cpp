@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "geom/Tile.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/Renderer.h"
 #include "runtime/BitmapData.h"
@@ -12,11 +13,8 @@
 #include "sound/SoundQueue.h"
 
 namespace {
-constexpr int STRIP = 16;
-constexpr double QUAKE_VOLUME = 0.2;
-constexpr int HIT_GAP = 5;
-constexpr int SHAKE_MIN = 2;
-constexpr int SHAKE_SPREAD = 4;
+// A slide moves one tile-wide strip.
+constexpr int STRIP = Tile::SCALE;
 } // namespace
 
 BitmapData* SceneManager::backdrop() const {
@@ -99,7 +97,7 @@ void SceneManager::refreshCrawl() {
 void SceneManager::stepQuake() {
     if (quakeCount > 0) {
         if (--quakeCount == 0 && game->soundQueue)
-            game->soundQueue->addRandom("quake", SoundGroups::STONE_DEATHS, QUAKE_VOLUME);
+            game->soundQueue->addRandom("quake", SoundGroups::STONE_DEATHS, STONE_VOLUME);
         return;
     }
     quakeHit();
@@ -115,6 +113,6 @@ void SceneManager::stepQuake() {
 void SceneManager::quakeHit() {
     const Rectangle view(-renderer->canvas->x, -renderer->canvas->y, Game::WIDTH, Game::HEIGHT);
     renderer->createDebrisRect(view, 0, QUAKE_DEBRIS, Renderer::STONE);
-    renderer->shake(0, SHAKE_MIN + game->random.rangeInt(SHAKE_SPREAD));
-    quakeCount = HIT_GAP + game->random.rangeInt(HIT_GAP);
+    renderer->shake(0, QUAKE_SHAKE + game->random.rangeInt(QUAKE_SHAKE_SPREAD));
+    quakeCount = QUAKE_HIT_GAP + game->random.rangeInt(QUAKE_HIT_GAP);
 }
