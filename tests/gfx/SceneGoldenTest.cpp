@@ -47,6 +47,8 @@ TEST_F(SceneGolden, ChaosBackdrop) {
 TEST_F(SceneGolden, CollapseMidCrumble) {
     carryAmulet();
     enter(Map::OVERWORLD, Map::AREA);
+    // She steps back four tiles, out of the way of the pieces.
+    game->player->collider->x -= 4 * 16;
     for (int i = 0; i < CollapseEnding::FIRST_DELAY + CollapseEnding::DEBRIS_DELAY + 24; ++i) {
         game->player->collider->vx = 0;
         game->main();
