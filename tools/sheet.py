@@ -24,12 +24,15 @@ class SheetError(Exception):
 
 
 class Frame:
-    def __init__(self, pixels, origin=(0, 0), hold=1, label=None, points=None):
+    def __init__(self, pixels, origin=(0, 0), hold=1, label=None, points=None, parts=None):
         self.pixels = pixels  # rows of RGBA tuples, all rows equally long
         self.origin = origin
         self.hold = hold
         self.label = label
         self.points = dict(points or {})
+        # Named pieces shown as the frame's children instead of its one picture:
+        # [(name, (x, y) of the piece's top left in frame pixels, rows)].
+        self.parts = list(parts or [])
 
     @property
     def width(self):
@@ -78,12 +81,18 @@ class Sheet:
         limit = max([self.max_width] + [f.width for c in self.classes for f in c.frames])
         for c in self.classes:
             for i, f in enumerate(c.frames):
-                if x > 0 and x + f.width > limit:
-                    x, y, shelf = 0, y + shelf + self.spacing, 0
-                placed.append((c, i, f, x, y))
-                x += f.width + self.spacing
-                shelf = max(shelf, f.height)
-                width = max(width, x - self.spacing)
+                f.part_at = []
+                for k, (w, h) in enumerate([(f.width, f.height)] +
+                                           [(len(r[0]), len(r)) for _, _, r in f.parts]):
+                    if x > 0 and x + w > limit:
+                        x, y, shelf = 0, y + shelf + self.spacing, 0
+                    if k == 0:
+                        placed.append((c, i, f, x, y))
+                    else:
+                        f.part_at.append((x, y))
+                    x += w + self.spacing
+                    shelf = max(shelf, h)
+                    width = max(width, x - self.spacing)
         return placed, max(width, 1), max(y + shelf, 1)
 
     def validate(self):
@@ -107,6 +116,11 @@ class Sheet:
                     raise SheetError("%s frame %d has rows of unequal length" % (c.name, i))
                 if f.hold < 1:
                     raise SheetError("%s frame %d hold must be at least 1" % (c.name, i))
+                for name, (ox, oy), rows in f.parts:
+                    if not rows or not rows[0] or any(len(r) != len(rows[0]) for r in rows):
+                        raise SheetError("%s frame %d part %s is empty or ragged" % (c.name, i, name))
+                    if ox < 0 or oy < 0 or ox + len(rows[0]) > f.width or oy + len(rows) > f.height:
+                        raise SheetError("%s frame %d part %s lies outside the frame" % (c.name, i, name))
                 for p, (px, py) in f.points.items():
                     if not (0 <= px < f.width and 0 <= py < f.height):
                         raise SheetError("%s frame %d point %s (%d,%d) lies outside the %dx%d frame"
@@ -127,6 +141,13 @@ class Sheet:
                 for fy, row in enumerate(f.pixels):
                     rows[y + fy][x:x + f.width] = row
                 name = c.name if c.kind == "bitmap" else "%s %d" % (c.name, i)
+                parts = []
+                for (pname, (ox, oy), prow), (qx, qy) in zip(f.parts, f.part_at):
+                    for ry, row in enumerate(prow):
+                        rows[qy + ry][qx:qx + len(row)] = row
+                    parts.append({"name": pname,
+                                  "frame": {"x": qx, "y": qy, "w": len(prow[0]), "h": len(prow)},
+                                  "offset": {"x": ox, "y": oy}})
                 frames.append({
                     "filename": name,
                     "frame": {"x": x, "y": y, "w": f.width, "h": f.height},
@@ -137,6 +158,8 @@ class Sheet:
                     "duration": round(f.hold * 1000 / FPS),
                     "origin": {"x": f.origin[0], "y": f.origin[1]},
                 })
+                if parts:
+                    frames[-1]["parts"] = parts
                 if f.label is not None:
                     if label_start is not None:
                         labels.append((label_start[0], label_start[1], index - 1))

@@ -20,6 +20,7 @@
 #include "level/Map.h"
 #include "phys/CollisionWorld.h"
 #include "runtime/DisplayObject.h"
+#include "runtime/MovieClip.h"
 
 MapCell MapTileConverter::createTile(int x, int y) {
     MapCell& stored = (*mapTileManager->map)[static_cast<size_t>(y)][static_cast<size_t>(x)];
@@ -147,8 +148,11 @@ std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {
     } else if (level == Map::OVERWORLD && type == Map::AREA) {
         clip = "OverworldStairsMC";
     }
+    auto gfx = newDisplayObject(clip, x, y);
+    // The overworld's hatch holds its broken frame for the ending: it stands whole till then.
+    if (auto hatch = std::dynamic_pointer_cast<MovieClip>(gfx)) hatch->gotoAndStop(1);
     auto portal = std::make_shared<Portal>(
-        newDisplayObject(clip, x, y),
+        gfx,
         Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE), Portal::STAIRS,
         targetLevel, targetType);
     portal->mapZ = mapTileManager->currentLayer;

@@ -284,8 +284,9 @@ void Renderer::drawHurtVignette() {
     hurtFlash->visible = true;
 }
 
-// The scenery managers' pictures are not built yet: no level has any to draw.
-void Renderer::drawSceneryBackground() {}
+void Renderer::drawSceneryBackground() {
+    if (sceneManager) sceneManager->renderBackground();
+}
 
 template <class List> static void renderVisible(const List& list) {
     for (const auto& m : list)
@@ -349,7 +350,9 @@ void Renderer::renderExplosions() {
     if (game) renderAll(game->explosions);
 }
 
-void Renderer::drawSceneryForeground() {}
+void Renderer::drawSceneryForeground() {
+    if (sceneManager) sceneManager->renderForeground();
+}
 
 // One walk from last to first steps and draws; effects born in it wait for the next frame.
 void Renderer::stepEffects() {

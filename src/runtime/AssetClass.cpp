@@ -24,11 +24,11 @@ Rectangle AssetClass::bounds(int frame) const {
 
 namespace {
 
-std::shared_ptr<BitmapData> crop(const BitmapData& src, const SpriteSheet::Frame& f) {
-    auto out = std::make_shared<BitmapData>(f.w, f.h, true, 0);
-    for (int y = 0; y < f.h; ++y) {
-        const uint32_t* row = src.data() + size_t(f.y + y) * src.width() + f.x;
-        std::copy(row, row + f.w, out->data() + size_t(y) * f.w);
+std::shared_ptr<BitmapData> crop(const BitmapData& src, int x, int y, int w, int h) {
+    auto out = std::make_shared<BitmapData>(w, h, true, 0);
+    for (int row = 0; row < h; ++row) {
+        const uint32_t* from = src.data() + size_t(y + row) * src.width() + x;
+        std::copy(from, from + w, out->data() + size_t(row) * w);
     }
     return out;
 }
@@ -47,11 +47,14 @@ void build(const SpriteSheet& sheet, AssetClass& c, int from, int to,
     for (int i = from; i <= to; ++i) {
         const auto& sf = sheet.frames[i];
         auto& img = images[i];
-        if (!img) img = crop(*sheet.image, sf);
+        if (!img) img = crop(*sheet.image, sf.x, sf.y, sf.w, sf.h);
         AssetClass::Frame frame;
         frame.image = img;
         frame.x = sf.sourceX - sf.originX;
         frame.y = sf.sourceY - sf.originY;
+        for (const auto& p : sf.parts)
+            frame.parts.push_back({p.name, crop(*sheet.image, p.x, p.y, p.w, p.h),
+                                   p.offsetX - sf.originX, p.offsetY - sf.originY});
         if (!c.bitmap) {
             for (const auto& s : sheet.slices) {
                 const auto* k = keyAt(s, from, i);
@@ -70,7 +73,9 @@ std::shared_ptr<const MovieClipData> toClipData(const AssetClass& c) {
     auto data = std::make_shared<MovieClipData>();
     for (const auto& f : c.frames) {
         MovieClipData::Frame frame;
-        frame.parts.push_back({f.image, double(f.x), double(f.y), ""});
+        if (f.parts.empty()) frame.parts.push_back({f.image, double(f.x), double(f.y), ""});
+        for (const auto& p : f.parts)
+            frame.parts.push_back({p.image, double(p.x), double(p.y), p.name});
         frame.points = f.points;
         data->frames.push_back(std::move(frame));
     }

@@ -14,10 +14,17 @@
 // it is shared and never changed after loading.
 class AssetClass {
   public:
+    // A named piece of a frame, shown as its own child.
+    struct Part {
+        std::string name;
+        std::shared_ptr<BitmapData> image;
+        int x = 0, y = 0; // clip coordinates
+    };
     struct Frame {
         std::shared_ptr<BitmapData> image; // held frames share one image; never changed
         int x = 0, y = 0; // where the image's top-left corner sits in clip coordinates
         std::vector<std::pair<std::string, Point>> points; // named points, clip coordinates
+        std::vector<Part> parts; // when there are any, the children instead of the image
     };
     struct Label {
         std::string name;

@@ -80,6 +80,27 @@ class Reader {
     std::string error_;
 };
 
+void readParts(Reader& rd, const Json& parts, const std::string& where, SpriteSheet::Frame& out) {
+    if (!parts.is_array()) return rd.fail(where, "\"parts\" is not an array");
+    for (const Json& p : parts) {
+        if (!p.is_object()) return rd.fail(where, "part is not an object");
+        SpriteSheet::Part part;
+        part.name = rd.string(p, "name", where, true);
+        if (const Json* r = rd.object(p, "frame", where)) {
+            part.x = rd.integer(*r, "x", where, true);
+            part.y = rd.integer(*r, "y", where, true);
+            part.w = rd.integer(*r, "w", where, true);
+            part.h = rd.integer(*r, "h", where, true);
+        }
+        if (const Json* o = rd.object(p, "offset", where)) {
+            part.offsetX = rd.integer(*o, "x", where, true);
+            part.offsetY = rd.integer(*o, "y", where, true);
+        }
+        if (part.w <= 0 || part.h <= 0) rd.fail(where, "has a part with an empty rectangle");
+        out.parts.push_back(std::move(part));
+    }
+}
+
 void readFrame(Reader& rd, const Json& f, const std::string& name, int index,
                SpriteSheet::Frame& out) {
     std::string where = "frame " + std::to_string(index);
@@ -115,6 +136,7 @@ void readFrame(Reader& rd, const Json& f, const std::string& name, int index,
         out.originX = int(std::lround(rd.number(*p, "x", 0) * out.sourceW));
         out.originY = int(std::lround(rd.number(*p, "y", 0) * out.sourceH));
     }
+    if (auto parts = f.find("parts"); parts != f.end()) readParts(rd, *parts, where, out);
     if (out.w <= 0 || out.h <= 0) rd.fail(where, "has an empty rectangle");
     if (out.duration < 0) rd.fail(where, "has a negative duration");
     if (out.sourceX < 0 || out.sourceY < 0 || out.sourceX + out.w > out.sourceW ||
@@ -182,6 +204,11 @@ void validate(Reader& rd, const SpriteSheet& sheet) {
             rd.fail("frame " + std::to_string(i) + " (" + f.filename + ")",
                     "lies outside the " + std::to_string(sheet.image->width()) + "x" +
                         std::to_string(sheet.image->height()) + " image");
+        for (const auto& p : f.parts)
+            if (p.x < 0 || p.y < 0 || p.x + p.w > sheet.image->width() ||
+                p.y + p.h > sheet.image->height())
+                rd.fail("frame " + std::to_string(i) + " (" + f.filename + ") part " + p.name,
+                        "lies outside the image");
     }
     for (const auto& t : sheet.tags) {
         if (t.from < 0 || t.to < t.from || t.to >= n)

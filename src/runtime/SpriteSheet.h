@@ -9,6 +9,12 @@
 // relies on, so a bad sheet fails at start-up with a message naming its file.
 class SpriteSheet {
   public:
+    // A named piece of a frame drawn apart, so the frame shows as several children.
+    struct Part {
+        std::string name;
+        int x = 0, y = 0, w = 0, h = 0; // rectangle in the sheet image
+        int offsetX = 0, offsetY = 0;   // its top-left corner in the frame's source pixels
+    };
     struct Frame {
         std::string filename;
         int x = 0, y = 0, w = 0, h = 0; // rectangle in the sheet image
@@ -16,6 +22,7 @@ class SpriteSheet {
         int sourceW = 0, sourceH = 0;   // untrimmed source size
         int originX = 0, originY = 0;   // registration point in source pixels
         int duration = 33;              // milliseconds
+        std::vector<Part> parts;        // none: the frame is its one rectangle
     };
     struct Tag {
         std::string name;

@@ -5,7 +5,8 @@ background layer, 16 pixels a tile.
   LedgeMC1..LedgeMC9      one-way wooden ledges, by what lies left and right of them
   PipeB1..PipeB13         rusty pipes of the sewer backdrop (dark: they sit behind)
   StairsUpMC/StairsDownMC stone archways with steps up into light / down into the dark
-  OverworldStairsMC       the overworld's hatch in the turf, steps down into the dark
+  OverworldStairsMC       the overworld's hatch in the turf, steps down into the dark; its
+                          "destroy" frame is the hatch broken into named pieces where they stand
   PillarDecorMC (6), ChainDecorMC (3), RecessDecorMC      dungeons
   OutletDecorMC, DrainDecorMC                              sewers
   StalagmiteDecorMC (8), CrackDecorMC (3)                  caves
@@ -309,6 +310,32 @@ OVERWORLD_STAIRS = [
     ".oooooooooooooo.",
 ]
 OVERWORLD_KEY = dict(STONE, g="moss1", G="moss3")
+# The hatch as it breaks: named pieces where they stand, each a block of the hatch (the dark
+# hole under it is no piece: it opens as they lift away). (name, left, top, right, bottom).
+OVERWORLD_STAIRS_PIECES = [
+    ("turfLeft", 0, 4, 7, 7),
+    ("turfRight", 8, 4, 15, 7),
+    ("postLeft", 0, 8, 3, 14),
+    ("postRight", 12, 8, 15, 14),
+    ("stepsUpper", 4, 8, 11, 11),
+    ("stepsLower", 4, 12, 11, 14),
+    ("sill", 0, 15, 15, 15),
+]
+
+
+def overworld_stairs_destroy():
+    """The destroy frame: the hatch without its hole, and the pieces cropped to what they hold."""
+    rows = [r.replace("k", ".") for r in OVERWORLD_STAIRS]
+    whole = grid(rows, OVERWORLD_KEY)
+    parts = []
+    for name, x0, y0, x1, y1 in OVERWORLD_STAIRS_PIECES:
+        cells = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if rows[y][x] != "."]
+        left, top = min(x for x, _ in cells), min(y for _, y in cells)
+        right, bottom = max(x for x, _ in cells), max(y for _, y in cells)
+        piece = [[whole[y][x] if (x0 <= x <= x1 and y0 <= y <= y1) else C("clear")
+                  for x in range(left, right + 1)] for y in range(top, bottom + 1)]
+        parts.append((name, (left, top), piece))
+    return whole, parts
 
 
 # ---- decor -----------------------------------------------------------------------------
@@ -563,6 +590,8 @@ def sheets():
     down.frames.append(sheet.Frame(grid(STAIRS_DOWN, STONE)))
     over = s.add_clip("OverworldStairsMC")
     over.frames.append(sheet.Frame(grid(OVERWORLD_STAIRS, OVERWORLD_KEY)))
+    whole, pieces = overworld_stairs_destroy()
+    over.frames.append(sheet.Frame(whole, label="destroy", parts=pieces))
 
     c = s.add_clip("PillarDecorMC")
     for kind in ("bottom", "mid1", "mid2", "top", "single1", "single2"):
