@@ -5,16 +5,19 @@
 // the screen, and taps the touch buttons or anywhere else. Only what a player can do: no
 // quit from the window, no debug key.
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "Game.h"
+#include "engine/Portal.h"
 #include "host/headless/HeadlessHost.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Rectangle.h"
 #include "runtime/Stage.h"
+#include "ui/Dialog.h"
 #include "ui/Key.h"
 #include "ui/menu/IconButton.h"
 #include "ui/menu/MenuButton.h"
@@ -31,10 +34,16 @@ class SoakPlayer {
             host.push(later_.front().second);
             later_.pop_front();
         }
+        if (seeking_ > 0) {
+            seek(game);
+            return;
+        }
         if (--wait_ > 0 || !later_.empty()) return;
         releaseHeld();
         const int pick = roll(100);
-        if (pick < 40)
+        if (pick < 6)
+            seeking_ = 150 + roll(450);
+        else if (pick < 40)
             walk();
         else if (pick < 72)
             tapKey();
@@ -57,6 +66,57 @@ class SoakPlayer {
     std::deque<std::pair<int, HostEvent>> later_;
 
     void after(int frames, const HostEvent& e) { later_.push_back({frame_ + frames, e}); }
+
+    // Frames left of heading for the nearest way out, and how it goes.
+    int seeking_ = 0;
+    int lastX_ = -1, stuck_ = 0, detour_ = 0, detourKey_ = 0;
+
+    void hold(int code) {
+        if (code == held_) return;
+        releaseHeld();
+        if (code) host.keyDown(code);
+        held_ = code;
+    }
+
+    // Toward the nearest portal or stairs as she sees them: along the floor, up or down where
+    // the way sideways is blocked, and on arrival up and down by turns, accepting what asks.
+    void seek(const Game& game) {
+        --seeking_;
+        const Entity* way = nullptr;
+        if (game.state == Game::GAME && game.player)
+            for (const auto& p : game.portals)
+                if (!way ||
+                    std::abs(p->mapX - game.player->mapX) + std::abs(p->mapY - game.player->mapY) <
+                        std::abs(way->mapX - game.player->mapX) +
+                            std::abs(way->mapY - game.player->mapY))
+                    way = p.get();
+        if (!way) {
+            hold(0);
+            if (Game::dialog && roll(10) == 0) host.keyDown(Key::RIGHT), held_ = Key::RIGHT;
+            return;
+        }
+        const int x = game.player->mapX, dx = way->mapX - x, dy = way->mapY - game.player->mapY;
+        stuck_ = x == lastX_ ? stuck_ + 1 : 0;
+        lastX_ = x;
+        if (detour_ > 0) {
+            --detour_;
+            hold(detourKey_);
+        } else if (stuck_ > 20) {
+            stuck_ = 0;
+            detour_ = 10 + roll(30);
+            detourKey_ =
+                std::vector<int>{Key::UP, Key::DOWN, Key::LEFT, Key::RIGHT}[size_t(roll(4))];
+        } else if (dx != 0) {
+            hold(dx < 0 ? Key::LEFT : Key::RIGHT);
+        } else {
+            // Over it: a press of up or down asks to leave; the right arrow says yes.
+            hold(0);
+            const int code =
+                Game::dialog ? Key::RIGHT : (dy < 0 || frame_ % 40 < 20 ? Key::UP : Key::DOWN);
+            host.keyDown(code);
+            held_ = code;
+        }
+    }
 
     int roll(int n) { return int(random() % uint32_t(n)); }
     static int slot(int i) {
