@@ -60,4 +60,21 @@ BENCHMARK(BM_PngEncode640x480)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+// The worst case for the compression: every pixel a colour of its own.
+void BM_PngEncode640x480Noise(benchmark::State& state) {
+    BitmapData shot(640, 480, true, 0);
+    uint32_t n = 1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            shot.setPixel32(x, y, n = n * 1664525u + 1013904223u);
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = PNGEncoder::encode(shot, {{"creator", "vessamine"}}).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_PngEncode640x480Noise)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "GifRead.h"
+#include "GifFiles.h"
 #include "ScratchDataDir.h"
 #include "gfx/GifBuffer.h"
 #include "runtime/Bitmap.h"
@@ -20,23 +20,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A giflib encoder whose output stops being taken after `limit` bytes, as a full disk would.
-class ShortSink : public GifEncoder {
-  public:
-    explicit ShortSink(size_t limit) : limit_(limit) {}
-
-  protected:
-    bool write(const uint8_t* bytes, size_t n) override {
-        if (taken_ + n > limit_) return false;
-        taken_ += n;
-        return GifEncoder::write(bytes, n);
-    }
-
-  private:
-    size_t limit_;
-    size_t taken_ = 0;
-};
 
 Bytes encodeFrames(GifEncoder& encoder, const std::vector<BitmapData>& frames, int repeat = 0,
                    int delay = GifBuffer::DELAY_MS) {

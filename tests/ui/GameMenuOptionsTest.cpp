@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "ConsoleLines.h"
-#include "GifRead.h"
+#include "GifFiles.h"
 #include "MenuChoice.h"
 #include "UiGameFixture.h"
 #include "UserData.h"
@@ -598,6 +598,30 @@ TEST_F(GameMenuOptions, RecordedPlaySavesAsAnimGifAndARebuiltScreenRecordsAfresh
         }
     EXPECT_LT(sum / double(back.size() * 3), 2.0);
     EXPECT_LE(worst, 48);
+
+    // An encode that fails offers nothing, says so, and play goes on with the frames kept.
+    first->makeEncoder = [held] { return std::make_unique<ShortSink>(held * 100); };
+    walk({"options", "record gif animation", "save gif"});
+    ASSERT_TRUE(Game::dialog);
+    Game::dialog->okay();
+    Game::dialog = nullptr;
+    settle(1);
+    EXPECT_EQ(printed("could not make anim.gif"), 1);
+    EXPECT_EQ(reports(), 1) << "no second file";
+    EXPECT_TRUE(first->active);
+    EXPECT_GE(first->frameCount(), held);
+
+    // A write the system refuses is reported as every refused save is.
+    first->makeEncoder = [] { return std::make_unique<GifEncoder>(); };
+    std::ofstream(scratch->path + "/blocker") << "x";
+    FileDialog::headlessFolder = scratch->path + "/blocker/out";
+    walk({"options", "record gif animation", "save gif"});
+    ASSERT_TRUE(Game::dialog);
+    Game::dialog->okay();
+    Game::dialog = nullptr;
+    settle(2);
+    EXPECT_EQ(printed("could not save anim.gif"), 1);
+    FileDialog::headlessFolder = outFolder;
 
     walk({"options", "new game", "yes"});
     ASSERT_NE(Game::renderer->gifBuffer, first) << "a new recorder with the new play screen";

@@ -1,12 +1,32 @@
 #pragma once
-// A GIF file as giflib reads it back: its version, screen, loop count and, per frame, its
-// place, stored delay, transparent colour and pixels as 0xRRGGBB.
+// GIF files in tests: a file as giflib reads it back (its version, screen, loop count and, per
+// frame, its place, stored delay, transparent colour and pixels as 0xRRGGBB), and an encoder
+// whose output runs out of room.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <gif_lib.h>
+
+#include "runtime/GifEncoder.h"
+
+// The giflib encoder, whose output stops being taken after `limit` bytes, as on a full disk.
+class ShortSink : public GifEncoder {
+  public:
+    explicit ShortSink(size_t limit) : limit_(limit) {}
+
+  protected:
+    bool write(const uint8_t* bytes, size_t n) override {
+        if (taken_ + n > limit_) return false;
+        taken_ += n;
+        return GifEncoder::write(bytes, n);
+    }
+
+  private:
+    size_t limit_;
+    size_t taken_ = 0;
+};
 
 struct ReadGif {
     struct Frame {
