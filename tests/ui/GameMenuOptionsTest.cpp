@@ -582,8 +582,9 @@ TEST_F(GameMenuOptions, RecordedPlaySavesAsAnimGifAndARebuiltScreenRecordsAfresh
     EXPECT_EQ(gif.width, GifBuffer::WIDTH);
     EXPECT_EQ(gif.height, GifBuffer::HEIGHT);
 
-    // A frame of play, reduced to its palette: the mean error per channel stays under 2 and
-    // no channel is off by more than 48.
+    // A frame of play through its palette: the mean error per channel stays under 2 and no
+    // channel is off by more than 48. (This one holds 64 colours, so it comes back exact; a
+    // frame of more than 256 is reduced as the encoder's own test of a colour sweep shows.)
     const BitmapData& played = first->frame(held - 1);
     const auto& back = gif.frames.back().rgb;
     ASSERT_EQ(back.size(), size_t(played.width() * played.height()));
