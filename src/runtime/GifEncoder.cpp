@@ -36,30 +36,34 @@ bool GifEncoder::start() {
     bytes_.clear();
     int error = 0;
     gif_ = EGifOpen(this, &GifEncoder::output, &error);
-    if (!gif_) return !(failed_ = true);
+    if (!gif_) return spoil();
     EGifSetGifVersion(gif_, true);
     return true;
 }
 
 bool GifEncoder::addFrame(const BitmapData& frame) {
     if (!gif_ || failed_) return false;
-    if (width_ == 0) {
-        if (frame.width() <= 0 || frame.height() <= 0 ||
-            !writeScreen(frame.width(), frame.height()) || !writeLoop())
-            return !(failed_ = true);
-    } else if (frame.width() != width_ || frame.height() != height_) {
-        return !(failed_ = true);
-    }
-    if (!palette_.reduce(frame) || !writeControl() || !writeImage()) failed_ = true;
+    const bool first = width_ == 0;
+    if (first && (frame.width() <= 0 || frame.height() <= 0 ||
+                  !writeScreen(frame.width(), frame.height()) || !writeLoop()))
+        return spoil();
+    if (!first && (frame.width() != width_ || frame.height() != height_)) return spoil();
+    if (!palette_.reduce(frame) || !writeControl() || !writeImage()) return spoil();
     return !failed_;
 }
 
+// A file without frames is no animation.
 bool GifEncoder::finish() {
     if (!gif_ || failed_ || width_ == 0) {
         if (gif_) close();
-        return !(failed_ = true);
+        return spoil();
     }
     return close() && !failed_;
+}
+
+bool GifEncoder::spoil() {
+    failed_ = true;
+    return false;
 }
 
 // Frames carry their own palettes, so the screen has none.

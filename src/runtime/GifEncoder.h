@@ -52,4 +52,6 @@ class GifEncoder {
     bool writeControl();
     bool writeImage();
     bool close();
+    // Marks the file spoilt; false, for the step to answer.
+    bool spoil();
 };

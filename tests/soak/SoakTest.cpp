@@ -17,11 +17,15 @@
 namespace {
 
 constexpr int SHARDS = 10;
-constexpr int SEEDS_PER_SHARD = 10;
+// Each shard owns a run of ten seeds, 100 in all.
+constexpr int SHARD_SEEDS = 10;
 #if defined(__SANITIZE_ADDRESS__)
+constexpr int SEEDS_PER_SHARD = SHARD_SEEDS;
 constexpr int FRAMES = 3000;
 #else
-constexpr int FRAMES = 300; // the sanitizer build soaks; the others only keep the soak working
+// The sanitizer build soaks; the others only keep the soak working.
+constexpr int SEEDS_PER_SHARD = 3;
+constexpr int FRAMES = 300;
 #endif
 
 // VESSAMINE_SOAK_FRAMES sets another length, to measure or to soak longer by hand.
@@ -60,7 +64,7 @@ class Soak : public ::testing::TestWithParam<int> {};
 
 TEST_P(Soak, RandomPlayLeavesNothingBehindAndNoHealthIsNotANumber) {
     for (int k = 0; k < SEEDS_PER_SHARD; ++k) {
-        const int seed = GetParam() * SEEDS_PER_SHARD + k;
+        const int seed = GetParam() * SHARD_SEEDS + k;
         SCOPED_TRACE("seed " + std::to_string(seed));
         SoakRun run(uint32_t(seed), seed % 2 == 0);
         if (seed % 3 == 0) run.startAt(starts()[size_t(seed / 3) % starts().size()]);
