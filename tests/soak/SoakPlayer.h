@@ -41,9 +41,9 @@ class SoakPlayer {
         if (--wait_ > 0 || !later_.empty()) return;
         releaseHeld();
         const int pick = roll(100);
-        if (pick < 6)
-            seeking_ = 150 + roll(450);
-        else if (pick < 40)
+        if (pick < 12)
+            seeking_ = 150 + roll(600);
+        else if (pick < 44)
             walk();
         else if (pick < 72)
             tapKey();
