@@ -2,7 +2,9 @@
 // GIF files in tests: a file as giflib reads it back (its version, screen, loop count and, per
 // frame, its place, stored delay, transparent colour and pixels as 0xRRGGBB), and an encoder
 // whose output runs out of room.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,6 +44,26 @@ struct ReadGif {
     int loops = -1; // the loop block's count; -1 when there is none
     std::vector<Frame> frames;
 };
+
+// How far colours that came back are from those that went in, per channel of 0xRRGGBB.
+struct ChannelError {
+    double mean = 0;
+    int worst = 0;
+};
+inline ChannelError channelError(const std::vector<uint32_t>& want,
+                                 const std::vector<uint32_t>& got) {
+    ChannelError e;
+    if (want.size() != got.size() || want.empty()) return {1e9, 1 << 30};
+    double sum = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        for (int shift : {16, 8, 0}) {
+            const int d = std::abs(int(want[i] >> shift & 0xFF) - int(got[i] >> shift & 0xFF));
+            sum += d;
+            e.worst = std::max(e.worst, d);
+        }
+    e.mean = sum / double(want.size() * 3);
+    return e;
+}
 
 inline ReadGif readGif(const std::vector<uint8_t>& bytes) {
     ReadGif out;

@@ -114,18 +114,9 @@ TEST(GifEncoder, ARicherFrameIsReducedTo256ColoursWithinTheStatedError) {
     ASSERT_TRUE(gif.ok);
     ASSERT_EQ(gif.frames.size(), 1u);
     EXPECT_LE(gif.frames[0].colours, 256);
-    double sum = 0;
-    int worst = 0;
-    const auto want = rgbOf(img);
-    for (size_t i = 0; i < want.size(); ++i)
-        for (int shift : {16, 8, 0}) {
-            const int d =
-                std::abs(int(want[i] >> shift & 0xFF) - int(gif.frames[0].rgb[i] >> shift & 0xFF));
-            sum += d;
-            worst = std::max(worst, d);
-        }
-    EXPECT_LT(sum / double(want.size() * 3), 9.0) << "mean error per channel";
-    EXPECT_LE(worst, 56) << "largest error of one channel";
+    const ChannelError error = channelError(rgbOf(img), gif.frames[0].rgb);
+    EXPECT_LT(error.mean, 9.0) << "mean error per channel";
+    EXPECT_LE(error.worst, 56) << "largest error of one channel";
 }
 
 // Once the sink refuses, the step in hand fails and so does everything after it.

@@ -568,13 +568,17 @@ TEST_F(GameMenuOptions, RecordedPlaySavesAsAnimGifAndARebuiltScreenRecordsAfresh
     frames(30);
     EXPECT_EQ(first->frameCount(), before + 30) << "every drawing adds a frame";
 
+    // "save gif", and yes to the warning.
+    auto saveGif = [&](int reportsAfter) {
+        walk({"options", "record gif animation", "save gif"});
+        ASSERT_TRUE(Game::dialog);
+        Game::dialog->okay();
+        Game::dialog = nullptr;
+        settle(reportsAfter);
+    };
     game->menuToggle();
-    walk({"options", "record gif animation", "save gif"});
-    ASSERT_TRUE(Game::dialog);
     const size_t held = first->frameCount();
-    Game::dialog->okay();
-    Game::dialog = nullptr;
-    settle(1);
+    saveGif(1);
     const std::string file = fileText(outFolder + "/anim.gif");
     const ReadGif gif = readGif(std::vector<uint8_t>(file.begin(), file.end()));
     ASSERT_TRUE(gif.ok);
@@ -586,27 +590,15 @@ TEST_F(GameMenuOptions, RecordedPlaySavesAsAnimGifAndARebuiltScreenRecordsAfresh
     // channel is off by more than 48. (This one holds 64 colours, so it comes back exact; a
     // frame of more than 256 is reduced as the encoder's own test of a colour sweep shows.)
     const BitmapData& played = first->frame(held - 1);
-    const auto& back = gif.frames.back().rgb;
-    ASSERT_EQ(back.size(), size_t(played.width() * played.height()));
-    double sum = 0;
-    int worst = 0;
-    for (size_t i = 0; i < back.size(); ++i)
-        for (int shift : {16, 8, 0}) {
-            const int d =
-                std::abs(int(played.data()[i] >> shift & 0xFF) - int(back[i] >> shift & 0xFF));
-            sum += d;
-            worst = std::max(worst, d);
-        }
-    EXPECT_LT(sum / double(back.size() * 3), 2.0);
-    EXPECT_LE(worst, 48);
+    const ChannelError error = channelError(
+        std::vector<uint32_t>(played.data(), played.data() + played.width() * played.height()),
+        gif.frames.back().rgb);
+    EXPECT_LT(error.mean, 2.0);
+    EXPECT_LE(error.worst, 48);
 
     // An encode that fails offers nothing, says so, and play goes on with the frames kept.
     first->makeEncoder = [held] { return std::make_unique<ShortSink>(held * 100); };
-    walk({"options", "record gif animation", "save gif"});
-    ASSERT_TRUE(Game::dialog);
-    Game::dialog->okay();
-    Game::dialog = nullptr;
-    settle(1);
+    saveGif(1);
     EXPECT_EQ(printed("could not make anim.gif"), 1);
     EXPECT_EQ(reports(), 1) << "no second file";
     EXPECT_TRUE(first->active);
@@ -616,11 +608,7 @@ TEST_F(GameMenuOptions, RecordedPlaySavesAsAnimGifAndARebuiltScreenRecordsAfresh
     first->makeEncoder = [] { return std::make_unique<GifEncoder>(); };
     std::ofstream(scratch->path + "/blocker") << "x";
     FileDialog::headlessFolder = scratch->path + "/blocker/out";
-    walk({"options", "record gif animation", "save gif"});
-    ASSERT_TRUE(Game::dialog);
-    Game::dialog->okay();
-    Game::dialog = nullptr;
-    settle(2);
+    saveGif(2);
     EXPECT_EQ(printed("could not save anim.gif"), 1);
     FileDialog::headlessFolder = outFolder;
 
