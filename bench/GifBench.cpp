@@ -6,6 +6,8 @@
 #include "../tests/gfx/BusyLevel.h"
 #include "gfx/GifBuffer.h"
 #include "gfx/PNGEncoder.h"
+#include "runtime/Bitmap.h"
+#include "runtime/Sprite.h"
 
 namespace {
 
@@ -39,6 +41,30 @@ void BM_GifSaveFull(benchmark::State& state) {
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_GifSaveFull)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The worst case for the colour reduction: 90 frames of 19,200 colours each.
+void BM_GifSaveRichFrames(benchmark::State& state) {
+    auto canvas = std::make_shared<Sprite>();
+    auto sweep = std::make_shared<BitmapData>(GifBuffer::WIDTH, GifBuffer::HEIGHT, false, 0);
+    for (int y = 0; y < sweep->height(); ++y)
+        for (int x = 0; x < sweep->width(); ++x)
+            sweep->setPixel32(
+                x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y * 2) << 8 | uint32_t(x + y));
+    canvas->addChild(std::make_shared<Bitmap>(sweep));
+    GifBuffer recorder(GifBuffer::WIDTH, GifBuffer::HEIGHT, GifBuffer::DURATION, canvas, nullptr);
+    recorder.activate();
+    for (int i = 0; i < GifBuffer::DURATION; ++i)
+        recorder.record(0, 0);
+    // Drawn at twice the size: a quarter of the colours, still far more than 256.
+    std::vector<uint8_t> bytes;
+    for (auto _ : state)
+        if (!recorder.encode(bytes)) state.SkipWithError("the encoder failed");
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_GifSaveRichFrames)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);

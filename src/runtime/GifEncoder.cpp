@@ -48,7 +48,8 @@ bool GifEncoder::addFrame(const BitmapData& frame) {
                   !writeScreen(frame.width(), frame.height()) || !writeLoop()))
         return spoil();
     if (!first && (frame.width() != width_ || frame.height() != height_)) return spoil();
-    if (!palette_.reduce(frame) || !writeControl() || !writeImage()) return spoil();
+    palette_.reduce(frame);
+    if (!writeControl() || !writeImage()) return spoil();
     return !failed_;
 }
 

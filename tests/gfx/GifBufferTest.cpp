@@ -100,8 +100,8 @@ TEST(GifEncoder, AFrameOfAtMost256ColoursComesBackExactAndOpaque) {
     }
 }
 
-// The median cut works on colours of five bits a channel; on a sweep through every hue the
-// mean error per channel stays under 9 and no channel is off by more than 56.
+// The median cut over the frame's own colours: on a sweep through every hue the mean error
+// per channel stays under 4.5 and no channel is off by more than 20.
 TEST(GifEncoder, ARicherFrameIsReducedTo256ColoursWithinTheStatedError) {
     // A smooth sweep of 19200 colours, far richer than a frame of play.
     BitmapData img(160, 120, false, 0);
@@ -115,8 +115,8 @@ TEST(GifEncoder, ARicherFrameIsReducedTo256ColoursWithinTheStatedError) {
     ASSERT_EQ(gif.frames.size(), 1u);
     EXPECT_LE(gif.frames[0].colours, 256);
     const ChannelError error = channelError(rgbOf(img), gif.frames[0].rgb);
-    EXPECT_LT(error.mean, 9.0) << "mean error per channel";
-    EXPECT_LE(error.worst, 56) << "largest error of one channel";
+    EXPECT_LT(error.mean, 4.5) << "mean error per channel";
+    EXPECT_LE(error.worst, 20) << "largest error of one channel";
 }
 
 // Once the sink refuses, the step in hand fails and so does everything after it.
