@@ -59,8 +59,9 @@ uint32_t PNGEncoder::crc(const uint8_t* bytes, size_t n) {
 std::vector<uint8_t> PNGEncoder::encode(const BitmapData& img, const Meta& meta) {
     std::vector<uint8_t> out(SIGNATURE.begin(), SIGNATURE.end());
     writeChunk(out, "IHDR", header(img));
+    std::vector<uint8_t> data;
     for (const auto& [key, value] : meta)
-        if (!key.empty() && key.size() <= KEY_MAX) writeChunk(out, "tEXt", text(key, value));
+        if (text(key, value, data)) writeChunk(out, "tEXt", data);
     writeChunk(out, "IDAT", imageData(img));
     writeChunk(out, "IEND", {});
     return out;
@@ -84,12 +85,15 @@ std::vector<uint8_t> PNGEncoder::header(const BitmapData& img) {
     return data;
 }
 
-std::vector<uint8_t> PNGEncoder::text(const std::string& key, const std::string& value) {
-    std::vector<uint8_t> data;
+// The key is measured in Latin-1 characters, as the file holds it, not in UTF-8 bytes.
+bool PNGEncoder::text(const std::string& key, const std::string& value,
+                      std::vector<uint8_t>& data) {
+    data.clear();
     putLatin1(data, key);
+    if (data.empty() || data.size() > KEY_MAX) return false;
     data.push_back(0);
     putLatin1(data, value);
-    return data;
+    return true;
 }
 
 // Each row: the filter byte, then R, G, B, A per pixel; an opaque bitmap is all alpha 255.

@@ -24,6 +24,8 @@ class PNGEncoder {
     static void writeChunk(std::vector<uint8_t>& out, const char* type,
                            const std::vector<uint8_t>& data);
     static std::vector<uint8_t> header(const BitmapData& img);
-    static std::vector<uint8_t> text(const std::string& key, const std::string& value);
+    // A text chunk's data; false (the chunk skipped) for an empty key or one of more than
+    // KEY_MAX characters.
+    static bool text(const std::string& key, const std::string& value, std::vector<uint8_t>& data);
     static std::vector<uint8_t> imageData(const BitmapData& img);
 };

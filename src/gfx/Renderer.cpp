@@ -22,6 +22,7 @@
 #include "gfx/DripFX.h"
 #include "gfx/FX.h"
 #include "gfx/FadingBlitRect.h"
+#include "gfx/GifBuffer.h"
 #include "gfx/ItemClip.h"
 #include "gfx/LightMap.h"
 #include "gfx/SceneManager.h"
@@ -36,6 +37,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/menu/Editor.h"
 #include "ui/menu/EditorMenuList.h"
+#include "ui/menu/GameMenu.h"
 
 Point Renderer::point;
 Matrix Renderer::matrix;
@@ -123,7 +125,16 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     shakeOffset = Point();
     shakeDirX = shakeDirY = 0;
     painHurtAlpha = 0;
-    // The GIF recorder is not built yet.
+    makeGifBuffer();
+}
+
+// A fresh, empty recorder; it records at once when recording was on before the rebuild.
+void Renderer::makeGifBuffer() {
+    gifBuffer = std::make_shared<GifBuffer>(GifBuffer::WIDTH, GifBuffer::HEIGHT,
+                                            GifBuffer::DURATION, canvas, game);
+    if (game && game->gameMenu && game->gameMenu->saveGifOption &&
+        game->gameMenu->saveGifOption->active)
+        gifBuffer->activate();
 }
 
 // The renderer's own per-level settings; the level entry hands it the pre-rendered layers,
@@ -371,8 +382,12 @@ void Renderer::renderEditor() {
     if (game && game->editor && game->editor->active) game->editor->render();
 }
 
-// The GIF recorder is not built yet.
-void Renderer::recordGifFrame() {}
+// The window around the rogue's graphic position: her body's centre and its bottom.
+void Renderer::recordGifFrame() {
+    if (!gifBuffer || !gifBuffer->active || !game || !game->player || !game->player->gfx) return;
+    const DisplayObject& her = *game->player->gfx;
+    gifBuffer->record(her.x - GifBuffer::LEFT_OF_ROGUE, her.y - GifBuffer::ABOVE_ROGUE);
+}
 
 std::shared_ptr<FX> Renderer::addFX(double x, double y, std::shared_ptr<BlitRect> blit,
                                     std::optional<Point> dir, int delay, bool spawn, bool looped) {

@@ -21,6 +21,7 @@ class CanvasCamera;
 class FX;
 class DebrisFX;
 class SceneManager;
+class GifBuffer;
 class Map;
 class Pixel;
 class BlitRect;
@@ -53,6 +54,8 @@ class Renderer {
     Game* game;
     std::shared_ptr<CanvasCamera> camera;
     std::shared_ptr<SceneManager> sceneManager;
+    // The play screen's recorder, made with its layers.
+    std::shared_ptr<GifBuffer> gifBuffer;
     std::shared_ptr<Sprite> canvas;
     std::shared_ptr<Shape> lightningShape;
     // The screen bitmap and its display object.
@@ -162,6 +165,7 @@ class Renderer {
 
   private:
     void buildBlitLibrary();
+    void makeGifBuffer();
     void buildDebrisBlits();
     void buildMarkerBlits();
     void buildEffectBlits();

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include "ConsoleLines.h"
+#include "GifFiles.h"
 #include "MenuChoice.h"
 #include "UiGameFixture.h"
 #include "UserData.h"
 #include "ai/PlayerBrain.h"
 #include "engine/Minion.h"
+#include "gfx/GifBuffer.h"
 #include "gfx/Renderer.h"
 #include "host/headless/HeadlessHost.h"
 #include "level/Map.h"
@@ -26,6 +28,7 @@
 #include "ui/Console.h"
 #include "ui/Dialog.h"
 #include "ui/FileManager.h"
+#include "ui/Transition.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/TitleMenu.h"
@@ -547,6 +550,78 @@ TEST_F(GameMenuOptions, RecordingOffersSavingAndSavingSaysNothingWasRecorded) {
     EXPECT_FALSE(std::filesystem::exists(outFolder + "/anim.gif"));
     walk({"options", "record gif animation", "turn off"});
     EXPECT_FALSE(menu->saveGifOption->active);
+}
+
+// Played frames become "anim.gif"; a rebuilt play screen records afresh while recording is on.
+TEST_F(GameMenuOptions, RecordedPlaySavesAsAnimGifAndARebuiltScreenRecordsAfresh) {
+    stage->activate();
+    playWithMenuOpen();
+    game->random.r = 5;
+    walk({"options", "record gif animation", "turn on"});
+    const std::shared_ptr<GifBuffer> first = Game::renderer->gifBuffer;
+    ASSERT_TRUE(first && first->active);
+    game->menuToggle();
+    ASSERT_EQ(game->state, Game::GAME);
+    for (int i = 0; i < 300 && game->transition->active; ++i)
+        frames(1); // the level's opening fade draws nothing
+    const size_t before = first->frameCount();
+    frames(30);
+    EXPECT_EQ(first->frameCount(), before + 30) << "every drawing adds a frame";
+
+    // "save gif", and yes to the warning.
+    auto saveGif = [&](int reportsAfter) {
+        walk({"options", "record gif animation", "save gif"});
+        ASSERT_TRUE(Game::dialog);
+        Game::dialog->okay();
+        Game::dialog = nullptr;
+        settle(reportsAfter);
+    };
+    game->menuToggle();
+    const size_t held = first->frameCount();
+    saveGif(1);
+    const std::string file = fileText(outFolder + "/anim.gif");
+    const ReadGif gif = readGif(std::vector<uint8_t>(file.begin(), file.end()));
+    ASSERT_TRUE(gif.ok);
+    ASSERT_EQ(gif.frames.size(), held);
+    EXPECT_EQ(gif.width, GifBuffer::WIDTH);
+    EXPECT_EQ(gif.height, GifBuffer::HEIGHT);
+
+    // A frame of play through its palette: the mean error per channel stays under 2 and no
+    // channel is off by more than 48. (This one holds 64 colours, so it comes back exact; a
+    // frame of more than 256 is reduced as the encoder's own test of a colour sweep shows.)
+    const BitmapData& played = first->frame(held - 1);
+    const ChannelError error = channelError(
+        std::vector<uint32_t>(played.data(), played.data() + played.width() * played.height()),
+        gif.frames.back().rgb);
+    EXPECT_LT(error.mean, 2.0);
+    EXPECT_LE(error.worst, 48);
+
+    // An encode that fails offers nothing, says so, and play goes on with the frames kept.
+    first->makeEncoder = [held] { return std::make_unique<ShortSink>(held * 100); };
+    saveGif(1);
+    EXPECT_EQ(printed("could not make anim.gif"), 1);
+    EXPECT_EQ(reports(), 1) << "no second file";
+    EXPECT_TRUE(first->active);
+    EXPECT_GE(first->frameCount(), held);
+
+    // A write the system refuses is reported as every refused save is.
+    first->makeEncoder = [] { return std::make_unique<GifEncoder>(); };
+    std::ofstream(scratch->path + "/blocker") << "x";
+    FileDialog::headlessFolder = scratch->path + "/blocker/out";
+    saveGif(2);
+    EXPECT_EQ(printed("could not save anim.gif"), 1);
+    FileDialog::headlessFolder = outFolder;
+
+    walk({"options", "new game", "yes"});
+    ASSERT_NE(Game::renderer->gifBuffer, first) << "a new recorder with the new play screen";
+    EXPECT_TRUE(Game::renderer->gifBuffer->active);
+    EXPECT_LE(Game::renderer->gifBuffer->frameCount(), 1u) << "none of the old frames";
+
+    game->menuToggle();
+    walk({"options", "record gif animation", "turn off"});
+    EXPECT_EQ(Game::renderer->gifBuffer->frameCount(), 0u);
+    walk({"options", "new game", "yes"});
+    EXPECT_FALSE(Game::renderer->gifBuffer->active);
 }
 
 TEST_F(GameMenuOptions, SavingTheSettingsStoresTheLiveSwitchesAndNotTheRun) {

@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "UserData.h"
 #include "engine/Minion.h"
+#include "gfx/GifBuffer.h"
 #include "gfx/PNGEncoder.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
@@ -186,9 +187,14 @@ void GameMenu::switchFullscreen(bool on) {
         HostServices::setFullScreen(false);
 }
 
-// Nothing records frames yet, so the switch only offers or withdraws saving.
+// Saving is offered exactly while the renderer's recorder runs.
 void GameMenu::switchGifRecording(bool on) {
     saveGifOption->active = on;
+    if (!Game::renderer || !Game::renderer->gifBuffer) return;
+    if (on)
+        Game::renderer->gifBuffer->activate();
+    else
+        Game::renderer->gifBuffer->deactivate();
 }
 
 bool GameMenu::fullscreenShown() {
@@ -260,13 +266,19 @@ void GameMenu::saveLog() {
     FileManager::save(game && game->console ? game->console->log : std::string(), "log.txt");
 }
 
-// The frames a GIF would be made of are not kept yet: there is nothing to save.
+// The recorder itself says when it holds nothing or cannot encode.
 void GameMenu::saveGif() {
     openDialog(
         "warning",
         "this will cause the game to freeze for a long time and may crash the game "
         "entirely.\nare you sure you want to do this?",
-        [] { print("no animation has been recorded"); }, true);
+        [] {
+            if (Game::renderer && Game::renderer->gifBuffer)
+                Game::renderer->gifBuffer->save();
+            else
+                print("no animation has been recorded");
+        },
+        true);
 }
 
 void GameMenu::copyRngSeed() {
