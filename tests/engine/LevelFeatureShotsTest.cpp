@@ -20,6 +20,7 @@
 #include "engine/Critter.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
+#include "engine/PlayShots.h"
 #include "engine/Player.h"
 #include "engine/Trap.h"
 #include "gfx/BusyLevel.h"
@@ -41,24 +42,11 @@ struct Spot {
     int col, row;
 };
 
-class LevelFeatureShots : public testing::Test {
+class LevelFeatureShots : public PlayShots {
   protected:
-    std::string dir;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::optional<ScratchDataDir> scratch;
-    std::unique_ptr<Game> game;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
-
     void SetUp() override {
-        const char* env = std::getenv("VESSAMINE_FEATURE_PNG_DIR");
-        if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_FEATURE_PNG_DIR to capture";
-        dir = env;
-        scratch.emplace("features");
-    }
-    void TearDown() override {
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
+        if (!capture("VESSAMINE_FEATURE_PNG_DIR", "features"))
+            GTEST_SKIP() << "set VESSAMINE_FEATURE_PNG_DIR to capture";
     }
     // In play, once she has walked in from the stairs.
     void enter(int level) {
@@ -93,32 +81,7 @@ class LevelFeatureShots : public testing::Test {
                 if (ok(c, r)) return Spot{c, r};
         return std::nullopt;
     }
-    // Moves her bodily and the view with her; the live window follows in the next frames.
-    void moveRogue(const Spot& t) {
-        Collider& b = *game->player->collider;
-        b.divorce();
-        b.x = (t.col + 0.5) * 16 - b.width / 2;
-        b.y = (t.row + 1) * 16 - b.height;
-        b.vx = b.vy = 0;
-        game->player->mapX = t.col;
-        game->player->mapY = t.row;
-        if (game->lightMap) game->lightMap->setLight(game->player, 5);
-        Game::renderer->camera->setTarget(b.x, b.y);
-        Game::renderer->camera->skipPan();
-    }
-    // Frames of the root loop, each saved as scene_NNN.png.
-    void shoot(const std::string& scene, int frames) {
-        const std::string folder = dir + "/" + scene;
-        std::filesystem::create_directories(folder);
-        for (int i = 0; i < frames; ++i) {
-            game->main();
-            stage->render(view);
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame%03d.png", i);
-            std::string error;
-            ASSERT_TRUE(PngFile::write(view, folder + name, error)) << error;
-        }
-    }
+    void moveRogue(const Spot& t) { PlayShots::moveRogue(t.col, t.row); }
     std::shared_ptr<Trap> layTrap(int kind, const Spot& floor) {
         auto holder = std::make_shared<Sprite>();
         holder->x = floor.col * 16;

@@ -7,58 +7,28 @@
 //   --gtest_filter='StoneShots.*'
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "Game.h"
-#include "ScratchDataDir.h"
 #include "engine/Item.h"
 #include "engine/MapTileManager.h"
 #include "engine/Minion.h"
-#include "engine/Player.h"
+#include "engine/PlayShots.h"
 #include "engine/Stone.h"
-#include "gfx/BusyLevel.h"
-#include "gfx/CanvasCamera.h"
-#include "gfx/LightMap.h"
-#include "gfx/Renderer.h"
 #include "level/Map.h"
-#include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
-#include "runtime/BitmapData.h"
-#include "runtime/PngFile.h"
-#include "runtime/Stage.h"
-#include "ui/Key.h"
 #include "ui/menu/GameMenu.h"
 #include "ui/menu/InventoryMenuList.h"
 
 namespace {
 
-class StoneShots : public testing::Test {
+class StoneShots : public PlayShots {
   protected:
-    std::string dir;
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    std::optional<ScratchDataDir> scratch;
-    std::unique_ptr<Game> game;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
-
     void SetUp() override {
-        const char* env = std::getenv("VESSAMINE_STONE_PNG_DIR");
-        if (!env || !*env) GTEST_SKIP() << "set VESSAMINE_STONE_PNG_DIR to capture";
-        dir = env;
-        scratch.emplace("stones");
+        if (!capture("VESSAMINE_STONE_PNG_DIR", "stones"))
+            GTEST_SKIP() << "set VESSAMINE_STONE_PNG_DIR to capture";
         game = busy::playOn(*stage, 1);
         game->random.r = 1155;
-    }
-    void TearDown() override {
-        game.reset();
-        Key::resetForTests();
-        scratch.reset();
     }
     void go(int level, int type) {
         game->setLevel(level, type);
@@ -82,33 +52,6 @@ class StoneShots : public testing::Test {
                 if (!known) out.push_back(s);
             }
         return out;
-    }
-    // Moves her bodily to stand on tile (col, row), and the view with her.
-    void moveRogue(int col, int row, double offset = 0) {
-        Collider& b = *game->player->collider;
-        b.divorce();
-        b.x = (col + 0.5) * 16 - b.width / 2 + offset;
-        b.y = (row + 1) * 16 - b.height;
-        b.vx = b.vy = 0;
-        game->player->mapX = col;
-        game->player->mapY = row;
-        if (game->lightMap) game->lightMap->setLight(game->player, 5);
-        Game::renderer->camera->setTarget(b.x, b.y);
-        Game::renderer->camera->skipPan();
-    }
-    // Frames of the root loop, each saved as scene/frameNNN.png; `each` runs before a frame.
-    void shoot(const std::string& scene, int frames, const std::function<void(int)>& each = {}) {
-        const std::string folder = dir + "/" + scene;
-        std::filesystem::create_directories(folder);
-        for (int i = 0; i < frames; ++i) {
-            if (each) each(i);
-            game->main();
-            stage->render(view);
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame%03d.png", i);
-            std::string error;
-            ASSERT_TRUE(PngFile::write(view, folder + name, error)) << error;
-        }
     }
 };
 
@@ -151,8 +94,18 @@ TEST_F(StoneShots, DeathTakesTheAmuletAndRaisesTheHusband) {
     auto death = stones(Stone::DEATH);
     ASSERT_FALSE(death.empty());
     ASSERT_TRUE(death.front()->callMain) << "the scene is armed at entry";
-    moveRogue(death.front()->mapX - 1, death.front()->mapY);
-    shoot("death_scene", 220);
+    // touching its left side, where it looks for her first
+    const Collider& body = *death.front()->collider;
+    moveRogue(int(body.x / 16), int((body.y + body.height - 1) / 16));
+    game->player->collider->x = body.x - game->player->collider->width;
+    bool stepped = false;
+    shoot("death_scene", 240, [&](int) {
+        // once it has the amulet she steps out of its way back to its place
+        const auto& e = death.front()->endGameEvent;
+        if (stepped || !e || !e->amuletTaken) return;
+        moveRogue(int(body.x / 16) - 6, int((body.y + body.height - 1) / 16));
+        stepped = true;
+    });
     EXPECT_EQ(game->minion->name, Character::HUSBAND);
 }
 
