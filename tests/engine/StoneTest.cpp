@@ -92,6 +92,12 @@ TEST_F(Stones, WhatEachBlowGives) {
     }
 }
 
+// A character whose melee strike a test can call.
+class Striker : public Player {
+  public:
+    using Character::meleeAttack;
+};
+
 // Each edge case of the stones as one row: what is set up and struck, and what is seen.
 // The stun rows hold the decision that a stun on Death outside its scene runs down as a
 // character's does, while the block stones ignore stuns.
@@ -157,6 +163,23 @@ TEST_F(Stones, TheEdgeCasesInOneTable) {
              return xpGains() + " total " + std::to_string(sum);
          },
          "xp gains 3 total " + std::to_string(1.5)},
+        {"a missed strike on a grind wheel gives nothing, one that lands 0.5",
+         [&] {
+             auto g = stoneAt(1, 3, Stone::GRIND);
+             auto s = std::make_shared<Striker>();
+             s->name = Character::ROGUE;
+             s->type = Character::PLAYER;
+             s->setStats();
+             s->collider = bodyFor(*s, Character::PLAYER, 2.5 * 16, 4 * 16.0);
+             s->looking = Character::LEFT;
+             script({below(Character::CRITICAL_MISS)});
+             s->meleeAttack(g);
+             const size_t missed = rogue->gains.size();
+             script({Draw{0.5, 0.6}, Draw::any(), Draw::any(), Draw::any(), Draw::any()});
+             s->meleeAttack(g);
+             return std::to_string(missed) + " then " + std::to_string(rogue->gains.size());
+         },
+         "0 then 1"},
         {"Death's first three blows only sound; the fourth sends the striker; a missile nobody",
          [&] {
              auto d = stoneAt(8, 3, Stone::DEATH);
