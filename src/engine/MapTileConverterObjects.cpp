@@ -128,13 +128,8 @@ std::shared_ptr<Entity> MapTileConverter::makeCritter(int x, int y, int id) {
 
 // Fixed to its cell: the live cell holds it; it has joined the entities itself.
 std::shared_ptr<Entity> MapTileConverter::makeStone(int x, int y, int id) {
-    auto stone = Stone::create(x * Tile::SCALE, y * Tile::SCALE,
-                               id == HEAL_STONE ? Stone::HEAL : Stone::GRIND);
-    stone->initX = stone->mapX = x;
-    stone->initY = stone->mapY = y;
-    stone->mapZ = mapTileManager->currentLayer;
-    if (game && game->world) game->world->restoreCollider(stone->collider);
-    return stone;
+    return Stone::createOnTile(x, y, id == HEAL_STONE ? Stone::HEAL : Stone::GRIND,
+                               mapTileManager->currentLayer);
 }
 
 std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {

@@ -74,6 +74,8 @@ class Missile : public ColliderEntity {
     explicit Missile(std::shared_ptr<DisplayObject> mc) : ColliderEntity(std::move(mc)) {}
 
   private:
+    bool pitTouches(const Rectangle& tile) const;
+    int raiseStone(int mapX, int mapY);
     double offsetX = 0;
     double offsetY = 0;
     bool catchable = false;

@@ -9,8 +9,11 @@
 #include "engine/Effect.h"
 #include "engine/Explosion.h"
 #include "engine/Item.h"
+#include "engine/MapTileManager.h"
 #include "engine/Missile.h"
 #include "engine/Player.h"
+#include "engine/Stone.h"
+#include "engine/Trap.h"
 #include "gfx/FadingBlitRect.h"
 #include "gfx/Lightning.h"
 #include "gfx/Renderer.h"
@@ -192,16 +195,34 @@ std::shared_ptr<Item> Missile::packThrownItem() {
     return thrown;
 }
 
-// Not built yet: heal and XP runes turning a wall into a heal stone or grind wheel; only chaos
-// finds a tile it can turn.
+// Chaos takes any full wall. A heal or XP rune needs a wall tile that is free: no pit beside
+// it, no chaos or stone in it, nobody in it, nothing in its entity cell. Open air is refused
+// too: a stone that never breaks would seal a corridor for good.
 bool Missile::transmutable(int column, int row) const {
-    if (!effect || effect->name != Effect::CHAOS || !game || !game->world) return false;
+    if (!effect || !game || !game->world) return false;
     const auto& cells = game->world->map;
     if (row < 0 || column < 0 || row >= static_cast<int>(cells.size()) ||
         column >= static_cast<int>(cells[static_cast<size_t>(row)].size()))
         return false;
-    return (cells[static_cast<size_t>(row)][static_cast<size_t>(column)] & Collider::SOLID) ==
-           Collider::SOLID;
+    const int32_t cell = cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    const bool wall = (cell & Collider::SOLID) == Collider::SOLID;
+    if (effect->name == Effect::CHAOS) return wall;
+    if (effect->name != Effect::HEAL && effect->name != Effect::XP) return false;
+    if (!wall || (cell & (Collider::CHAOS | Collider::STONE))) return false;
+    const Rectangle tile(column * SCALE, row * SCALE, SCALE, SCALE);
+    if (pitTouches(tile) || !game->world->getCollidersIn(tile, collider.get()).empty())
+        return false;
+    return !game->mapTileManager ||
+           game->mapTileManager->getTile(column, row, MapTileManager::ENTITY_LAYER).empty();
+}
+
+bool Missile::pitTouches(const Rectangle& tile) const {
+    for (const auto& e : game->entities) {
+        const auto* trap = dynamic_cast<const Trap*>(e.get());
+        if (trap && trap->active && trap->name == Trap::PIT && trap->rect.intersects(tile))
+            return true;
+    }
+    return false;
 }
 
 void Missile::alchemy(int column, int row) {
@@ -209,6 +230,7 @@ void Missile::alchemy(int column, int row) {
         kill();
         return;
     }
+    int material = Renderer::STONE;
     if (effect->name == Effect::CHAOS) {
         const std::shared_ptr<Entity> wall =
             initInvasionSite ? initInvasionSite(column, row, collider.get()) : nullptr;
@@ -220,17 +242,29 @@ void Missile::alchemy(int column, int row) {
             return;
         }
         if (item) print("chaos wall created");
+    } else {
+        material = raiseStone(column, row);
+        Item::revealName(effect->name);
     }
     const Rectangle block(column * SCALE, row * SCALE, SCALE, SCALE);
     if (renderer) {
-        renderer->createDebrisExplosion(block, ALCHEMY_DEBRIS_SPEED, ALCHEMY_DEBRIS,
-                                        Renderer::STONE);
-        smear(block, Renderer::STONE);
+        renderer->createDebrisExplosion(block, ALCHEMY_DEBRIS_SPEED, ALCHEMY_DEBRIS, material);
+        smear(block, material);
     }
     if (game && game->soundQueue)
         game->soundQueue->addRandom(ALCHEMY_SOUND_KEY, SoundGroups::STONE_DEATHS);
     item.reset(); // the rune is used up
     kill();
+}
+
+// A heal rune leaves a heal stone, an XP rune a grind wheel; returns the debris material.
+int Missile::raiseStone(int column, int row) {
+    const bool heal = effect->name == Effect::HEAL;
+    const int layer = MapTileManager::ENTITY_LAYER;
+    auto stone = Stone::createOnTile(column, row, heal ? Stone::HEAL : Stone::GRIND, layer);
+    if (game && game->mapTileManager) game->mapTileManager->addTile(stone, column, row, layer);
+    print(heal ? "healstone created" : "grindstone created");
+    return heal ? Renderer::BLOOD : Renderer::STONE;
 }
 
 // Smearing pieces leave every edge of the new block.

@@ -35,8 +35,11 @@ std::shared_ptr<DisplayObject> kindGraphic(int kind, double x, double y) {
     if (!g) g = std::make_shared<MovieClip>();
     if (auto clip = std::dynamic_pointer_cast<MovieClip>(g); clip && kind == Stone::GRIND)
         clip->gotoAndStop(1);
-    if (auto clip = std::dynamic_pointer_cast<MovieClip>(g); clip && kind == Stone::HEAL)
+    if (auto clip = std::dynamic_pointer_cast<MovieClip>(g); clip && kind == Stone::HEAL) {
+        // The "hit" run ends on the resting picture and waits there for the next blow.
+        clip->addFrameScript(clip->totalFrames(), [](MovieClip& c) { c.stop(); });
         clip->gotoAndStop(1);
+    }
     g->x = x;
     g->y = y;
     return g;
@@ -81,6 +84,15 @@ std::shared_ptr<Stone> Stone::create(double x, double y, int kind, int side) {
     return stone;
 }
 
+std::shared_ptr<Stone> Stone::createOnTile(int x, int y, int kind, int layer) {
+    auto stone = create(x * Tile::SCALE, y * Tile::SCALE, kind);
+    stone->initX = stone->mapX = x;
+    stone->initY = stone->mapY = y;
+    stone->mapZ = layer;
+    if (game && game->world) game->world->restoreCollider(stone->collider);
+    return stone;
+}
+
 // One tile and a pixel either side, so that whoever stands beside it touches it.
 void Stone::makeBlockBody(double x, double y) {
     collider = std::make_shared<Collider>(x - 1, y, SCALE + 2, SCALE, SCALE,
@@ -96,6 +108,9 @@ void Stone::takeScythe() {
     if (!game || !game->content) return;
     const std::shared_ptr<Item> scythe = game->content->deathsScythe;
     if (!scythe || scythe->location != Item::UNASSIGNED) return;
+    // The run's scythe is made before any picture is; it needs one to be seen in Death's hands.
+    if (!scythe->gfx && game->library)
+        scythe->gfx = game->library->getItemGfx(scythe->name, scythe->type);
     scythe->collect(*this, false);
     equip(scythe);
 }
@@ -222,9 +237,33 @@ void Stone::forget() {
         minimapFX.reset();
     }
     if (collider && collider->world) collider->world->removeCollider(collider);
-    if (game && game->content && game->map)
-        game->content->removeSecret(game->map->level, game->map->type);
+    if (game && game->content && game->map) lowerStoredSecrets(*game->content);
     Monster::countCompletion();
+}
+
+// The layout often makes fewer walls than the stored count allows; a count left above the
+// walls still standing would build the broken wall again on the next visit, with its
+// experience. So the count comes down to what stands.
+void Stone::lowerStoredSecrets(Content& content) const {
+    const int level = game->map->level, type = game->map->type;
+    content.removeSecret(level, type);
+    const int standing = standingSecretWalls();
+    for (int n = content.getSecrets(level, type); n > standing; --n)
+        content.removeSecret(level, type);
+}
+
+int Stone::standingSecretWalls() const {
+    if (!game->mapTileManager) return 0;
+    MapTileManager& tiles = *game->mapTileManager;
+    int n = 0;
+    for (int y = 0; y < game->map->height; ++y)
+        for (int x = 0; x < game->map->width; ++x)
+            for (const auto& thing : tiles.getTile(x, y, MapTileManager::ENTITY_LAYER).things()) {
+                const auto* e = std::get_if<std::shared_ptr<Entity>>(&thing);
+                const auto* s = e ? dynamic_cast<const Stone*>(e->get()) : nullptr;
+                n += s && s != this && s->name == SECRET_WALL;
+            }
+    return n;
 }
 
 void Stone::reveal() {

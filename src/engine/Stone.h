@@ -6,6 +6,7 @@
 
 #include "engine/Character.h"
 
+class Content;
 class MinimapFX;
 
 // A one-tile block the rogue's side strikes: a secret wall that breaks open a side room, a
@@ -49,6 +50,9 @@ class Stone : public Character {
     Stone(double x, double y, int kind, int side = 0);
     // A stone whose body knows its owner; a heal stone or grind wheel joins the entities.
     static std::shared_ptr<Stone> create(double x, double y, int kind, int side = 0);
+    // A stone standing on tile (x, y) of a tile layer, its body in the collision world; the
+    // caller puts it in the layer's cell.
+    static std::shared_ptr<Stone> createOnTile(int x, int y, int kind, int layer);
 
     void applyDamage(double n, const std::string& source, double knockback = 0,
                      bool critical = false, Character* aggressor = nullptr,
@@ -78,6 +82,8 @@ class Stone : public Character {
     void restorePicture() const;
     void openHiddenArea() const;
     void forget();
+    void lowerStoredSecrets(Content& content) const;
+    int standingSecretWalls() const;
 
     // The steps of Death's scene.
     void endEvent();

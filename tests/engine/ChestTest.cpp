@@ -12,6 +12,7 @@
 #include "engine/Item.h"
 #include "engine/Monster.h"
 #include "gfx/LightMap.h"
+#include "runtime/MovieClip.h"
 #include "runtime/Sprite.h"
 
 namespace {
@@ -213,6 +214,26 @@ TEST_F(Chests, AMimicRisesWithTheLootAndItsReward) {
     for (const auto& item : mimic->loot)
         carried.push_back(item->nameToString());
     EXPECT_EQ(carried, loot);
+}
+
+// The chest's clip plays the mimic's rise from its first frame and is still rising, not back
+// at "closed", on the last frame of the transformation.
+TEST_F(Chests, AWakingMimicPlaysItsRiseForTheWholeTransformation) {
+    build(6);
+    auto chest = chestAt(8, 2, 6);
+    script({below(0.2)});
+    chest->mimicInit(Map::MAIN_DUNGEON, 6);
+    placeRogue(9, 4);
+    step(1);
+    ASSERT_EQ(chest->mimicState, Chest::TRANSFORM);
+    auto* clip = dynamic_cast<MovieClip*>(chest->gfx.get());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->currentFrameLabel(), "mimic");
+    EXPECT_TRUE(clip->isPlaying());
+    for (int i = 1; i < Chest::TRANSFORM_DELAY; ++i) {
+        clip->advanceFrame();
+        EXPECT_EQ(clip->currentLabel(), "mimic") << "frame " << i;
+    }
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "engine/Critter.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
-#include "engine/PlayCapture.h"
+#include "engine/PlayShots.h"
 #include "engine/Player.h"
 #include "engine/Trap.h"
 #include "gfx/BusyLevel.h"
@@ -42,10 +42,9 @@ struct Spot {
     int col, row;
 };
 
-class LevelFeatureShots : public PlayCapture {
+class LevelFeatureShots : public PlayShots {
   protected:
-    LevelFeatureShots() : PlayCapture("VESSAMINE_FEATURE_PNG_DIR", "features") {}
-
+    LevelFeatureShots() : PlayShots("VESSAMINE_FEATURE_PNG_DIR", "features") {}
     // In play, once she has walked in from the stairs.
     void enter(int level) {
         game = busy::playOn(*stage, level);
@@ -73,28 +72,7 @@ class LevelFeatureShots : public PlayCapture {
                 if (ok(c, r)) return Spot{c, r};
         return std::nullopt;
     }
-    // Moves her bodily and the view with her; the live window follows in the next frames.
-    void moveRogue(const Spot& t) {
-        Collider& b = *game->player->collider;
-        b.divorce();
-        b.x = (t.col + 0.5) * 16 - b.width / 2;
-        b.y = (t.row + 1) * 16 - b.height;
-        b.vx = b.vy = 0;
-        game->player->mapX = t.col;
-        game->player->mapY = t.row;
-        if (game->lightMap) game->lightMap->setLight(game->player, 5);
-        Game::renderer->camera->setTarget(b.x, b.y);
-        Game::renderer->camera->skipPan();
-    }
-    // Frames of the root loop, each saved as scene_NNN.png.
-    void shoot(const std::string& scene, int frames) {
-        const std::string folder = dir + "/" + scene;
-        std::filesystem::create_directories(folder);
-        for (int i = 0; i < frames; ++i) {
-            game->main();
-            saveView(folder, i);
-        }
-    }
+    void moveRogue(const Spot& t) { PlayShots::moveRogue(t.col, t.row); }
     std::shared_ptr<Trap> layTrap(int kind, const Spot& floor) {
         auto holder = std::make_shared<Sprite>();
         holder->x = floor.col * 16;

@@ -4,13 +4,21 @@
 // against a block, the lightning's sides and every step of a weapon's hit.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "MissileFixture.h"
 #include "engine/Effect.h"
+#include "engine/Stone.h"
+#include "engine/Trap.h"
 #include "level/Content.h"
 #include "level/Map.h"
 #include "runtime/Amf3Value.h"
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
+#include "runtime/Sprite.h"
 #include "sound/SoundGroups.h"
 #include "sound/SoundTable.h"
 
@@ -204,8 +212,6 @@ TEST_F(MissileTest, AThrownRuneBouncesOffFiveWallsThenFallsOrIsUsedUpOnAHit) {
         bool victim;
     };
     for (const Case& c : {Case{"slow, into the walls", Effect::SLOW, false, false},
-                          Case{"heal: no stone can be made yet", Effect::HEAL, true, false},
-                          Case{"grinding XP: no stone either", Effect::XP, true, false},
                           Case{"slow, into a foe", Effect::SLOW, false, true}}) {
         grid(hall);
         auto thrower = shooter(1);
@@ -233,6 +239,84 @@ TEST_F(MissileTest, AThrownRuneBouncesOffFiveWallsThenFallsOrIsUsedUpOnAHit) {
             EXPECT_EQ(thuds, MissileCreator::RUNE_REFLECTIONS) << c.what;
             EXPECT_TRUE(droppedOnFloor(rune)) << c.what;
         }
+    }
+}
+
+// A heal rune leaves a heal stone in the wall it strikes, an XP rune a grind wheel. A wall
+// that is not free is left alone: the rune bounces off it and turns the far wall instead.
+// Open air beside a rune flying up is never turned: it bounces until it falls.
+TEST_F(MissileTest, AHealOrXPRuneTurnsAFreeWallIntoAStone) {
+    const std::vector<std::string> shaft = {"######", "#....#", "#....#", "#....#", "######"};
+    const Rectangle wallTile(15 * 16, 2 * 16, 16, 16);
+    auto body = [&] {
+        auto b = std::make_shared<Collider>(wallTile.x + 4, wallTile.y + 4, 8, 8, 16,
+                                            Collider::ITEM, Collider::WALL, Collider::HOVER);
+        game->world->restoreCollider(b);
+    };
+    auto pit = [&] {
+        auto trap = std::make_shared<Trap>(std::make_shared<Sprite>(), 14, 3, Trap::PIT);
+        trap->rect = Rectangle(wallTile.x - 8, wallTile.y + 8, 16, 16);
+        game->entities.push_back(trap);
+    };
+    struct Case {
+        const char* what;
+        int effect;
+        bool up; // flies up a shaft whose tile to the left is open
+        std::function<void()> spoil;
+        int kind;   // the stone made, -1 for none
+        int column; // where
+    };
+    const int far = 0;
+    const std::vector<Case> cases = {
+        {"heal rune into a wall", Effect::HEAL, false, nullptr, Stone::HEAL, 15},
+        {"XP rune into a wall", Effect::XP, false, nullptr, Stone::GRIND, 15},
+        {"a stone already there", Effect::HEAL, false,
+         [&] { game->world->map[2][15] |= Collider::STONE; }, Stone::HEAL, far},
+        {"chaos in the wall", Effect::XP, false,
+         [&] { game->world->map[2][15] |= Collider::CHAOS; }, Stone::GRIND, far},
+        {"a body in the wall", Effect::HEAL, false, body, Stone::HEAL, far},
+        {"a pit beside it", Effect::XP, false, pit, Stone::GRIND, far},
+        {"open air left of a rune flying up", Effect::HEAL, true, nullptr, -1, -1},
+    };
+    for (const Case& c : cases) {
+        grid(c.up ? shaft : hall);
+        if (c.spoil) c.spoil();
+        auto rune = std::make_shared<Item>(c.effect, Item::RUNE, 0);
+        const int lines = linesPrinted();
+        auto effect = std::make_shared<Effect>(c.effect, 5, Effect::THROWN);
+        auto m = c.up ? fire(Missile::RUNE, 40, 40, 0, -1, nullptr, rune, effect,
+                             MissileCreator::RUNE_REFLECTIONS, true)
+                      : fire(Missile::RUNE, 180, MID, 1, 0, nullptr, rune, effect,
+                             MissileCreator::RUNE_REFLECTIONS, true);
+        int sounds = 0;
+        for (int i = 0; i < 400 && m->active; ++i) {
+            quiet();
+            step();
+            for (const std::string& name : SoundGroups::STONE_DEATHS)
+                sounds += queued(name);
+        }
+        ASSERT_FALSE(m->active) << c.what;
+        std::vector<std::shared_ptr<Stone>> made;
+        for (const auto& e : game->entities)
+            if (auto s = std::dynamic_pointer_cast<Stone>(e)) made.push_back(s);
+        if (c.kind < 0) {
+            EXPECT_TRUE(made.empty()) << c.what;
+            EXPECT_TRUE(droppedOnFloor(rune)) << c.what << ": it bounced and fell";
+            EXPECT_EQ(linesPrinted(), lines) << c.what;
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        const Stone& s = *made[0];
+        EXPECT_EQ(s.name, c.kind) << c.what;
+        EXPECT_EQ(s.mapX, c.column) << c.what;
+        EXPECT_EQ(s.mapY, 2) << c.what;
+        EXPECT_EQ(s.collider->world, game->world.get()) << c.what;
+        EXPECT_TRUE(s.collider->intersects(Rectangle(c.column * 16, 32, 16, 16))) << c.what;
+        EXPECT_FALSE(droppedOnFloor(rune)) << c.what << ": the rune is used up";
+        EXPECT_EQ(lastLine(),
+                  shown(c.kind == Stone::HEAL ? "healstone created" : "grindstone created"))
+            << c.what;
+        EXPECT_EQ(sounds, 1) << c.what;
     }
 }
 

@@ -3,63 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "UserData.h"
-#include "engine/Item.h"
-#include "engine/LevelFeatureFixture.h"
-#include "engine/Minion.h"
-#include "engine/Stone.h"
+#include "engine/StoneFixture.h"
 #include "level/Map.h"
-#include "ui/menu/GameMenu.h"
-#include "ui/menu/InventoryMenuList.h"
 
 namespace {
 
-using namespace features;
-
-// A hall whose left wall at column 1 hides nothing behind it but rock.
-const std::vector<std::string> HALL = {
-    "############", //
-    "#..........#", //
-    "#..........#", //
-    "#..........#", //
-    "############", //
-};
-
-class Stones : public LevelFeatures {
-  protected:
-    void SetUp() override {
-        LevelFeatures::SetUp();
-        level(HALL);
-        placeRogue(5, 3);
-        rogue->totalHealth = 100;
-        rogue->health = 10;
-    }
-    std::shared_ptr<Stone> stoneAt(int x, int y, int kind, int side = 0) {
-        auto s = Stone::create(x * 16.0, y * 16.0, kind, side);
-        s->mapX = s->initX = x;
-        s->mapY = s->initY = y;
-        goLive(s);
-        game->world->restoreCollider(s->collider);
-        return s;
-    }
-    std::shared_ptr<Minion> minionAt(int x) {
-        auto m = std::make_shared<Minion>();
-        m->name = Character::SKELETON;
-        m->type = Character::MINION;
-        m->setStats();
-        m->totalHealth = 100;
-        m->health = 10;
-        m->collider = bodyFor(*m, Character::MINION, (x + 0.5) * 16, 4 * 16.0);
-        game->world->restoreCollider(m->collider);
-        game->minion = m;
-        return m;
-    }
-    double stepXp() const { return Stone::SECRET_XP_REWARD * Content::getLevelXp(5); }
-};
+using namespace stones;
 
 TEST_F(Stones, WhatEachBlowGives) {
     struct Case {
@@ -135,6 +89,173 @@ TEST_F(Stones, WhatEachBlowGives) {
             return v;
         }()) << c.what;
         EXPECT_DOUBLE_EQ(stone->collider->vx, 0) << c.what << ": no knockback";
+    }
+}
+
+// A character whose melee strike a test can call.
+class Striker : public Player {
+  public:
+    using Character::meleeAttack;
+};
+
+// Each edge case of the stones as one row: what is set up and struck, and what is seen.
+// The stun rows hold the decision that a stun on Death outside its scene runs down as a
+// character's does, while the block stones ignore stuns.
+TEST_F(Stones, TheEdgeCasesInOneTable) {
+    struct Row {
+        const char* what;
+        std::function<std::string()> play;
+        std::string seen;
+    };
+    auto xpGains = [&] { return "xp gains " + std::to_string(rogue->gains.size()); };
+    const Row rows[] = {
+        {"a hidden wall struck open gives experience on the first blow and when it breaks",
+         [&] {
+             auto w = stoneAt(1, 2, Stone::SECRET_WALL, Collider::LEFT);
+             for (double n : {1, 1, 1, 1, 1})
+                 w->applyDamage(n, "rogue", 0, false, rogue.get());
+             return xpGains() + (w->active ? " standing" : " broken");
+         },
+         "xp gains 2 broken"},
+        {"a wall found by search gives it once, when it breaks",
+         [&] {
+             auto w = stoneAt(1, 2, Stone::SECRET_WALL, Collider::LEFT);
+             w->reveal();
+             w->applyDamage(5, "rogue", 0, false, rogue.get());
+             return xpGains() + (w->active ? " standing" : " broken");
+         },
+         "xp gains 1 broken"},
+        {"health 5 holds at 0.5 left and breaks on the blow that reaches 0; then it lets her by",
+         [&] {
+             auto w = stoneAt(1, 2, Stone::SECRET_WALL, Collider::LEFT);
+             w->applyDamage(4.5, "rogue", 0, false, rogue.get());
+             std::string s = w->active ? "standing" : "broken";
+             w->applyDamage(0.5, "rogue", 0, false, rogue.get());
+             return s + (w->active ? " standing" : " broken") + " cell " +
+                    std::to_string(cell(1, 2));
+         },
+         "standing broken cell 0"},
+        {"a heal stone struck for 3 with the minion heals each by 1.5",
+         [&] {
+             auto m = minionAt(7);
+             stoneAt(1, 2, Stone::HEAL)->applyDamage(3, "rogue", 0, false, rogue.get());
+             return std::to_string(rogue->health) + " " + std::to_string(m->health);
+         },
+         std::to_string(11.5) + " " + std::to_string(11.5)},
+        {"heal stones and grind wheels never break",
+         [&] {
+             auto h = stoneAt(1, 2, Stone::HEAL), g = stoneAt(1, 3, Stone::GRIND);
+             for (int i = 0; i < 5; ++i) {
+                 h->applyDamage(1000, "rogue", 0, true, rogue.get());
+                 g->applyDamage(1000, "rogue", 0, true, rogue.get());
+             }
+             return std::string(h->active && g->active ? "standing" : "broken");
+         },
+         "standing"},
+        {"a grind wheel gives 0.5 for every blow, whatever its strength",
+         [&] {
+             auto g = stoneAt(1, 2, Stone::GRIND);
+             for (double n : {0.01, 3.0, 500.0})
+                 g->applyDamage(n, "rogue", 0, false, rogue.get());
+             double sum = 0;
+             for (double x : rogue->gains)
+                 sum += x;
+             return xpGains() + " total " + std::to_string(sum);
+         },
+         "xp gains 3 total " + std::to_string(1.5)},
+        {"a missed strike on a grind wheel gives nothing, one that lands 0.5",
+         [&] {
+             auto g = stoneAt(1, 3, Stone::GRIND);
+             auto s = std::make_shared<Striker>();
+             s->name = Character::ROGUE;
+             s->type = Character::PLAYER;
+             s->setStats();
+             s->collider = bodyFor(*s, Character::PLAYER, 2.5 * 16, 4 * 16.0);
+             s->looking = Character::LEFT;
+             script({below(Character::CRITICAL_MISS)});
+             s->meleeAttack(g);
+             const size_t missed = rogue->gains.size();
+             script({Draw{0.5, 0.6}, Draw::any(), Draw::any(), Draw::any(), Draw::any()});
+             s->meleeAttack(g);
+             return std::to_string(missed) + " then " + std::to_string(rogue->gains.size());
+         },
+         "0 then 1"},
+        {"Death's first three blows only sound; the fourth sends the striker; a missile nobody",
+         [&] {
+             auto d = stoneAt(8, 3, Stone::DEATH);
+             std::string s;
+             for (int blow = 1; blow <= 5; ++blow) {
+                 placeRogue(7, 3);
+                 d->applyDamage(1, "rogue", 0, false, blow == 5 ? nullptr : rogue.get());
+                 s += std::to_string(rogue->mapX) + " ";
+             }
+             return s + "hits " + std::to_string(d->hits);
+         },
+         "7 7 7 " + std::to_string(Map::UNDERWORLD_PORTAL_X + 1) + " 7 hits 5"},
+        {"a stun on Death outside its scene runs down and leaves it walking, still",
+         [&] {
+             auto d = stoneAt(8, 3, Stone::DEATH);
+             d->applyStun(0.5);
+             const std::string during = std::to_string(d->state);
+             frames(60);
+             return during + " then " + std::to_string(d->state) + " dir " +
+                    std::to_string(d->dir) + (d->callMain ? " stepping" : " resting");
+         },
+         std::to_string(Character::STUNNED) + " then " + std::to_string(Character::WALKING) +
+             " dir 0 resting"},
+        {"the block stones ignore stuns",
+         [&] {
+             std::string s;
+             for (int kind : {Stone::SECRET_WALL, Stone::HEAL, Stone::GRIND}) {
+                 auto b = stoneAt(1, 2, kind, Collider::LEFT);
+                 b->applyStun(1);
+                 s += std::to_string(b->state == Character::STUNNED) + std::to_string(b->callMain);
+             }
+             return s;
+         },
+         "000000"},
+        {"the minion gone mid-scene ends it at once and frees the way out",
+         [&] {
+             auto d = stoneAt(8, 3, Stone::DEATH);
+             auto m = minionAt(3);
+             game->endGameEvent = true;
+             d->setEndGameEvent();
+             frames(40);
+             m->active = false;
+             frame();
+             return std::string(game->endGameEvent || d->callMain ? "held" : "free");
+         },
+         "free"},
+        {"an amulet out of reach on the floor is taken within 90 frames of the pause",
+         [&] {
+             auto d = stoneAt(8, 3, Stone::DEATH);
+             minionAt(3);
+             d->setEndGameEvent();
+             auto amulet = std::make_shared<Item>(Item::YENDOR, Item::ARMOUR, 1);
+             amulet->location = Item::DROPPED;
+             amulet->mapX = 1;
+             amulet->mapY = 3;
+             game->items.push_back(amulet);
+             int n = 0;
+             while (!d->endGameEvent->amuletTaken && n < 300) {
+                 frame();
+                 ++n;
+             }
+             return std::string(n <= Stone::TAKE_PAUSE + Stone::PICK_UP_DELAY + 1 ? "in time"
+                                                                                  : "late") +
+                    (amulet->active ? " lying" : " gone");
+         },
+         "in time gone"},
+    };
+    for (const Row& r : rows) {
+        level(HALL);
+        placeRogue(5, 3);
+        rogue->totalHealth = 100;
+        rogue->health = 10;
+        game->minion.reset();
+        game->items.clear();
+        game->endGameEvent = false;
+        EXPECT_EQ(r.play(), r.seen) << r.what;
     }
 }
 
@@ -221,51 +342,7 @@ TEST_F(Stones, TheDeathSceneEndsAtOnceWhenTheMinionIsGone) {
 
 namespace {
 
-// Death's scene frame by frame: the milestones it passes, in order, with their frames.
-class DeathScene : public Stones {
-  protected:
-    std::shared_ptr<Stone> death;
-    std::shared_ptr<Minion> minion;
-    std::vector<std::string> trace;
-
-    void SetUp() override {
-        Stones::SetUp();
-        ASSERT_TRUE(game->gameMenu && game->gameMenu->inventoryList);
-        game->gameMenu->inventoryList->reset();
-        UserData::gameState["husband"] = false;
-        // Death stands on the floor: its point is its body's bottom centre.
-        death = Stone::create(8.5 * 16, 4 * 16.0, Stone::DEATH);
-        death->mapX = death->initX = 8;
-        death->mapY = death->initY = 3;
-        goLive(death);
-        game->world->restoreCollider(death->collider);
-        minion = minionAt(3);
-        game->endGameEvent = true;
-        death->setEndGameEvent();
-    }
-    std::shared_ptr<Item> carryAmulet() {
-        auto amulet = std::make_shared<Item>(Item::YENDOR, Item::ARMOUR, 1);
-        amulet->location = Item::INVENTORY;
-        return game->gameMenu->inventoryList->addItem(amulet);
-    }
-    // Steps the scene; the minion's own quickening is stepped as its frame steps it.
-    void play(int n) {
-        std::string last;
-        for (int i = 0; i < n && death->callMain; ++i) {
-            const int minionState = minion->state;
-            frame();
-            if (minion->active && minionState == Character::QUICKENING) minion->Character::main();
-            std::string now =
-                "state " + std::to_string(death->state) + " dir " + std::to_string(death->dir) +
-                " taken " +
-                std::to_string(death->endGameEvent && death->endGameEvent->amuletTaken) +
-                " minion " + std::to_string(minion->state) + " race " +
-                std::to_string(minion->name);
-            if (now != last) trace.push_back(std::to_string(game->frameCount) + ": " + now);
-            last = now;
-        }
-    }
-};
+using namespace stones;
 
 TEST_F(DeathScene, TheCarriedAmuletIsTakenAndTheMinionBecomesTheHusband) {
     carryAmulet();

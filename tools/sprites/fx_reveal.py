@@ -3,9 +3,10 @@
 TrapRevealMC plays on the tile above a trap the rogue has found, on its centre: a red warning
 mark that pops up inside a ring of gold sparks flung outward. SecretRevealLeftMC plays against
 the face of a secret wall opened on the level's left side (the face is its left edge, it lies one
-tile right of the wall); SecretRevealRightMC is its mirror for the right side. Both are a glint
-running up the face with grit falling away from it. RedRingMC is one puff of trap gas, drawn at
-half alpha, widening and thinning out from its centre. NovaMC is a star of the underworld's sky:
+tile right of the wall); SecretRevealRightMC is its mirror for the right side. Both are a puff
+of dust bursting from the split face and rolling out, with chips of the wall flung out and
+falling. RedRingMC is one puff of trap gas, drawn at half alpha, widening and thinning out from
+its centre. NovaMC is a star of the underworld's sky:
 the scenery starts each at a random frame and loops it, so it swells to a four-point twinkle and
 back to a dim dot.
 """
@@ -72,35 +73,40 @@ def red_ring(s):
 
 
 def secret_left(f):
-    """Frame f against a face on the left edge: the face flashes, the light spills away from it
-    in a band that fades as it goes, and chips of stone fall from it."""
+    """Frame f against a face on the left edge: a puff of dust bursts from the split face and
+    rolls out and down, thinning as it goes, while chips of the wall are flung out and fall."""
     w, h = 8, 16
     px = blank(w, h)
-    if f < 2:
-        for y in range(h):
-            put(px, 0, y, "white" if f == 0 else "gold2")
-    band = [("gold2", "white"), ("gold2", "gold2"), ("gold1", "gold2"), ("gold1", "gold1"),
-            ("gold0", "gold1"), ("gold0", "gold0")][f]
-    x = 1 + f
-    for y in range(h):
-        # the band's edge is ragged: every other pair of rows leads by a pixel
-        lead = x + ((y // 2) % 2)
-        if lead < w:
-            put(px, lead, y, band[1] if y < 8 else band[0])
-        if f >= 2 and lead - 2 >= 1 and (y // 3) % 2 == 0:
-            put(px, lead - 2, y, "gold0")
-    chips = [(1, 2), (2, 7), (1, 11)]
-    for i, (cx, cy) in enumerate(chips):
-        age = f - i
+    if f == 0:
+        for y in range(1, h - 1, 2):
+            put(px, 0, y, "stone4")
+    # dust clumps: (row, how far each travels a frame); they swell and settle as they go
+    shades = [("bone2", "stone3"), ("bone1", "stone3"), ("bone1", "stone2"), ("stone3", "stone2"),
+              ("stone2", "stone1"), ("stone1", None)][f]
+    for i, (cy, speed) in enumerate(((2, 1.0), (6, 1.4), (10, 1.1), (13, 0.8))):
+        x = 1 + int(f * speed)
+        y = cy + f // 2
+        r = 1 if f < 2 else 2
+        for dy in range(-r + 1, r):
+            for dx in range(-r + 1, r + (1 if f >= 3 else 0)):
+                if abs(dx) + abs(dy) >= r + (1 if f >= 3 else 0):
+                    continue
+                lit = dx + dy < 0
+                colour = shades[0] if lit else shades[1]
+                if colour:
+                    put(px, x + dx, y + dy, colour)
+    # chips: flung out from the face and falling
+    for i, (cx, cy, vx) in enumerate(((0, 3, 2), (0, 8, 1), (0, 12, 2))):
+        age = f - i // 2
         if age < 0:
             continue
+        x = cx + vx * age
         y = cy + age * (age + 1) // 2
-        xx = cx + age
-        if xx < w - 1 and y < h - 1:
-            put(px, xx, y, "stone4")
-            put(px, xx + 1, y, "stone3")
-            put(px, xx, y + 1, "stone2")
-            put(px, xx + 1, y + 1, "stone2")
+        if x < w - 1 and y < h - 1:
+            put(px, x, y, "stone4")
+            put(px, x + 1, y, "stone3")
+            put(px, x, y + 1, "stone2")
+            put(px, x + 1, y + 1, "stone0")
     return px
 
 
