@@ -10,10 +10,13 @@
 
 #include "UserData.h"
 #include "engine/EffectReach.h"
+#include "engine/FadeLight.h"
 #include "engine/LevelFeatureFixture.h"
 #include "engine/Monster.h"
 #include "engine/Sleep.h"
+#include "gfx/LightMap.h"
 #include "runtime/Amf3Value.h"
+#include "runtime/BitmapData.h"
 #include "ui/TextBox.h"
 
 namespace {
@@ -27,7 +30,8 @@ const std::vector<std::string> ROOM = {
     "##########", //
 };
 
-constexpr int FADE = Sleep::CAMPFIRE_FRAMES;
+// The campfire's three steps, one every 61 frames.
+constexpr int FADE = FadeLight::SLEEP_LIGHT_DELAY * (FadeLight::SLEEP_FADE_DELAY + 1);
 
 class Sleeping : public LevelFeatures {
   protected:
@@ -66,9 +70,12 @@ class Sleeping : public LevelFeatures {
         b["mapLevel"] = *level;
         UserData::gameState["balrog"] = b;
     }
+    // The scene, then the campfire as the entity walk steps it after her.
     void steps(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             sleep->main();
+            if (sleep->fadeLight && sleep->fadeLight->active) sleep->fadeLight->main();
+        }
     }
     // Fear shows as the horror it raises.
     std::vector<const Character*> frightened;
@@ -189,7 +196,7 @@ TEST_F(Sleeping, WakingDuringTheFadeShowsNoDreamHealsNothingAndLeavesNoFear) {
     rogue->setAsleep(false);
     EXPECT_FALSE(sleep->visible);
     EXPECT_FALSE(sleep->active);
-    EXPECT_EQ(sleep->campfire, 0);
+    EXPECT_EQ(sleep->fadeLight, nullptr);
     EXPECT_EQ(rogue->health, 50);
     EXPECT_FALSE(afraid(*rogue));
 }
@@ -225,6 +232,63 @@ TEST_F(Sleeping, TheCampsNoiseSendsAPlainMonsterEverySixtyFramesAndSaysSoOnce) {
         EXPECT_EQ(orders, c.orders) << c.what;
         EXPECT_EQ(countLines("MONSTERS HAVE HEARD YOU MAKE CAMP") - before, c.lines) << c.what;
         rogue->setAsleep(false);
+    }
+}
+
+// The light map lights the campfire in her place: her own light is out while she sleeps.
+TEST_F(Sleeping, TheCampfireLightsHerTileStepByStepAndGoesOutWhenSheWakes) {
+    game->lightMap =
+        std::make_shared<LightMap>(std::make_shared<const LightMap::PropertyMap>(game->world->map));
+    game->lightMap->setLight(rogue, 5);
+    auto listed = [&](const std::shared_ptr<Entity>& e) {
+        return std::any_of(game->lightMap->entities.begin(), game->lightMap->entities.end(),
+                           [&](const std::weak_ptr<Entity>& w) { return w.lock() == e; });
+    };
+    struct Case {
+        std::string what;
+        int wakeAfter; // frames of sleep before she wakes; -1 sleeps on
+    };
+    for (const Case& c : std::vector<Case>{{"sleeps on", -1}, {"woken in the fade", 40}}) {
+        rogue->setAsleep(true);
+        const std::shared_ptr<FadeLight> fire = sleep->fadeLight;
+        ASSERT_NE(fire, nullptr) << c.what;
+        EXPECT_EQ(fire->type, FadeLight::SLEEP) << c.what;
+        EXPECT_EQ(std::make_pair(fire->mapX, fire->mapY), std::make_pair(rogue->mapX, rogue->mapY));
+        EXPECT_EQ(fire->character.lock(), rogue) << c.what;
+        EXPECT_TRUE(listed(fire)) << c.what;
+        EXPECT_NE(std::find(game->entities.begin(), game->entities.end(), fire),
+                  game->entities.end());
+        // her tile is lit while she sleeps in the fade: by the fire, not by her
+        game->lightMap->blackOut();
+        game->lightMap->main();
+        EXPECT_TRUE(game->lightMap->seen(rogue->mapX, rogue->mapY)) << c.what;
+        EXPECT_FALSE(game->lightMap->seen(rogue->mapX + 4, rogue->mapY)) << c.what;
+        if (c.wakeAfter < 0) {
+            // (frames slept, the fire's radius); out on the 183rd
+            int slept = 0;
+            for (const auto& [at, radius] :
+                 std::vector<std::pair<int, int>>{{60, 3}, {61, 2}, {121, 2}, {122, 1}, {182, 1}}) {
+                steps(at - slept);
+                slept = at;
+                EXPECT_EQ(fire->light, radius) << "after " << at;
+                EXPECT_TRUE(fire->active) << "after " << at;
+            }
+            steps(1);
+            EXPECT_FALSE(fire->active);
+            EXPECT_EQ(sleep->fadeLight, fire) << "let go only on the scene's next frame";
+            steps(1);
+            EXPECT_EQ(sleep->fadeLight, nullptr);
+            EXPECT_TRUE(sleep->visible);
+        } else {
+            steps(c.wakeAfter);
+            rogue->setAsleep(false);
+            EXPECT_FALSE(fire->active) << "out at once";
+            EXPECT_EQ(sleep->fadeLight, nullptr);
+        }
+        game->lightMap->main();
+        EXPECT_FALSE(listed(fire)) << c.what;
+        if (rogue->asleep) rogue->setAsleep(false);
+        game->entities.clear();
     }
 }
 
