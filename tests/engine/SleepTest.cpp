@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GoldenPicture.h"
 #include "UserData.h"
 #include "engine/EffectReach.h"
 #include "engine/FadeLight.h"
@@ -289,6 +290,44 @@ TEST_F(Sleeping, TheCampfireLightsHerTileStepByStepAndGoesOutWhenSheWakes) {
         EXPECT_FALSE(listed(fire)) << c.what;
         if (rogue->asleep) rogue->setAsleep(false);
         game->entities.clear();
+    }
+}
+
+// The black layer with a text halfway through its roll-in: a dream line in white, a
+// nightmare's in the blood tint (red kept, green and blue gone).
+TEST_F(Sleeping, ADreamLineAndANightmareLineMidRollLookAsTheyDid) {
+    struct Case {
+        std::string name;
+        std::optional<int> bossLevel;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"dream_mid_roll", std::nullopt}, {"nightmare_mid_roll", 6}}) {
+        Sleep::dreams = {{"the stair goes down for ever\nand i go with it"}};
+        Sleep::nightmares = {"little thief\nyou will never see the sun"};
+        bossAt(c.bossLevel);
+        game->random.r = 4242;
+        rogue->setAsleep(true);
+        steps(FADE + 1);
+        // "zzz" in, held and out, then the first line halfway in
+        steps(59 + 10 + 60 + 30);
+        ASSERT_EQ(sleep->animState, Sleep::ROLL_IN_TEXT) << c.name;
+        ASSERT_NE(sleep->textBox->text(), "zzz") << c.name;
+        BitmapData seen(320, 240, false, 0xFF000000);
+        seen.draw(*sleep);
+        bool red = false;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint32_t p = seen.getPixel32(x, y) & 0xFFFFFF;
+                if (!p) continue;
+                red |= (p >> 16) > 0;
+                if (c.bossLevel) {
+                    EXPECT_EQ(p & 0xFFFF, 0u) << c.name << " at " << x << "," << y;
+                }
+            }
+        EXPECT_TRUE(red) << c.name << ": glyphs show halfway in";
+        expectGoldenPicture(seen, VESSAMINE_TEST_DATA, c.name);
+        rogue->setAsleep(false);
+        frightened.clear();
     }
 }
 
