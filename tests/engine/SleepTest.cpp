@@ -147,6 +147,32 @@ TEST_F(Sleeping, OverManySeedsTwoLevelsAwayIsANightmareAboutHalfTheTime) {
     EXPECT_LT(nightmares, SLEEPS * 6 / 10);
 }
 
+// Every distance over many seeds of the play generator: always within one level, half the
+// time within three, never beyond or without a boss.
+TEST_F(Sleeping, OverManySeedsTheNightmareShareGoesByTheBossesDistance) {
+    struct Case {
+        std::optional<int> bossLevel; // she sleeps on level 6
+        double share;
+    };
+    const std::vector<Case> cases = {{6, 1},   {5, 1},  {7, 1}, {8, 0.5}, {3, 0.5},
+                                     {9, 0.5}, {10, 0}, {2, 0}, {20, 0},  {std::nullopt, 0}};
+    constexpr int SLEEPS = 200;
+    for (const Case& c : cases) {
+        bossAt(c.bossLevel);
+        int nightmares = 0;
+        for (int seed = 1; seed <= SLEEPS; ++seed) {
+            game->random.r = uint32_t(seed * 104729);
+            rogue->setAsleep(true);
+            steps(FADE + 1);
+            nightmares += sleep->nightmare;
+            rogue->setAsleep(false);
+            frightened.clear();
+        }
+        EXPECT_NEAR(double(nightmares) / SLEEPS, c.share, 0.1)
+            << "boss on level " << (c.bossLevel ? std::to_string(*c.bossLevel) : "none");
+    }
+}
+
 TEST_F(Sleeping, AOneLineDreamShowsZzzTheLineThenZzzWithTheirHolds) {
     Sleep::dreams = {{"only this"}};
     rogue->setAsleep(true);
