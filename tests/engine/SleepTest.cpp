@@ -78,6 +78,20 @@ class Sleeping : public LevelFeatures {
             if (sleep->fadeLight && sleep->fadeLight->active) sleep->fadeLight->main();
         }
     }
+    // Sleeps through the fade into the dream, each from its own seed of the play generator
+    // (seed times `step`); how many were nightmares.
+    int nightmaresOver(int sleeps, uint32_t step) {
+        int nightmares = 0;
+        for (int seed = 1; seed <= sleeps; ++seed) {
+            game->random.r = uint32_t(seed) * step;
+            rogue->setAsleep(true);
+            steps(FADE + 1);
+            nightmares += sleep->nightmare;
+            rogue->setAsleep(false);
+            frightened.clear();
+        }
+        return nightmares;
+    }
     // Fear shows as the horror it raises.
     std::vector<const Character*> frightened;
     bool afraid(const Character& c) const {
@@ -133,16 +147,8 @@ TEST_F(Sleeping, ARecordWithoutAReadableLevelBringsNoNightmareAndATraceLine) {
 
 TEST_F(Sleeping, OverManySeedsTwoLevelsAwayIsANightmareAboutHalfTheTime) {
     bossAt(8);
-    int nightmares = 0;
     constexpr int SLEEPS = 400;
-    for (int seed = 1; seed <= SLEEPS; ++seed) {
-        game->random.r = uint32_t(seed * 7919);
-        rogue->setAsleep(true);
-        steps(FADE + 1);
-        nightmares += sleep->nightmare;
-        rogue->setAsleep(false);
-        frightened.clear();
-    }
+    const int nightmares = nightmaresOver(SLEEPS, 7919);
     EXPECT_GT(nightmares, SLEEPS * 4 / 10);
     EXPECT_LT(nightmares, SLEEPS * 6 / 10);
 }
@@ -159,15 +165,7 @@ TEST_F(Sleeping, OverManySeedsTheNightmareShareGoesByTheBossesDistance) {
     constexpr int SLEEPS = 200;
     for (const Case& c : cases) {
         bossAt(c.bossLevel);
-        int nightmares = 0;
-        for (int seed = 1; seed <= SLEEPS; ++seed) {
-            game->random.r = uint32_t(seed * 104729);
-            rogue->setAsleep(true);
-            steps(FADE + 1);
-            nightmares += sleep->nightmare;
-            rogue->setAsleep(false);
-            frightened.clear();
-        }
+        const int nightmares = nightmaresOver(SLEEPS, 104729);
         EXPECT_NEAR(double(nightmares) / SLEEPS, c.share, 0.1)
             << "boss on level " << (c.bossLevel ? std::to_string(*c.bossLevel) : "none");
     }
