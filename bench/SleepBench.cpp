@@ -28,7 +28,7 @@ struct SleepScene : PlayScene {
         rogue.health = 1;
         rogue.setAsleep(true);
         // Straight past the campfire to the dream.
-        sleep.fadeLight->active = false;
+        sleep.fadeLight.lock()->active = false;
         sleep.main();
         sleep.dreamList.assign(100000, FIVE_LINES);
         while (sleep.textBox->text() == "zzz")

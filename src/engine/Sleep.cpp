@@ -83,7 +83,7 @@ void Sleep::main() {
         minion->teleportToPlayer();
         minion->setAsleep(true);
     }
-    if (fadeLight && fadeLight->active) {
+    if (const auto fire = fadeLight.lock(); fire && fire->active) {
         if (--aggroCount <= 0) sendMonster();
         return;
     }
@@ -96,7 +96,7 @@ void Sleep::main() {
 void Sleep::deactivate() {
     visible = false;
     active = false;
-    if (fadeLight) fadeLight->active = false;
+    if (const auto fire = fadeLight.lock()) fire->active = false;
     fadeLight.reset();
     setMenuOption(MENU_SLEEP);
     if (nightmare && game && game->player)

@@ -46,8 +46,9 @@ class Sleep : public Sprite {
     int animState = ROLL_IN_TEXT;
     std::vector<std::string> dreamList;
     int dreamCount = 0;
-    // The campfire of this sleep; let go when it is out or she wakes.
-    std::shared_ptr<FadeLight> fadeLight;
+    // The campfire of this sleep, held by the level's entities; let go when it is out or she
+    // wakes.
+    std::weak_ptr<FadeLight> fadeLight;
     int aggroCount = 0;
     bool aggroBegins = false;
     int animCount = 0;

@@ -75,7 +75,7 @@ class Sleeping : public LevelFeatures {
     void steps(int n) {
         for (int i = 0; i < n; ++i) {
             sleep->main();
-            if (sleep->fadeLight && sleep->fadeLight->active) sleep->fadeLight->main();
+            if (const auto fire = sleep->fadeLight.lock(); fire && fire->active) fire->main();
         }
     }
     // Sleeps through the fade into the dream, each from its own seed of the play generator
@@ -221,7 +221,7 @@ TEST_F(Sleeping, WakingDuringTheFadeShowsNoDreamHealsNothingAndLeavesNoFear) {
     rogue->setAsleep(false);
     EXPECT_FALSE(sleep->visible);
     EXPECT_FALSE(sleep->active);
-    EXPECT_EQ(sleep->fadeLight, nullptr);
+    EXPECT_TRUE(sleep->fadeLight.expired());
     EXPECT_EQ(rogue->health, 50);
     EXPECT_FALSE(afraid(*rogue));
 }
@@ -275,7 +275,7 @@ TEST_F(Sleeping, TheCampfireLightsHerTileStepByStepAndGoesOutWhenSheWakes) {
     };
     for (const Case& c : std::vector<Case>{{"sleeps on", -1}, {"woken in the fade", 40}}) {
         rogue->setAsleep(true);
-        const std::shared_ptr<FadeLight> fire = sleep->fadeLight;
+        const std::shared_ptr<FadeLight> fire = sleep->fadeLight.lock();
         ASSERT_NE(fire, nullptr) << c.what;
         EXPECT_EQ(fire->type, FadeLight::SLEEP) << c.what;
         EXPECT_EQ(std::make_pair(fire->mapX, fire->mapY), std::make_pair(rogue->mapX, rogue->mapY));
@@ -300,21 +300,34 @@ TEST_F(Sleeping, TheCampfireLightsHerTileStepByStepAndGoesOutWhenSheWakes) {
             }
             steps(1);
             EXPECT_FALSE(fire->active);
-            EXPECT_EQ(sleep->fadeLight, fire) << "let go only on the scene's next frame";
+            EXPECT_EQ(sleep->fadeLight.lock(), fire) << "let go only on the scene's next frame";
             steps(1);
-            EXPECT_EQ(sleep->fadeLight, nullptr);
+            EXPECT_TRUE(sleep->fadeLight.expired());
             EXPECT_TRUE(sleep->visible);
         } else {
             steps(c.wakeAfter);
             rogue->setAsleep(false);
             EXPECT_FALSE(fire->active) << "out at once";
-            EXPECT_EQ(sleep->fadeLight, nullptr);
+            EXPECT_TRUE(sleep->fadeLight.expired());
         }
         game->lightMap->main();
         EXPECT_FALSE(listed(fire)) << c.what;
         if (rogue->asleep) rogue->setAsleep(false);
         game->entities.clear();
     }
+}
+
+// The level's lists own the campfire; emptied, as on leaving the level, it is gone and the
+// scene takes the fire as out.
+TEST_F(Sleeping, TheCampfireGoesWithTheLevelsLists) {
+    rogue->setAsleep(true);
+    steps(30);
+    const std::weak_ptr<FadeLight> fire = sleep->fadeLight;
+    ASSERT_FALSE(fire.expired());
+    game->entities.clear();
+    EXPECT_TRUE(fire.expired());
+    steps(1);
+    EXPECT_TRUE(sleep->visible) << "the fade is over";
 }
 
 // The black layer with a text halfway through its roll-in: a dream line in white, a
