@@ -2,6 +2,7 @@
 // The root object in play on a stage of its own, as the app runs it at scale 1, on an empty
 // store holding only a run seed: the first level entered, the focus given. Scenes that are
 // looked at (and checked) through the real frame loop build on it.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,10 @@ struct StagedPlay {
     std::unique_ptr<Game> game;
     bool savedOnline = Game::ONLINE;
 
-    StagedPlay(const std::string& scratchName, double runSeed) {
+    // A play seed fixes the play generator before the first level is entered, so all it draws
+    // (monsters, torches' reach) replays.
+    StagedPlay(const std::string& scratchName, double runSeed,
+               std::optional<uint32_t> playSeed = std::nullopt) {
         scratch.emplace(scratchName);
         UserData::disabled = false;
         UserData::initSettings();
@@ -32,6 +36,7 @@ struct StagedPlay {
         Game::dialog = nullptr;
         Game::ONLINE = false;
         game = std::make_unique<Game>();
+        if (playSeed) game->random.r = *playSeed;
         stage->addChild(game->root);
         game->addedToStage();
         game->root->scaleX = game->root->scaleY = 1;
@@ -45,6 +50,16 @@ struct StagedPlay {
         Key::resetForTests();
         UserData::random = nullptr;
         scratch.reset();
+    }
+    // A key held or let go, as the host delivers it: the keyboard state, then the stage.
+    void holdKey(int code, bool down) {
+        if (down) {
+            Key::onKeyDown(code);
+            stage->keyDown(uint32_t(code));
+        } else {
+            Key::onKeyUp(code);
+            stage->keyUp(uint32_t(code));
+        }
     }
     StagedPlay(const StagedPlay&) = delete;
     StagedPlay& operator=(const StagedPlay&) = delete;

@@ -70,8 +70,8 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
     } else if (auto portal = std::dynamic_pointer_cast<Portal>(object)) {
         if (game) game->portals.push_back(portal);
     } else if (auto torch = std::dynamic_pointer_cast<Torch>(object)) {
-        // Unlit until its light plays the same on every run (see Torch).
         if (game) game->torches.push_back(torch);
+        torch->mapInit();
     } else if (auto item = dynamic_cast<Item*>(&e)) {
         if (game) game->items.push_back(object);
         if (item->collider && game && game->world) game->world->restoreCollider(item->collider);

@@ -9,6 +9,7 @@
 #include "UserData.h"
 #include "ai/Brain.h"
 #include "engine/Effect.h"
+#include "engine/FadeLight.h"
 #include "engine/Minion.h"
 #include "engine/Monster.h"
 #include "engine/Player.h"
@@ -69,7 +70,9 @@ void Sleep::activate() {
     nightmare = false;
     aggroBegins = false;
     aggroCount = 0;
-    campfire = CAMPFIRE_FRAMES;
+    if (game && game->player)
+        fadeLight = FadeLight::create(FadeLight::SLEEP, game->player->mapX, game->player->mapY,
+                                      game->player);
     setMenuOption(MENU_WAKE_UP);
 }
 
@@ -80,11 +83,11 @@ void Sleep::main() {
         minion->teleportToPlayer();
         minion->setAsleep(true);
     }
-    if (campfire > 0) {
-        --campfire;
+    if (const auto fire = fadeLight.lock(); fire && fire->active) {
         if (--aggroCount <= 0) sendMonster();
         return;
     }
+    fadeLight.reset();
     if (!visible) chooseDream();
     heal();
     animate();
@@ -93,7 +96,8 @@ void Sleep::main() {
 void Sleep::deactivate() {
     visible = false;
     active = false;
-    campfire = 0;
+    if (const auto fire = fadeLight.lock()) fire->active = false;
+    fadeLight.reset();
     setMenuOption(MENU_SLEEP);
     if (nightmare && game && game->player)
         std::make_shared<Effect>(Effect::FEAR, game->player->level, Effect::EATEN)

@@ -9,14 +9,14 @@
 #include "runtime/Rectangle.h"
 #include "runtime/Sprite.h"
 
+class FadeLight;
 class Game;
 class Renderer;
 class TextBox;
 
 // The sleep scene: a campfire burns down while the camp's noise draws monsters, then the view
 // goes black, both sleepers heal and a dream (or near the demon, a nightmare) drifts in line
-// by line. Not built yet: the campfire gives no light (the lingering-light class that draws it
-// comes separately); its burning is kept here as the fire's 183 frames.
+// by line. The campfire is a lingering light on her tile; the fade lasts while it burns.
 class Sleep : public Sprite {
   public:
     static constexpr int HEIGHT = 240 - 35;
@@ -31,8 +31,6 @@ class Sleep : public Sprite {
     static constexpr int ROLL_IN_TEXT = 0;
     static constexpr int HOLD_TEXT = 1;
     static constexpr int ROLL_OUT_TEXT = 2;
-    // The campfire: radius 3, a step smaller every 61 frames, out after 183.
-    static constexpr int CAMPFIRE_FRAMES = 183;
     static const ColorTransform NIGHTMARE_COL;
 
     static const char* const dreamsData;
@@ -48,8 +46,9 @@ class Sleep : public Sprite {
     int animState = ROLL_IN_TEXT;
     std::vector<std::string> dreamList;
     int dreamCount = 0;
-    // Frames the campfire still burns; 0 once out.
-    int campfire = 0;
+    // The campfire of this sleep, held by the level's entities; let go when it is out or she
+    // wakes.
+    std::weak_ptr<FadeLight> fadeLight;
     int aggroCount = 0;
     bool aggroBegins = false;
     int animCount = 0;

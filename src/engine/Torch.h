@@ -1,9 +1,8 @@
 #pragma once
 #include "engine/Entity.h"
 
-// A wall torch: a small fixed light drawn by the renderer's torch pass. Not built yet: the tile
-// converter does not call mapInit when the torch goes live, because lit torches made seeded
-// play and its pictures differ from run to run (cause not found yet), so torches stay unlit.
+// A wall torch: a small fixed light drawn by the renderer's torch pass, lit anew with a
+// slightly random reach each time its tile comes into the live window.
 class Torch : public Entity {
   public:
     static constexpr int RADIUS = 3;

@@ -369,12 +369,11 @@ void Renderer::drawSceneryForeground() {
 void Renderer::stepEffects() {
     fx.insert(fx.end(), fxSpawn.begin(), fxSpawn.end());
     fxSpawn.clear();
-    for (size_t i = fx.size(); i-- > 0;) {
-        if (fx[i]->active)
-            fx[i]->main();
-        else
-            fx.erase(fx.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // The spent go in one sweep first: erasing each in the walk costs a shift apiece, and a
+    // bleeding level has thousands.
+    std::erase_if(fx, [](const std::shared_ptr<FX>& f) { return !f->active; });
+    for (size_t i = fx.size(); i-- > 0;)
+        fx[i]->main();
     fxThrottle = fx.size() > static_cast<size_t>(FX_THROTTLE);
 }
 

@@ -239,6 +239,15 @@ void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& ct) {
     Span s;
     if (!clipCopy(w_, h_, w_, h_, r, Point(long(r.x), long(r.y)), s)) return;
     if (ct.isIdentity()) return;
+    // A small area (a glyph) costs less pixel by pixel than the tables would.
+    if (size_t(s.w) * size_t(s.h) < 1024) {
+        for (int y = 0; y < s.h; ++y) {
+            uint32_t* dp = px_.data() + size_t(s.sy + y) * w_ + s.sx;
+            for (int x = 0; x < s.w; ++x)
+                dp[x] = fix(ct.apply(dp[x]));
+        }
+        return;
+    }
     // Each channel depends only on itself, so four tables do the work.
     std::array<std::array<uint32_t, 256>, 4> lut;
     for (uint32_t v = 0; v < 256; ++v) {

@@ -312,7 +312,8 @@ void TextBox::setLineCol(int n, const ColorTransform& ct) {
 void TextBox::applyTranformRects(const std::vector<Rectangle>& sources,
                                  const std::vector<Point>& destinations,
                                  const std::vector<ColorTransform>* transforms) {
-    BitmapData buffer = bitmapData->clone();
+    BitmapData& buffer = moveSource_;
+    buffer = *bitmapData;
     drawBorder();
     for (size_t i = 0; i < sources.size() && i < destinations.size(); i++) {
         if (transforms && i < transforms->size())

@@ -73,6 +73,8 @@ class TextBox : public Bitmap {
   private:
     std::string text_;
     uint32_t color_ = 0xFFFFFF;
+    // The drawn text the glyphs are moved from, kept so a frame of moving allocates nothing.
+    BitmapData moveSource_{1, 1};
 
     void layout();
     void applyTint();

@@ -126,15 +126,7 @@ class BrainSceneCapture : public ::testing::Test {
             frame(phase);
         }
     }
-    void holdKey(int code, bool down) {
-        if (down) {
-            Key::onKeyDown(code);
-            stage->keyDown(uint32_t(code));
-        } else {
-            Key::onKeyUp(code);
-            stage->keyUp(uint32_t(code));
-        }
-    }
+    void holdKey(int code, bool down) { play->holdKey(code, down); }
     int attacking() const {
         int n = 0;
         for (const auto& m : cast)

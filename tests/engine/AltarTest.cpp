@@ -201,6 +201,58 @@ TEST_F(Altars, EveryMiracleActsPrintsItsLineAndBreaksTheAltar) {
     }
 }
 
+// Over many seeds of the play generator, each zone's pool is drawn about evenly: every
+// prayer's miracle told by the line it prints (the horror prints none of its own).
+TEST_F(Altars, OverManySeedsEachZonesPoolIsDrawnAboutEvenly) {
+    const std::map<std::string, std::string> lineOf = {
+        {"item", "rng gives you this "},
+        {"explosion", "rng explodes for rogue"},
+        {"quest", "rng demands a quest of rogue"},
+        {"heal", "rng grants health"},
+        {"overworldPortal", "rng opens the overworld portal"},
+        {"underworldPortal", "rng opens the underworld portal"},
+        {"polymorph", "rng dislikes rogues"},
+        {"clones", "rng likes minions"},
+        {"identify", "rng grants wisdom to rogue"},
+        {"monsterPortal", "rng likes conflict"},
+        {"xp", "rng quickens rogue"},
+        {"chaos", "rng grants chaos"},
+    };
+    EffectReach::createQuest = [](const std::string&) {};
+    EffectReach::raiseHorror = [](Character&, int) {};
+    constexpr int PER_ENTRY = 20;
+    for (int zone = 0; zone < 4; ++zone) {
+        const auto pool = Altar::miraclesOf(zone);
+        std::map<std::string, int> drawn;
+        const int prayers = PER_ENTRY * int(pool.size());
+        for (int seed = 1; seed <= prayers; ++seed) {
+            build(zone);
+            prayNow();
+            step(Altar::ACTIVE_DELAY - 1);
+            clearConsole();
+            game->random.r = uint32_t(seed) * 2654435761u;
+            step(1);
+            std::string entry = "horror";
+            for (const std::string& l : lines(30)) {
+                for (const auto& [name, line] : lineOf)
+                    if (l.rfind(upper(line), 0) == 0) entry = name;
+                if (entry == "horror" && l == upper("this altar is broken")) entry = "cog";
+            }
+            ++drawn[entry];
+            game->explosions.clear();
+            game->portals.clear();
+            game->effects.clear();
+        }
+        for (const std::string& entry : pool)
+            EXPECT_NEAR(drawn[entry], PER_ENTRY, PER_ENTRY * 0.6)
+                << "zone " << zone << " " << entry;
+        int outside = prayers;
+        for (const std::string& entry : pool)
+            outside -= drawn[entry];
+        EXPECT_EQ(outside, 0) << "zone " << zone << ": a miracle from beyond its pool";
+    }
+}
+
 // The empty altar joins both pictures of the level; the live clip shows idle, then active.
 TEST_F(Altars, ABrokenAltarStaysDrawnInBothPicturesOfTheLevel) {
     build(Map::DUNGEONS);

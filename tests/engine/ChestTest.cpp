@@ -170,6 +170,35 @@ TEST_F(Chests, TheMimicRollGoesByLevelAndMapType) {
     EXPECT_NEAR(mimics / 2000.0, Chest::MIMIC_RATE, 0.03);
 }
 
+// Over many seeds of the play generator, by level and map type: one chest in five from the
+// sixth level of either dungeon on, none above it or in the areas.
+TEST_F(Chests, OverManySeedsTheMimicShareGoesByLevelAndMapType) {
+    struct Case {
+        int type, level;
+        double share;
+    };
+    const std::vector<Case> cases = {
+        {Map::MAIN_DUNGEON, 1, 0},      {Map::MAIN_DUNGEON, 5, 0},
+        {Map::MAIN_DUNGEON, 6, 0.2},    {Map::MAIN_DUNGEON, 14, 0.2},
+        {Map::MAIN_DUNGEON, 20, 0.2},   {Map::ITEM_DUNGEON, 3, 0},
+        {Map::ITEM_DUNGEON, 6, 0.2},    {Map::ITEM_DUNGEON, 18, 0.2},
+        {Map::AREA, Map::OVERWORLD, 0}, {Map::AREA, Map::UNDERWORLD, 0},
+    };
+    constexpr int CHESTS = 1000;
+    build();
+    auto chest = chestAt(8, 1);
+    for (const Case& c : cases) {
+        int mimics = 0;
+        for (int seed = 1; seed <= CHESTS; ++seed) {
+            game->random.r = uint32_t(seed * 7919);
+            chest->mimicState = Chest::NONE;
+            chest->mimicInit(c.type, c.level);
+            mimics += chest->mimicState == Chest::WAITING;
+        }
+        EXPECT_NEAR(double(mimics) / CHESTS, c.share, 0.04) << c.type << " level " << c.level;
+    }
+}
+
 TEST_F(Chests, AWaitingMimicWakesOnlyOnASeenTileAndIsNeverOpened) {
     for (bool seen : {false, true}) {
         build(6);

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "GoldenPicture.h"
 #include "UserData.h"
 #include "engine/EffectReach.h"
+#include "engine/FadeLight.h"
 #include "engine/LevelFeatureFixture.h"
 #include "engine/Monster.h"
 #include "engine/Sleep.h"
+#include "gfx/LightMap.h"
 #include "runtime/Amf3Value.h"
+#include "runtime/BitmapData.h"
 #include "ui/TextBox.h"
 
 namespace {
@@ -27,7 +31,8 @@ const std::vector<std::string> ROOM = {
     "##########", //
 };
 
-constexpr int FADE = Sleep::CAMPFIRE_FRAMES;
+// The campfire's three steps, one every 61 frames.
+constexpr int FADE = FadeLight::SLEEP_LIGHT_DELAY * (FadeLight::SLEEP_FADE_DELAY + 1);
 
 class Sleeping : public LevelFeatures {
   protected:
@@ -66,9 +71,26 @@ class Sleeping : public LevelFeatures {
         b["mapLevel"] = *level;
         UserData::gameState["balrog"] = b;
     }
+    // The scene, then the campfire as the entity walk steps it after her.
     void steps(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             sleep->main();
+            if (const auto fire = sleep->fadeLight.lock(); fire && fire->active) fire->main();
+        }
+    }
+    // Sleeps through the fade into the dream, each from its own seed of the play generator
+    // (seed times `step`); how many were nightmares.
+    int nightmaresOver(int sleeps, uint32_t step) {
+        int nightmares = 0;
+        for (int seed = 1; seed <= sleeps; ++seed) {
+            game->random.r = uint32_t(seed) * step;
+            rogue->setAsleep(true);
+            steps(FADE + 1);
+            nightmares += sleep->nightmare;
+            rogue->setAsleep(false);
+            frightened.clear();
+        }
+        return nightmares;
     }
     // Fear shows as the horror it raises.
     std::vector<const Character*> frightened;
@@ -125,18 +147,28 @@ TEST_F(Sleeping, ARecordWithoutAReadableLevelBringsNoNightmareAndATraceLine) {
 
 TEST_F(Sleeping, OverManySeedsTwoLevelsAwayIsANightmareAboutHalfTheTime) {
     bossAt(8);
-    int nightmares = 0;
     constexpr int SLEEPS = 400;
-    for (int seed = 1; seed <= SLEEPS; ++seed) {
-        game->random.r = uint32_t(seed * 7919);
-        rogue->setAsleep(true);
-        steps(FADE + 1);
-        nightmares += sleep->nightmare;
-        rogue->setAsleep(false);
-        frightened.clear();
-    }
+    const int nightmares = nightmaresOver(SLEEPS, 7919);
     EXPECT_GT(nightmares, SLEEPS * 4 / 10);
     EXPECT_LT(nightmares, SLEEPS * 6 / 10);
+}
+
+// Every distance over many seeds of the play generator: always within one level, half the
+// time within three, never beyond or without a boss.
+TEST_F(Sleeping, OverManySeedsTheNightmareShareGoesByTheBossesDistance) {
+    struct Case {
+        std::optional<int> bossLevel; // she sleeps on level 6
+        double share;
+    };
+    const std::vector<Case> cases = {{6, 1},   {5, 1},  {7, 1}, {8, 0.5}, {3, 0.5},
+                                     {9, 0.5}, {10, 0}, {2, 0}, {20, 0},  {std::nullopt, 0}};
+    constexpr int SLEEPS = 200;
+    for (const Case& c : cases) {
+        bossAt(c.bossLevel);
+        const int nightmares = nightmaresOver(SLEEPS, 104729);
+        EXPECT_NEAR(double(nightmares) / SLEEPS, c.share, 0.1)
+            << "boss on level " << (c.bossLevel ? std::to_string(*c.bossLevel) : "none");
+    }
 }
 
 TEST_F(Sleeping, AOneLineDreamShowsZzzTheLineThenZzzWithTheirHolds) {
@@ -189,7 +221,7 @@ TEST_F(Sleeping, WakingDuringTheFadeShowsNoDreamHealsNothingAndLeavesNoFear) {
     rogue->setAsleep(false);
     EXPECT_FALSE(sleep->visible);
     EXPECT_FALSE(sleep->active);
-    EXPECT_EQ(sleep->campfire, 0);
+    EXPECT_TRUE(sleep->fadeLight.expired());
     EXPECT_EQ(rogue->health, 50);
     EXPECT_FALSE(afraid(*rogue));
 }
@@ -225,6 +257,114 @@ TEST_F(Sleeping, TheCampsNoiseSendsAPlainMonsterEverySixtyFramesAndSaysSoOnce) {
         EXPECT_EQ(orders, c.orders) << c.what;
         EXPECT_EQ(countLines("MONSTERS HAVE HEARD YOU MAKE CAMP") - before, c.lines) << c.what;
         rogue->setAsleep(false);
+    }
+}
+
+// The light map lights the campfire in her place: her own light is out while she sleeps.
+TEST_F(Sleeping, TheCampfireLightsHerTileStepByStepAndGoesOutWhenSheWakes) {
+    game->lightMap =
+        std::make_shared<LightMap>(std::make_shared<const LightMap::PropertyMap>(game->world->map));
+    game->lightMap->setLight(rogue, 5);
+    auto listed = [&](const std::shared_ptr<Entity>& e) {
+        return std::any_of(game->lightMap->entities.begin(), game->lightMap->entities.end(),
+                           [&](const std::weak_ptr<Entity>& w) { return w.lock() == e; });
+    };
+    struct Case {
+        std::string what;
+        int wakeAfter; // frames of sleep before she wakes; -1 sleeps on
+    };
+    for (const Case& c : std::vector<Case>{{"sleeps on", -1}, {"woken in the fade", 40}}) {
+        rogue->setAsleep(true);
+        const std::shared_ptr<FadeLight> fire = sleep->fadeLight.lock();
+        ASSERT_NE(fire, nullptr) << c.what;
+        EXPECT_EQ(fire->type, FadeLight::SLEEP) << c.what;
+        EXPECT_EQ(std::make_pair(fire->mapX, fire->mapY), std::make_pair(rogue->mapX, rogue->mapY));
+        EXPECT_EQ(fire->character.lock(), rogue) << c.what;
+        EXPECT_TRUE(listed(fire)) << c.what;
+        EXPECT_NE(std::find(game->entities.begin(), game->entities.end(), fire),
+                  game->entities.end());
+        // her tile is lit while she sleeps in the fade: by the fire, not by her
+        game->lightMap->blackOut();
+        game->lightMap->main();
+        EXPECT_TRUE(game->lightMap->seen(rogue->mapX, rogue->mapY)) << c.what;
+        EXPECT_FALSE(game->lightMap->seen(rogue->mapX + 4, rogue->mapY)) << c.what;
+        if (c.wakeAfter < 0) {
+            // (frames slept, the fire's radius); out on the 183rd
+            int slept = 0;
+            for (const auto& [at, radius] :
+                 std::vector<std::pair<int, int>>{{60, 3}, {61, 2}, {121, 2}, {122, 1}, {182, 1}}) {
+                steps(at - slept);
+                slept = at;
+                EXPECT_EQ(fire->light, radius) << "after " << at;
+                EXPECT_TRUE(fire->active) << "after " << at;
+            }
+            steps(1);
+            EXPECT_FALSE(fire->active);
+            EXPECT_EQ(sleep->fadeLight.lock(), fire) << "let go only on the scene's next frame";
+            steps(1);
+            EXPECT_TRUE(sleep->fadeLight.expired());
+            EXPECT_TRUE(sleep->visible);
+        } else {
+            steps(c.wakeAfter);
+            rogue->setAsleep(false);
+            EXPECT_FALSE(fire->active) << "out at once";
+            EXPECT_TRUE(sleep->fadeLight.expired());
+        }
+        game->lightMap->main();
+        EXPECT_FALSE(listed(fire)) << c.what;
+        if (rogue->asleep) rogue->setAsleep(false);
+        game->entities.clear();
+    }
+}
+
+// The level's lists own the campfire; emptied, as on leaving the level, it is gone and the
+// scene takes the fire as out.
+TEST_F(Sleeping, TheCampfireGoesWithTheLevelsLists) {
+    rogue->setAsleep(true);
+    steps(30);
+    const std::weak_ptr<FadeLight> fire = sleep->fadeLight;
+    ASSERT_FALSE(fire.expired());
+    game->entities.clear();
+    EXPECT_TRUE(fire.expired());
+    steps(1);
+    EXPECT_TRUE(sleep->visible) << "the fade is over";
+}
+
+// The black layer with a text halfway through its roll-in: a dream line in white, a
+// nightmare's in the blood tint (red kept, green and blue gone).
+TEST_F(Sleeping, ADreamLineAndANightmareLineMidRollLookAsTheyDid) {
+    struct Case {
+        std::string name;
+        std::optional<int> bossLevel;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"dream_mid_roll", std::nullopt}, {"nightmare_mid_roll", 6}}) {
+        Sleep::dreams = {{"the stair goes down for ever\nand i go with it"}};
+        Sleep::nightmares = {"little thief\nyou will never see the sun"};
+        bossAt(c.bossLevel);
+        game->random.r = 4242;
+        rogue->setAsleep(true);
+        steps(FADE + 1);
+        // "zzz" in, held and out, then the first line halfway in
+        steps(59 + 10 + 60 + 30);
+        ASSERT_EQ(sleep->animState, Sleep::ROLL_IN_TEXT) << c.name;
+        ASSERT_NE(sleep->textBox->text(), "zzz") << c.name;
+        BitmapData seen(320, 240, false, 0xFF000000);
+        seen.draw(*sleep);
+        bool red = false;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint32_t p = seen.getPixel32(x, y) & 0xFFFFFF;
+                if (!p) continue;
+                red |= (p >> 16) > 0;
+                if (c.bossLevel) {
+                    EXPECT_EQ(p & 0xFFFF, 0u) << c.name << " at " << x << "," << y;
+                }
+            }
+        EXPECT_TRUE(red) << c.name << ": glyphs show halfway in";
+        expectGoldenPicture(seen, VESSAMINE_TEST_DATA, c.name);
+        rogue->setAsleep(false);
+        frightened.clear();
     }
 }
 

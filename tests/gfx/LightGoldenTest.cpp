@@ -1,6 +1,7 @@
 // The darkness and the minimap after the same scripted walk of her light, with a torch near
-// the start, on three generated levels of one run seed, through the renderer's frames. A
-// change that moves a hash must be deliberate. To regenerate the fixture on purpose:
+// the start and the level's own torches lit, on three generated levels of one run seed, through the
+// renderer's frames. A change that moves a hash must be deliberate. To regenerate the fixture on
+// purpose:
 //
 //   VESSAMINE_REGEN_GOLDEN=1 build/release/tests/test_gfx --gtest_filter='LightGolden.*'
 //
@@ -53,6 +54,8 @@ class LightGolden : public LightMapFixture {
     }
 
     std::string walk(int level) {
+        // The torches' reach comes from the play generator.
+        game->random.r = 4242;
         game->setLevel(level, Map::MAIN_DUNGEON);
         // Only the scripted light: the rogue the entry made and her minion leave.
         Brain::playerCharacters.clear();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "LightMapFixture.h"
+#include "engine/Torch.h"
 #include "level/Map.h"
 #include "phys/CollisionWorld.h"
 
@@ -43,8 +44,13 @@ TEST_F(LightMapLevel, MadeOnTheFirstEntryAndPointedAtEveryLaterLevel) {
     ASSERT_EQ(game->lightMap.get(), first);
     expectFreshDarkness();
     // Her light registered again, once; besides it only lights of the new level's own, such
-    // as a monster's enchanted weapon.
+    // as a monster's enchanted weapon or a torch.
     int hers = 0;
+    auto ofThisLevel = [&](const std::shared_ptr<Entity>& e) {
+        return std::find(game->entities.begin(), game->entities.end(), e) != game->entities.end() ||
+               std::any_of(game->torches.begin(), game->torches.end(),
+                           [&](const auto& t) { return t == e; });
+    };
     for (const auto& w : first->entities) {
         const auto e = w.lock();
         ASSERT_TRUE(e);
@@ -53,8 +59,7 @@ TEST_F(LightMapLevel, MadeOnTheFirstEntryAndPointedAtEveryLaterLevel) {
             continue;
         }
         EXPECT_GT(e->light, 0);
-        EXPECT_NE(std::find(game->entities.begin(), game->entities.end(), e), game->entities.end())
-            << "a light of the level left";
+        EXPECT_TRUE(ofThisLevel(e)) << "a light of the level left";
     }
     EXPECT_EQ(hers, 1);
     EXPECT_EQ(game->player->light, 7);

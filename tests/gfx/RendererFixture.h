@@ -12,6 +12,7 @@
 #include "engine/Minion.h"
 #include "engine/Player.h"
 #include "gfx/CanvasCamera.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "runtime/BitmapData.h"
 #include "runtime/PngFile.h"
@@ -39,6 +40,8 @@ class RendererFixture : public CoreFixture {
         game->torches.clear();
         game->portals.clear();
         game->chaosWalls.clear();
+        // Its torches keep burning in the light map while the tile manager holds them.
+        if (game->lightMap) game->lightMap->entities.clear();
         renderer->liveWindowStep = nullptr;
         // These pictures are of what lies under the darkness, which has no light to show here.
         renderer->lightBitmap->visible = false;
