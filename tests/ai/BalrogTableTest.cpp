@@ -20,6 +20,7 @@
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/DisplayObject.h"
+#include "sound/SoundQueue.h"
 #include "ui/Console.h"
 #include "ui/MiniMap.h"
 #include "ui/MinimapFX.h"
@@ -117,8 +118,10 @@ TEST_F(BossTables, TheWalkDownTheStairsToItsEnd) {
     bossFrame();
     boss->render();
     ASSERT_EQ(boss->portalContact, stairs);
+    game->soundQueue->clear();
     bossFrame();
     ASSERT_EQ(boss->state, Character::EXITING);
+    EXPECT_EQ(game->soundQueue->groups.count("laughter"), 1u);
     EXPECT_EQ(drawn->x, (STAIRS_X + 0.5) * 16);
     std::weak_ptr<Balrog> held = boss;
     boss.reset();
@@ -391,6 +394,19 @@ TEST_F(BossTables, TransitionRows) {
         EXPECT_EQ(brain->state, c.after);
         Brain::initCharacterLists();
     }
+}
+
+// Roused from its pause it cries out even while the shared voice cool-down runs, and leaves
+// the cool-down as it was.
+TEST_F(BossTables, ThePausesCryIsOutsideTheSharedCoolDown) {
+    bossAt(10, Brain::PAUSE);
+    rogueBeside(-20);
+    Brain::voiceCount = 20;
+    game->soundQueue->clear();
+    thinkBoss();
+    EXPECT_EQ(brain->state, BalrogBrain::ESCAPE);
+    EXPECT_EQ(game->soundQueue->groups.count("voice"), 1u);
+    EXPECT_EQ(Brain::voiceCount, 20);
 }
 
 // A boss stored as walking in whose walk-in the entry did not start takes its first frame
