@@ -475,6 +475,7 @@ void Game::dropLevel() {
     player.reset();
     minion.reset();
     balrog.reset();
+    departedBalrog.reset();
     mapTileManager.reset();
     map.reset();
     world.reset();

@@ -118,6 +118,9 @@ class Game {
     std::shared_ptr<Player> player;
     std::shared_ptr<Minion> minion;
     std::shared_ptr<Balrog> balrog;
+    // A boss that died or went down the stairs, kept until the world step that saw it go has
+    // unwound (its own calls may still be on the stack).
+    std::shared_ptr<Balrog> departedBalrog;
     std::shared_ptr<Content> content;
     Rng random{1};
     int lives = 0;

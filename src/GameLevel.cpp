@@ -113,6 +113,7 @@ void Game::emptyLevelLists() {
     explosions.clear();
     portalHash.clear();
     entrance.reset();
+    departedBalrog.reset();
     Brain::initCharacterLists();
     // The traps she stood beside stay with the level she left.
     if (player) player->disarmableTraps.clear();

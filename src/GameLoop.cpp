@@ -182,6 +182,7 @@ bool Game::worldStep() {
     if (player && player->active) seams::drawMiniMap(*this);
     if (editor->active) editor->main();
     if (renderer) renderer->main();
+    departedBalrog.reset();
     ++frameCount;
     countDownVoices();
     ProgressBar::glowCount = ProgressBar::glowTable.empty()

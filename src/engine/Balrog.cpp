@@ -32,10 +32,6 @@ Amf3Value record() {
     return UserData::gameState["balrog"];
 }
 
-// Who its death leaves holding a pointer to it may still be up the stack: the last one to
-// die stays alive until the next boss is made.
-std::shared_ptr<Balrog> departed;
-
 } // namespace
 
 // The character is built as a plain monster, then its stats are drawn again as an elite's
@@ -48,7 +44,6 @@ Balrog::Balrog(std::shared_ptr<DisplayObject> g, std::vector<std::shared_ptr<Ite
 Balrog::Balrog(std::shared_ptr<DisplayObject> g, std::vector<std::shared_ptr<Item>> items, int ls,
                uint32_t draws)
     : Character(std::move(g), Tile::SCALE, Tile::SCALE, BALROG, MONSTER, 1, false) {
-    departed.reset();
     rank = ELITE;
     if (game) game->random.r = draws;
     setStats();
@@ -211,7 +206,18 @@ void Balrog::finishExitWalk() {
               Portal::usageMsg(through->type, through->targetLevel, through->targetType));
     active = false;
     if (minimapFX) minimapFX->active = false;
+    leaveTheRoot();
+}
+
+void Balrog::leaveTheRoot() {
+    holdUntilStepEnds();
     if (game && game->balrog.get() == this) game->balrog.reset();
+}
+
+// Its own calls may still be up the stack when it lets go of the root and the side list: the
+// root keeps it until its world step is over.
+void Balrog::holdUntilStepEnds() {
+    if (game) game->departedBalrog = std::static_pointer_cast<Balrog>(shared_from_this());
 }
 
 void Balrog::applyDamage(double n, const std::string& source, double kb, bool critical,
@@ -225,7 +231,7 @@ void Balrog::applyDamage(double n, const std::string& source, double kb, bool cr
 
 void Balrog::death(const std::string& cause, bool, Character* aggressor) {
     if (!active) return;
-    departed = std::static_pointer_cast<Balrog>(shared_from_this());
+    holdUntilStepEnds();
     dropLootToMap();
     Character::death(cause, true, aggressor);
     deathBlast();
@@ -246,8 +252,8 @@ void Balrog::deathBlast() {
 
 void Balrog::forgetRecord() {
     if (minimapFX) minimapFX->active = false;
+    leaveTheRoot();
     if (!game) return;
-    if (game->balrog.get() == this) game->balrog.reset();
     UserData::gameState["balrog"] = false;
     if (!game->map) return;
     std::string label = Map::getName(game->map->level, game->map->type);

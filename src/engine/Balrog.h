@@ -73,6 +73,9 @@ class Balrog : public Character {
     void findContact();
     void stepExitWalk();
     void finishExitWalk();
+    void holdUntilStepEnds();
+    // game.balrog none, held until the step ends.
+    void leaveTheRoot();
     // The steps of death.
     void deathBlast();
     void forgetRecord();

@@ -7,6 +7,7 @@
 
 #include "Game.h"
 #include "UserData.h"
+#include "engine/Character.h"
 #include "level/Content.h"
 #include "level/Map.h"
 
@@ -30,6 +31,14 @@ void padTo(Amf3Value list, int level, const std::function<Amf3Value()>& fill) {
 
 Amf3Value emptyList() {
     return Amf3Value::array();
+}
+
+// A stored boss that can be made: a character element of the boss's race.
+bool readableBoss(const Amf3Value& xml) {
+    if (!xml.isXml()) return false;
+    const pugi::xml_node c = xml.xml();
+    return std::strcmp(c.name(), "character") == 0 &&
+           c.attribute("name").as_int(-1) == Character::BALROG;
 }
 
 std::vector<Amf3Value> elementsOf(const Amf3Value& list) {
@@ -106,10 +115,10 @@ Content::LevelRecords Content::takeLevelRecords(int mapType, int mapLevel) {
     const Amf3Value& balrog = std::as_const(gameState)["balrog"];
     if (balrog.isObject() && balrog["mapLevel"].toInt() == mapLevel) {
         // A damaged save must not leave the run without its amulet: the plan's boss stands in.
-        if (balrog["xml"].isXml()) {
+        if (readableBoss(balrog["xml"])) {
             out.monsters.push_back(balrog["xml"]);
         } else {
-            trace("the boss's stored record has no character; the planned boss takes its place");
+            trace("the stored boss is damaged; the planned boss takes its place");
             out.monsters.push_back(createBalrogXML());
         }
     }

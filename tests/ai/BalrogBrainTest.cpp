@@ -6,78 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "UserData.h"
-#include "ai/BalrogBrain.h"
-#include "ai/BrainFixture.h"
-#include "engine/Balrog.h"
-#include "engine/Item.h"
-#include "engine/Player.h"
-#include "engine/Portal.h"
-#include "level/Map.h"
+#include "ai/BossFixture.h"
 
 namespace {
-
-constexpr int STAIRS_X = 16;
-constexpr int FLOOR_ROW = 3;
-
-class BossFixture : public BrainFixture {
-  public:
-    std::shared_ptr<Balrog> boss;
-    std::shared_ptr<Player> rogue;
-    BalrogBrain* brain = nullptr;
-
-    void SetUp() override {
-        BrainFixture::SetUp();
-        UserData::initGameState();
-        game->map = std::make_shared<Map>(12, Map::MAIN_DUNGEON);
-        game->map->stairsDown = Pixel(STAIRS_X, FLOOR_ROW);
-        level(HALL, Pixel(STAIRS_X, FLOOR_ROW));
-    }
-    void TearDown() override {
-        game->player.reset();
-        game->balrog.reset();
-        game->portals.clear();
-        game->map.reset();
-        BrainFixture::TearDown();
-    }
-
-    // A boss on tile (x, row 3), its body in the world, its first frame taken.
-    void bossAt(int x, int brainState) {
-        boss = std::make_shared<Balrog>(nullptr, std::vector<std::shared_ptr<Item>>{},
-                                        Balrog::WANDER_LEVEL);
-        boss->collider->height = 14;
-        boss->ownCollider();
-        place(*boss, (x + 0.5) * 16, (FLOOR_ROW + 1) * 16);
-        game->world->restoreCollider(boss->collider);
-        boss->mapInitialised = true;
-        boss->state = Character::WALKING;
-        Brain::join(Brain::monsterCharacters, boss);
-        game->balrog = boss;
-        brain = static_cast<BalrogBrain*>(boss->brain.get());
-        brain->state = brainState;
-        refresh(*boss);
-    }
-    // The rogue standing with her centre dx pixels right of the boss's.
-    void rogueBeside(double dx) {
-        rogue = std::make_shared<Player>();
-        rogue->name = Character::ROGUE;
-        rogue->type = Character::PLAYER;
-        rogue->setStats();
-        rogue->active = true;
-        const double cx = boss->collider->x + boss->collider->width / 2 + dx;
-        rogue->collider = std::make_shared<Collider>(cx - 4, (FLOOR_ROW + 1) * 16 - 14, 8, 14, 16,
-                                                     Collider::CHARACTER | Collider::PLAYER,
-                                                     Collider::CORPSE | Collider::ITEM);
-        rogue->collider->userData = std::weak_ptr<Entity>(rogue);
-        refresh(*rogue);
-        game->player = rogue;
-        Brain::join(Brain::playerCharacters, rogue);
-    }
-    void thinkBoss() {
-        refresh(*boss);
-        brain->main();
-    }
-};
 
 TEST_F(BossFixture, StoredHealthReadsNoneWhenUnusable) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -208,12 +139,7 @@ TEST_F(BossFixture, GotoExitSteersTowardTheStairs) {
 TEST_F(BossFixture, TheStairsAreTakenOnlyOnAContactFoundEarlier) {
     bossAt(STAIRS_X, BalrogBrain::TAUNT);
     rogueBeside(-20);
-    auto stairs =
-        std::make_shared<Portal>(nullptr, Rectangle(STAIRS_X * 16, FLOOR_ROW * 16, 16, 16),
-                                 Portal::STAIRS, 13, Map::MAIN_DUNGEON);
-    stairs->mapX = STAIRS_X;
-    stairs->mapY = FLOOR_ROW;
-    game->portals.push_back(stairs);
+    auto stairs = stairsDown();
     UserData::gameState["balrog"]["mapLevel"] = 12;
     game->frameCount = 1;
     boss->main();
@@ -232,10 +158,7 @@ TEST_F(BossFixture, TheStairsAreTakenOnlyOnAContactFoundEarlier) {
 TEST_F(BossFixture, ThePossessionLevelPlusOneNeverWrapsToARealLevel) {
     bossAt(STAIRS_X, BalrogBrain::TAUNT);
     UserData::initBalrog();
-    auto stairs =
-        std::make_shared<Portal>(nullptr, Rectangle(STAIRS_X * 16, FLOOR_ROW * 16, 16, 16),
-                                 Portal::STAIRS, 13, Map::MAIN_DUNGEON);
-    boss->exitLevel(stairs);
+    boss->exitLevel(stairsDown());
     const double level = UserData::gameState["balrog"]["mapLevel"].toNumber();
     EXPECT_EQ(level, double(UserData::BALROG_NOT_PLANNED) + 1);
     EXPECT_EQ(UserData::gameState["balrog"]["mapLevel"].toInt(), UserData::BALROG_NOT_PLANNED);

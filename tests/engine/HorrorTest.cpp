@@ -3,12 +3,15 @@
 #include <cmath>
 #include <random>
 
+#include "GoldenPicture.h"
 #include "ai/BrainFixture.h"
 #include "ai/HorrorBrain.h"
 #include "engine/EffectReach.h"
 #include "engine/Horror.h"
 #include "engine/Player.h"
 #include "gfx/Renderer.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
 #include "sound/SoundGroups.h"
 #include "sound/SoundQueue.h"
 #include "ui/Console.h"
@@ -223,6 +226,45 @@ TEST_F(HorrorTest, NoQualifyingTileMakesNoHorror) {
     EXPECT_EQ(game->console->logLines, lines);
     EXPECT_NE(victim->brain->state, Brain::FLEE);
     EXPECT_EQ(traced.size(), 1u);
+}
+
+// Levels where no tile within reach qualifies, each for another rule: the search stops after
+// its fixed number of draws and no horror is made.
+TEST_F(HorrorTest, FixturesWhereNothingQualifiesGetNoHorror) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> rows;
+        bool chaosFloor;
+        bool narrowRect;
+    };
+    const std::vector<Case> cases = {
+        {"floor only within four tiles",
+         {"#########", "#.......#", "#.......#", "#.......#", "#########"},
+         false,
+         false},
+        {"floor only over chaos walls", FIELD, true, false},
+        {"floor only outside the accessible rectangle", FIELD, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level(c.rows);
+        const int w = int(c.rows[0].size()), h = int(c.rows.size());
+        auto& map = game->world->map;
+        if (c.chaosFloor)
+            for (auto& cell : map[size_t(h - 1)])
+                cell |= Collider::CHAOS;
+        const int vx = w / 2, vy = h - 2;
+        auto victim = victimAt(Character::KOBOLD, Character::MONSTER, vx, vy);
+        const Rectangle rect = c.narrowRect ? Rectangle((vx - 4) * 16, 0, 9 * 16, h * 16)
+                                            : Rectangle(0, 0, w * 16, h * 16);
+        game->random.r = 4242;
+        Rng expected(4242);
+        for (int i = 0; i < 2 * Horror::MAX_SPAWN_DRAWS; ++i)
+            expected.value();
+        EXPECT_FALSE(Horror::getSpawnLocation(*victim, map, rect));
+        EXPECT_EQ(game->random.r, expected.r) << "two draws for each of the fixed number";
+        game->entities.clear();
+    }
 }
 
 // Who the victim is decides the look, the line, the voice and the debris.
@@ -462,6 +504,34 @@ TEST_F(HorrorTest, HauntedBrainsFleeUnlessBusy) {
     }
 }
 
+// A haunted monster in the light whose flight runs out turns on the horror and follows it,
+// but nothing it does can touch it.
+TEST_F(HorrorTest, AHauntedMonsterTurnsOnItInVain) {
+    level(FIELD);
+    auto victim = victimAt(Character::KOBOLD, Character::MONSTER, 10, 10);
+    victim->active = true;
+    auto h = raiseAt(*victim, 16, 10, 1000);
+    ASSERT_TRUE(h);
+    for (int f = 0; f < 60 && h->state == Horror::SPAWNING; ++f)
+        frame(*h);
+    ASSERT_EQ(h->state, Character::WALKING);
+    ASSERT_EQ(victim->brain->state, Brain::FLEE);
+    victim->brain->count = 0;
+    victim->light = 1;
+    const double whole = h->health;
+    int attacking = 0;
+    for (int f = 0; f < 120 && h->active; ++f) {
+        frame(*h);
+        refresh(*victim);
+        victim->brain->main();
+        victim->main();
+        attacking += victim->brain->state == Brain::ATTACK && victim->brain->target.lock() == h;
+        ASSERT_EQ(h->health, whole) << "frame " << f;
+    }
+    EXPECT_GT(attacking, 0);
+    EXPECT_TRUE(h->active);
+}
+
 // The horror's brain keeps its victim through a clear, so the chase never stops.
 TEST_F(HorrorTest, ClearKeepsTheVictim) {
     level(FIELD);
@@ -506,12 +576,14 @@ TEST_F(HorrorTest, DrawnClippedWhileRisingInItsTint) {
         int frames;
         bool dark;
         bool black;
+        std::string golden;
     };
     const std::vector<Case> cases = {
-        {"half risen, rogue's", Character::PLAYER, 8, false, true},
-        {"risen, rogue's", Character::PLAYER, 40, true, true},
-        {"half risen, a monster's", Character::MONSTER, 8, true, false},
-        {"risen, a monster's", Character::MONSTER, 40, false, false},
+        {"half risen, rogue's", Character::PLAYER, 8, false, true, "horror_half_risen_black"},
+        {"risen, rogue's", Character::PLAYER, 40, true, true, "horror_risen_black"},
+        {"half risen, a monster's", Character::MONSTER, 8, true, false,
+         "horror_half_risen_crimson"},
+        {"risen, a monster's", Character::MONSTER, 40, false, false, "horror_risen_crimson"},
     };
     Renderer& r = *Game::renderer;
     if (!r.bitmap) r.createRenderLayers(nullptr);
@@ -552,6 +624,10 @@ TEST_F(HorrorTest, DrawnClippedWhileRisingInItsTint) {
         if (c.frames >= height) {
             EXPECT_GT(maxY - minY, height / 2);
         }
+        const double left = h->collider->x + h->collider->width / 2 - 24 - r.bitmap->x;
+        BitmapData seen(48, 48, true, 0xFF000000);
+        seen.copyPixels(*r.bitmapData, Rectangle(left, bottom - 40, 48, 48), Point(0, 0));
+        expectGoldenPicture(seen, VESSAMINE_TEST_DATA, c.golden);
         game->entities.clear();
     }
 }
