@@ -15,6 +15,7 @@
 #include "engine/Minion.h"
 #include "engine/PlayShots.h"
 #include "engine/Stone.h"
+#include "gfx/BusyLevel.h"
 #include "level/Map.h"
 #include "phys/CollisionWorld.h"
 #include "ui/menu/GameMenu.h"
