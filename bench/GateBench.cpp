@@ -16,7 +16,7 @@ struct GateScene : ItemScene {
     std::vector<std::shared_ptr<Gate>> gates;
 
     explicit GateScene(int count) {
-        const auto floors = floorsInView();
+        const auto floors = floorsInView(*game);
         for (int i = 0; i < count && !floors.empty(); ++i) {
             const auto [x, y] = floors[size_t(i * 3) % floors.size()];
             gates.push_back(liveGate(*game, x, y, i % 2 ? Gate::CHAOS : Gate::RAISE));

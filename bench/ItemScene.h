@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/FloorsInView.h"
 #include "../tests/ScratchDataDir.h"
 #include "Game.h"
 #include "Library.h"
@@ -49,21 +50,8 @@ struct ItemScene {
         Key::resetForTests();
     }
 
-    // Open tiles on a floor, in view.
-    std::vector<std::pair<int, int>> floorsInView() const {
-        const auto& m = game->world->map;
-        const double left = -Game::renderer->canvas->x, top = -Game::renderer->canvas->y;
-        std::vector<std::pair<int, int>> floors;
-        for (int y = 1; y + 1 < int(m.size()); ++y)
-            for (int x = 1; x + 1 < int(m[0].size()); ++x)
-                if (m[y][x] == 0 && (m[y + 1][x] & Collider::WALL) && x * 16 >= left &&
-                    x * 16 < left + Game::WIDTH && y * 16 >= top && y * 16 < top + Game::CONSOLE_Y)
-                    floors.emplace_back(x, y);
-        return floors;
-    }
-
     void dropItems() {
-        const auto floors = floorsInView();
+        const auto floors = floorsInView(*game);
         if (floors.empty()) return;
         for (int i = 0; i < ITEMS; ++i) {
             const int type = i % 4; // weapons, armour, runes, hearts

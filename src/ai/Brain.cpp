@@ -84,11 +84,14 @@ void Brain::attack(const std::shared_ptr<Character>& at) {
     target = at;
 }
 
+// The path goes too: its nodes may belong to graphs about to be rebuilt (a new level, a
+// remap), and the editor draws it.
 void Brain::clear() {
     target.reset();
     patrolState = INIT;
     state = PATROL;
     altNode = nullptr;
+    path.clear();
     if (hangsOnLadder()) letGoOfLadder();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/menu/Editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Game.h"
@@ -41,6 +42,9 @@ constexpr double LINE_ALPHA = 0.5;
 constexpr double LINE_WIDTH = 2;
 constexpr double TARGET_RADIUS = 0.3 * TILE;
 constexpr double NODE_RADIUS = 0.2 * TILE;
+// The tiles on screen and one more on every side.
+constexpr int GRAPH_LAYER_WIDTH = (Game::WIDTH / Tile::SCALE + 3) * Tile::SCALE;
+constexpr int GRAPH_LAYER_HEIGHT = (Game::HEIGHT / Tile::SCALE + 3) * Tile::SCALE;
 
 std::shared_ptr<BitmapData> squareOutline() {
     auto square = std::make_shared<BitmapData>(Tile::SCALE, Tile::SCALE, true, 0);
@@ -64,12 +68,14 @@ Editor::Editor(Game* game, Renderer* renderer)
     : game(game), renderer(renderer), bitmap(std::make_shared<Bitmap>(std::make_shared<BitmapData>(
                                           OVERLAY_WIDTH, OVERLAY_HEIGHT, true, 0))),
       highlight(squareOutline()), textBox(std::make_shared<TextBox>(TEXT_WIDTH, TEXT_HEIGHT, 0, 0)),
-      sprite(std::make_shared<Shape>()) {
+      sprite(std::make_shared<Shape>()),
+      graphLayer(std::make_shared<BitmapData>(GRAPH_LAYER_WIDTH, GRAPH_LAYER_HEIGHT, true, 0)) {
     bitmap->visible = false;
 }
 
 void Editor::activate() {
     active = true;
+    graphLayerDrawn = false;
     bitmap->visible = true;
 }
 
@@ -92,12 +98,16 @@ bool Editor::mapHasInnerTiles() const {
            renderer->canvas;
 }
 
+// Clamped before truncating, so no mouse position (not even one that is not a number)
+// overflows a tile number.
+int Editor::innerTile(double pixel, int tiles) {
+    const double tile = pixel * Tile::INV_SCALE;
+    return static_cast<int>(std::isnan(tile) ? 1.0 : std::clamp(tile, 1.0, tiles - 2.0));
+}
+
 void Editor::findMouseTile() {
-    const double x = (game->mouseX - offsetX()) * Tile::INV_SCALE;
-    const double y = (game->mouseY - offsetY()) * Tile::INV_SCALE;
-    // Clamped before truncating, so no mouse position overflows a tile number.
-    mapX = static_cast<int>(std::clamp(x, 1.0, game->map->width - 2.0));
-    mapY = static_cast<int>(std::clamp(y, 1.0, game->map->height - 2.0));
+    mapX = innerTile(game->mouseX - offsetX(), game->map->width);
+    mapY = innerTile(game->mouseY - offsetY(), game->map->height);
 }
 
 // A press recorded this frame is a click; any later frame the button stays down is a hold.
@@ -133,15 +143,14 @@ void Editor::render() {
     BitmapData& overlay = *bitmap->bitmapData;
     overlay.fillRect(overlay.rect(), 0);
     if (!mapHasInnerTiles()) return;
-    auto palette = menuList.lock();
-    if (palette) {
+    if (auto palette = menuList.lock()) {
         if (EditorMenuList::on(*palette->renderCollisionList)) drawCollision();
-        sprite->graphics.clear();
-        drawGraphs();
-        if (EditorMenuList::on(*palette->renderSurfacesList)) drawSurfaces();
-        if (EditorMenuList::on(*palette->renderAIPathsList)) drawPaths();
-        if (!sprite->graphics.empty())
+        drawGraphLayer(*palette);
+        if (EditorMenuList::on(*palette->renderAIPathsList)) {
+            sprite->graphics.clear();
+            drawPaths();
             overlay.draw(*sprite, Matrix(1, 0, 0, 1, offsetX(), offsetY()));
+        }
     }
     drawCursor();
 }
@@ -158,8 +167,46 @@ void Editor::drawCollision() {
         overlay.fillRect(Rectangle(c->x + dx, c->y + dy, c->width, c->height), COLLIDER_FILL);
 }
 
-void Editor::drawGraphs() {
-    auto palette = menuList.lock();
+Editor::GraphLayerKey Editor::graphLayerFor(const EditorMenuList& palette) const {
+    GraphLayerKey key;
+    key.map = game->map.get();
+    key.graph = Brain::mapGraph.get();
+    key.wallWalkGraph = Brain::walkWalkGraph.get();
+    key.surfaces = Surface::surfaces.size();
+    int bit = 1;
+    for (const MenuList* view :
+         {palette.renderAIGraphList.get(), palette.renderAIEscapeGraphList.get(),
+          palette.renderAIWallWalkGraphList.get(), palette.renderAIWallWalkEscapeGraphList.get(),
+          palette.renderSurfacesList.get()}) {
+        if (EditorMenuList::on(*view)) key.views |= bit;
+        bit <<= 1;
+    }
+    key.topLeft = topLeft;
+    key.bottomRight = bottomRight;
+    return key;
+}
+
+// Graphs and surfaces come one after the other, so one layer laid over the overlay holds
+// both as drawing them there would.
+void Editor::drawGraphLayer(const EditorMenuList& palette) {
+    const GraphLayerKey key = graphLayerFor(palette);
+    if (key.views == 0) return;
+    if (!graphLayerDrawn || !(key == graphLayerKey)) {
+        graphLayerKey = key;
+        graphLayerDrawn = true;
+        graphLayerOrigin = Pixel((topLeft.x - 1) * Tile::SCALE, (topLeft.y - 1) * Tile::SCALE);
+        graphLayer->fillRect(graphLayer->rect(), 0);
+        sprite->graphics.clear();
+        drawGraphs(palette);
+        if (EditorMenuList::on(*palette.renderSurfacesList)) drawSurfaces();
+        graphLayer->draw(*sprite, Matrix(1, 0, 0, 1, -graphLayerOrigin.x, -graphLayerOrigin.y));
+    }
+    bitmap->bitmapData->copyPixels(
+        *graphLayer, graphLayer->rect(),
+        Point(graphLayerOrigin.x + offsetX(), graphLayerOrigin.y + offsetY()), true);
+}
+
+void Editor::drawGraphs(const EditorMenuList& palette) {
     Graphics& g = sprite->graphics;
     g.lineStyle(LINE_WIDTH, GRAPH_COL, GRAPH_ALPHA);
     auto draw = [&](const MenuList& setting, const MapGraph* graph, bool escape) {
@@ -168,10 +215,10 @@ void Editor::drawGraphs() {
                             bottomRight);
     };
     const MapGraph* walls = Brain::walkWalkGraph.get();
-    draw(*palette->renderAIGraphList, Brain::mapGraph.get(), false);
-    draw(*palette->renderAIEscapeGraphList, Brain::mapGraph.get(), true);
-    draw(*palette->renderAIWallWalkGraphList, walls, false);
-    draw(*palette->renderAIWallWalkEscapeGraphList, walls, true);
+    draw(*palette.renderAIGraphList, Brain::mapGraph.get(), false);
+    draw(*palette.renderAIEscapeGraphList, Brain::mapGraph.get(), true);
+    draw(*palette.renderAIWallWalkGraphList, walls, false);
+    draw(*palette.renderAIWallWalkEscapeGraphList, walls, true);
 }
 
 void Editor::drawSurfaces() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ class Editor {
     Pixel bottomRight{1, 1};
     // The graph and path lines, drawn into the overlay.
     std::shared_ptr<Shape> sprite;
+    // The graphs and surfaces of the tiles on screen, drawn again only when the tiles on
+    // screen, the graphs or the switches change: drawing them costs far more than a frame.
+    std::shared_ptr<BitmapData> graphLayer;
 
     Editor(Game* game, Renderer* renderer);
 
@@ -53,11 +57,26 @@ class Editor {
     void render();
 
   private:
+    // What the graph layer was drawn from.
+    struct GraphLayerKey {
+        const void* map = nullptr;
+        const void* graph = nullptr;
+        const void* wallWalkGraph = nullptr;
+        size_t surfaces = 0;
+        int views = 0;
+        Pixel topLeft, bottomRight;
+        bool operator==(const GraphLayerKey&) const = default;
+    };
+    GraphLayerKey graphLayerKey;
+    bool graphLayerDrawn = false;
+    // The map pixel of the graph layer's top-left corner: one tile before the first on screen.
+    Pixel graphLayerOrigin;
     // The text last laid out, so a still cursor lays out nothing.
     int textX = -1;
     int textY = -1;
 
     bool mapHasInnerTiles() const;
+    static int innerTile(double pixel, int tiles);
     void findMouseTile();
     void applyMouse();
     void findVisibleTiles();
@@ -65,7 +84,9 @@ class Editor {
     double offsetX() const;
     double offsetY() const;
     void drawCollision();
-    void drawGraphs();
+    GraphLayerKey graphLayerFor(const EditorMenuList& palette) const;
+    void drawGraphLayer(const EditorMenuList& palette);
+    void drawGraphs(const EditorMenuList& palette);
     void drawSurfaces();
     void drawPaths();
     void drawCharacterMarks(const Character& c);

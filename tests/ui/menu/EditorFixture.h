@@ -21,6 +21,8 @@
 
 class EditorFixture : public UiGameFixture {
   protected:
+    int savedTestBedSelection = 0;
+
     void configure() override {
         Game::MOBILE = false;
         Game::ONLINE = false; // straight into play
@@ -30,9 +32,16 @@ class EditorFixture : public UiGameFixture {
         game->root->scaleX = game->root->scaleY = 1;
         stage->activate();
         game->random = Rng(1234);
+        savedTestBedSelection = Map::testBedSelection;
+        Map::testBedSelection = 0; // the dungeons' test bed, whatever ran before
         game->setLevel(-1, Map::MAIN_DUNGEON);
         game->state = Game::GAME;
         frames(40); // the camera settles on her
+    }
+
+    void TearDown() override {
+        UiGameFixture::TearDown();
+        Map::testBedSelection = savedTestBedSelection;
     }
 
     GameMenu& menu() { return *game->gameMenu; }

@@ -2,6 +2,7 @@
 // the mouse is, a click on the frame of the press and a hold on every later one, and the
 // overlay shown exactly while the menu's cursor has switched the editor on.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "EditorFixture.h"
@@ -32,6 +33,7 @@ TEST_F(EditorMouse, TheTileUnderTheMouseStaysOffTheRim) {
         {"under the console", cx + 12 * 16, Game::HEIGHT - 2, 12,
          std::min(h - 2, static_cast<int>((Game::HEIGHT - 2 - cy) / 16))},
         {"a huge value", 1e300, -1e300, w - 2, 1},
+        {"not a number", std::nan(""), std::nan(""), 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

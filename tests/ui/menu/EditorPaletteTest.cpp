@@ -176,6 +176,7 @@ TEST_F(EditorPalette, AMonsterTakesTheDungeonLevelSettingAndIsNeverStored) {
     choose({"debug", "editor", "dungeon level", "7 (level)"});
     choose({"debug", "editor", "object layer", "monster", Item::raceName(Character::GOBLIN)});
     EXPECT_EQ(palette().dungeonLevelList->selection, 6) << "the cursor stays where it was";
+    EXPECT_EQ(Map::testBedSelection, 6) << "the test bed's zone follows it";
     const Pixel at = awayFromRogue(-6);
     clickOn(at.x, at.y);
     auto goblin = std::dynamic_pointer_cast<Monster>(newestMonster());

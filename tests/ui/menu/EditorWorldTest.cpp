@@ -77,3 +77,27 @@ TEST_F(EditorWorld, TheGraphsIgnoreAPaintedWallUntilTheyAreRebuilt) {
 }
 
 } // namespace
+
+namespace {
+
+// The brains' paths hold nodes of the graphs; once the graphs are rebuilt the paths go, so
+// the overlay never draws nodes of a graph that is gone.
+TEST_F(EditorWorld, ARemapDropsEveryPathTheOverlayDraws) {
+    choose({"debug", "editor", "render", "ai paths", "on"});
+    choose({"debug", "editor", "object layer", "monster", Item::raceName(Character::ORC)});
+    clickOn(game->player->mapX + 5, floorRow());
+    auto orc = Brain::monsterCharacters.back();
+    orc->brain->attack(game->player);
+    frames(5);
+    ASSERT_FALSE(orc->brain->path.empty()) << "it chases along a path";
+    remap();
+    for (const auto* side : {&Brain::monsterCharacters, &Brain::playerCharacters})
+        for (const auto& c : *side)
+            if (c->brain) {
+                EXPECT_TRUE(c->brain->path.empty());
+            }
+    frames(5); // drawn over the new graphs (the sanitizers see any old node read)
+    EXPECT_TRUE(editor().active);
+}
+
+} // namespace
