@@ -4,10 +4,10 @@
 // a corpse bleeding from the neck, and its head has a clip of its own.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,16 +39,27 @@ std::string readFile(const std::filesystem::path& p) {
     return s.str();
 }
 
+// A quoted clip class name at text[i] (just after its opening quote), or "".
+std::string quotedClass(const std::string& text, size_t i) {
+    size_t j = i;
+    if (j >= text.size() || text[j] < 'A' || text[j] > 'Z') return "";
+    while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+        ++j;
+    const std::string name = text.substr(i, j - i);
+    const bool clip = name.size() > 2 && name.compare(name.size() - 2, 2, "MC") == 0;
+    return clip && j < text.size() && text[j] == '"' ? name : "";
+}
+
 // Each clip class named by a string in the game's sources, with a file that names it.
 std::map<std::string, std::string> clipsNamedInSources() {
     std::map<std::string, std::string> named;
-    const std::regex quoted("\"([A-Z][A-Za-z0-9_]*MC)\"");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SOURCE + "/src")) {
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string text = readFile(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it)
-            named.emplace((*it)[1].str(), entry.path().filename().string());
+        for (size_t q = text.find('"'); q != std::string::npos; q = text.find('"', q + 1))
+            if (const std::string name = quotedClass(text, q + 1); !name.empty())
+                named.emplace(name, entry.path().filename().string());
     }
     named.erase(AssetLibrary::PLACEHOLDER);
     return named;
