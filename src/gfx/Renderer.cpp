@@ -121,6 +121,9 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     fxSpawn.clear();
     fx.reserve(4 * FX_THROTTLE);
     fxSpawn.reserve(4 * FX_THROTTLE);
+    debrisPool.clear();
+    debrisPool.reserve(DEBRIS_POOL_SIZE);
+    debrisPoolCursor = 0;
     camera = std::make_shared<CanvasCamera>(canvas, this);
     shakeOffset = Point();
     shakeDirX = shakeDirY = 0;
@@ -407,11 +410,28 @@ bool Renderer::replayFX(std::shared_ptr<FX>& kept, double x, double y,
     return true;
 }
 
+// A pooled particle nobody holds any more (finished and dropped from the effect lists), or
+// none. The search starts where the last one ended, so a burst does not rescan the pool.
+std::shared_ptr<DebrisFX> Renderer::reusableDebris() {
+    for (size_t n = 0; n < debrisPool.size(); ++n) {
+        debrisPoolCursor = (debrisPoolCursor + 1) % debrisPool.size();
+        auto& d = debrisPool[debrisPoolCursor];
+        if (d.use_count() == 1) return d;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<DebrisFX> Renderer::addDebris(double x, double y, std::shared_ptr<BlitRect> blit,
                                               double vx, double vy, std::shared_ptr<BlitRect> print,
                                               bool smear, bool spawn) {
-    auto item = std::make_shared<DebrisFX>(x, y, std::move(blit), bitmapData, bitmap,
-                                           std::move(print), smear);
+    auto item = reusableDebris();
+    if (item) {
+        item->recycleDebris(x, y, std::move(blit), bitmapData, bitmap, std::move(print), smear);
+    } else {
+        item = std::make_shared<DebrisFX>(x, y, std::move(blit), bitmapData, bitmap,
+                                          std::move(print), smear);
+        if (debrisPool.size() < DEBRIS_POOL_SIZE) debrisPool.push_back(item);
+    }
     item->addVelocity(vx, vy);
     (spawn ? fxSpawn : fx).push_back(item);
     return item;

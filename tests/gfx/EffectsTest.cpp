@@ -230,3 +230,21 @@ TEST_F(EffectsTest, ALandedDripDriesAfterItsCountAndAFallenOneLeavesNothing) {
 }
 
 } // namespace
+
+TEST_F(EffectsTest, FinishedDebrisFliesAgainAndHeldDebrisIsNeverTaken) {
+    auto first = debris(40, 40);
+    const DebrisFX* finished = first.get();
+    auto held = debris(60, 40);
+    // the first ends and leaves the effect lists, as the frame loop drops it; the second is
+    // still held by whoever made it
+    first->active = false;
+    first.reset();
+    std::erase_if(renderer->fx, [&](const auto& f) { return f.get() == finished; });
+    auto again = debris(80, 20);
+    EXPECT_EQ(again.get(), finished) << "the finished particle is reused";
+    EXPECT_TRUE(again->active);
+    EXPECT_DOUBLE_EQ(again->x, 80);
+    auto fresh = debris(90, 20);
+    EXPECT_NE(fresh.get(), held.get()) << "a particle someone holds stays theirs";
+    EXPECT_NE(fresh.get(), again.get());
+}
