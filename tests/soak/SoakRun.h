@@ -80,9 +80,9 @@ class SoakRun {
 
     Game& game() { return *entry->game; }
 
-    // To the start through the debug palette's "enter dungeon level" by the menu keys, where
-    // the palette offers it; the areas and the pocket, which it does not reach, and any level
-    // while it is missing, are entered directly.
+    // To the start through the debug palette's "enter dungeon level" by the menu keys; the
+    // areas and the pocket, which it does not reach, are entered directly, and so is a level
+    // the keys failed to reach.
     void startAt(const Start& at) {
         waitForPlay();
         if (at.type == Map::MAIN_DUNGEON && enterByPalette(at.level)) {

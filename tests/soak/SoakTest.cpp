@@ -4,9 +4,8 @@
 //
 // Every third seed starts elsewhere than where play opens: on each zone's levels, the boss's
 // level, both areas and the pocket dungeon. Main-dungeon levels are reached through the
-// debug palette's "enter dungeon level" by the menu keys; the palette does not offer that
-// command yet (the editor's palette is not built), so until it does those seeds, like the
-// areas and the pocket always, enter their level directly.
+// debug palette's "enter dungeon level" by the menu keys; the areas and the pocket, which the
+// palette does not reach, are entered directly.
 #include <gtest/gtest.h>
 
 #include <cstdio>
