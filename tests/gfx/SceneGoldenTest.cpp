@@ -15,6 +15,16 @@ namespace {
 
 class SceneGolden : public SceneFixture {
   protected:
+    // The pictures are of the phone variant's view, whichever variant the build makes.
+    bool savedMobile = Game::MOBILE;
+    void SetUp() override {
+        Game::MOBILE = true;
+        SceneFixture::SetUp();
+    }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        Game::MOBILE = savedMobile;
+    }
     // The play view as the canvas shows it over black, every layer composed.
     static BitmapData view() {
         BitmapData out(Game::WIDTH, Game::HEIGHT, false, 0xFF000000);
