@@ -9,9 +9,14 @@
 inline void startFromDefaults() {
     UserData::disabled = false;
     UserData::game = nullptr;
-    UserData::random = nullptr;
+    // With no root yet, a fresh profile and run would draw from the clock.
+    Rng beforeTheRoot(20261227);
+    UserData::random = &beforeTheRoot;
     UserData::initSettings();
     UserData::initGameState();
+    UserData::random = nullptr;
+    UserData::gameState["randomSeed"] = 20261227.0;
+    UserData::push();
     Key::resetForTests();
     Game::trace = nullptr;
     Game::dialog = nullptr;

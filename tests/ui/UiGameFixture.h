@@ -1,5 +1,5 @@
 #pragma once
-// A root object built as the app builds it, on a stage of its own, with no stored data.
+// A root object built as the app builds it, on a stage of its own, over a default profile.
 #include <filesystem>
 #include <gtest/gtest.h>
 
