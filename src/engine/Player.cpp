@@ -172,6 +172,7 @@ void Player::stepContact() {
         portalContact.reset();
         return;
     }
+    if (!p.playerPortal) takeServingPortal();
     const bool pressed = exitKeyPressReady && Key::keysPressed > 0;
     const bool swiped = exitSwipeReady && game && game->mousePressed;
     if (dir == DOWN && (pressed || swiped)) openExitDialog();
@@ -184,6 +185,14 @@ void Player::findContact() {
             portalContact = p;
             return;
         }
+}
+
+// The portal she stands on stopped serving her (the overworld's stairs as the way home opens
+// on their tile): one that serves her there takes its place, else she keeps the old one.
+void Player::takeServingPortal() {
+    auto retired = std::move(portalContact);
+    findContact();
+    if (!portalContact) portalContact = std::move(retired);
 }
 
 void Player::openExitDialog() {

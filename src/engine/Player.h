@@ -107,6 +107,7 @@ class Player : public Character {
     bool stepDelayedEntry();
     void stepExitOrContact();
     void stepContact();
+    void takeServingPortal();
     void findContact();
     void stepExitWalk();
     void finishExitWalk();

@@ -137,6 +137,29 @@ TEST_F(PlayerTest, TheThreeExitQuestions) {
     game->endGameEvent = false;
 }
 
+// She stands on the overworld's stairs as they stop serving her; the way home opens on their
+// tile or not, and the next fresh press of down asks accordingly.
+TEST_F(PlayerTest, StairsRetiredUnderHerGiveWayToTheHomePortal) {
+    rogue->brain.reset();
+    game->endGameEvent = true;
+    for (const bool homeOpens : {true, false}) {
+        Game::dialog.reset();
+        game->portals.clear();
+        rogue->portalContact.reset();
+        auto stairs = portalUnderHer(Portal::STAIRS, 1, Map::MAIN_DUNGEON);
+        step(0, 0);
+        ASSERT_EQ(rogue->portalContact, stairs);
+        stairs->playerPortal = false;
+        if (homeOpens) portalUnderHer(Portal::ENDING);
+        step(0, 0);
+        step(1, Character::DOWN);
+        ASSERT_TRUE(Game::dialog);
+        EXPECT_EQ(Game::dialog->titleBox->text(), homeOpens ? "the end" : "hey");
+    }
+    game->portals.clear();
+    game->endGameEvent = false;
+}
+
 TEST_F(PlayerTest, ExitLevelRecordsTheWayAndFacesTheTarget) {
     const int here = game->map->level;
     auto down = portalUnderHer(Portal::STAIRS, here + 1, Map::MAIN_DUNGEON);
