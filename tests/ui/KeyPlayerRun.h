@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,13 @@ class KeyPlayerRun : public ::testing::Test {
         return std::nullopt;
     }
     bool dead() { return currentMenu() == game().deathMenu.get(); }
+    // A file she saved, as the headless file dialog wrote it.
+    std::string savedFile(const std::string& name) {
+        std::ifstream in(scratch.path + "/files/" + name, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
     // With VESSAMINE_RUN_PNG_DIR set, the frame on the screen is kept there under the name.
     void keepPicture(const std::string& name) {
         const char* folder = std::getenv("VESSAMINE_RUN_PNG_DIR");

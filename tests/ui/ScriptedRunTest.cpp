@@ -5,20 +5,11 @@
 // shows, so the route is planned from them; nothing is set in the game but by a key.
 #include "KeyPlayerRun.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 const char* const SEED = "1";
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ScriptedRun : public KeyPlayerRun {};
 
@@ -57,7 +48,7 @@ TEST_F(ScriptedRun, FromTheTitleThroughADeathAndBackToTheStoredRun) {
     keepPicture("death-menu.png");
     chooseByKeys("save epitaph");
     steps(5);
-    const std::string epitaph = fileText(scratch.path + "/files/epitaph.txt");
+    const std::string epitaph = savedFile("epitaph.txt");
     EXPECT_NE(epitaph.find("(level " + std::to_string(diedOn) + ")\n"), std::string::npos)
         << epitaph;
     EXPECT_NE(epitaph.find(std::string("random seed to recreate: ") + SEED + "\n"),
