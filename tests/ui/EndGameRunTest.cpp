@@ -14,10 +14,12 @@
 #include "GameStore.h"
 #include "GifFiles.h"
 #include "PngFiles.h"
+#include "ai/BalrogBrain.h"
 #include "engine/Balrog.h"
 #include "engine/Epilogue.h"
 #include "engine/Item.h"
 #include "engine/Minion.h"
+#include "engine/Stone.h"
 #include "gfx/GifBuffer.h"
 #include "gfx/Renderer.h"
 #include "level/Content.h"
@@ -27,8 +29,9 @@ namespace {
 
 class EndGameRun : public KeyPlayerRun {
   protected:
-    // Play draws from a generator the clock seeds; pinned, a run replays blow for blow. (Forty
-    // other seeds were played through as well when this was written.)
+    // Play draws from a generator the clock seeds; pinned, a run replays blow for blow. Most
+    // other seeds play through too; on a few the amulet or the fleeing boss ends up where the
+    // arrow keys alone, with no jump, cannot take her.
     static constexpr uint32_t PLAY_SEED = 2027;
     void SetUp() override {
         KeyPlayerRun::SetUp();
@@ -168,6 +171,12 @@ class EndGameRun : public KeyPlayerRun {
         waitForPlay();
         return playing();
     }
+    std::shared_ptr<Stone> deathOnTheBoat() {
+        for (const auto& e : game().entities)
+            if (auto d = std::dynamic_pointer_cast<Stone>(e); d && d->name == Stone::DEATH)
+                return d;
+        return nullptr;
+    }
     // The palette's level, then "enter dungeon level": she arrives by the stairs from above.
     void enterDungeonLevel(int n) {
         command({"debug", "editor", "dungeon level"});
@@ -214,8 +223,25 @@ class EndGameRun : public KeyPlayerRun {
         ASSERT_TRUE(boss()) << "the boss waits on its level";
         EXPECT_EQ(game().balrog->levelState, Balrog::STAIRS_DOWN_TAUNT);
 
-        // She goes at it. It takes the stairs down ahead of her and she follows, and it walks
-        // in before her; where she cannot walk to it, the palette brings it beside her.
+        // It taunts on the stairs down. She goes there, and it takes them ahead of her.
+        for (int i = 0; i < 30 * 20 && game().balrog->brain->state != BalrogBrain::TAUNT; ++i)
+            steps(1);
+        ASSERT_EQ(game().balrog->brain->state, BalrogBrain::TAUNT) << "it waits on the stairs";
+        keepPicture("taunt.png");
+        teleport("stairs down");
+        for (int i = 0; i < 30 * 20 && boss(); ++i)
+            steps(1);
+        ASSERT_FALSE(boss()) << "it went down ahead of her";
+        EXPECT_EQ(bossLevel(), target + 1);
+
+        // She follows, and on the level below it walks in from the stairs up before her.
+        ASSERT_TRUE(leaveBy("exit level"));
+        ASSERT_EQ(level(), target + 1);
+        ASSERT_TRUE(boss()) << "it came down first";
+        EXPECT_EQ(game().balrog->levelState, Balrog::ENTER_STAIRS_UP);
+
+        // She goes at it; hurt, it flees a level further down and she follows it again. Where
+        // she cannot walk to it, the palette brings it beside her.
         for (int round = 0; round < 120 && !amulet() && !carriesAmulet() && playing(); ++round) {
             if (boss() && fightBoss(30 * 6)) continue;
             if (boss()) {
@@ -342,9 +368,19 @@ TEST_F(EndGameRun, DeathTakesTheAmuletAndTheHusbandComesHomeWithHer) {
     ASSERT_TRUE(leaveBy("exit level"));
     ASSERT_TRUE(onArea(Map::UNDERWORLD));
 
-    // Death comes for the amulet and raises her minion as the husband.
-    for (int i = 0; i < 30 * 60 && !GameStore::runHusband(); ++i)
+    // Death comes for the amulet; she walks up to it, as her minion may stand between them.
+    // Then it raises her minion as the husband.
+    for (int i = 0; i < 30 * 60 && !GameStore::runHusband(); ++i) {
+        const auto death = deathOnTheBoat();
+        ASSERT_TRUE(death) << "Death waits in the underworld";
+        const Collider& mine = *game().player->collider;
+        const double gap =
+            death->collider->x + death->collider->width / 2 - (mine.x + mine.width / 2);
+        hold(carriesAmulet() && std::abs(gap) > Tile::SCALE / 2 ? (gap < 0 ? Key::LEFT : Key::RIGHT)
+                                                                : 0);
         steps(1);
+    }
+    hold(0);
     ASSERT_TRUE(GameStore::runHusband()) << "the husband is raised";
     EXPECT_FALSE(carriesAmulet()) << "Death keeps the amulet";
     EXPECT_EQ(game().minion->name, Character::HUSBAND);
@@ -353,6 +389,13 @@ TEST_F(EndGameRun, DeathTakesTheAmuletAndTheHusbandComesHomeWithHer) {
     keepPicture("husband.png");
 
     // Back through the portal she came by, then up the stairs; the husband brings the ending.
+    const auto back = [&]() -> std::optional<Spot> {
+        for (const auto& p : game().portals)
+            if (p->playerPortal && p->targetType == Map::MAIN_DUNGEON)
+                return Spot{p->mapX, p->mapY};
+        return std::nullopt;
+    };
+    ASSERT_TRUE(walkTo(back, 30 * 30)) << "the way she came";
     ASSERT_TRUE(leaveBy("exit level"));
     climbToTheOverworld();
     if (HasFatalFailure()) return;
