@@ -68,6 +68,7 @@ bool Game::ONLINE = VESSAMINE_ONLINE;
 bool Game::TEST_BED_INIT = false;
 bool Game::CLEAR_SAVE = false;
 double Game::VERSION_NUM = 1.1;
+uint32_t Game::PLAY_SEED = 0;
 
 Game* Game::game = nullptr;
 std::shared_ptr<Renderer> Game::renderer;
@@ -86,7 +87,7 @@ Game::Game() {
     setStaticReferences(this);
     actualFrameCount = 1;
     probeScriptBridge();
-    random = Rng(0); // seeded from the clock
+    random = Rng(PLAY_SEED); // 0: seeded from the clock
     decodeStatTables();
     loadStore();
     applyProfileSettings();

@@ -65,6 +65,8 @@ class Game {
     static bool TEST_BED_INIT;
     static bool CLEAR_SAVE;
     static double VERSION_NUM;
+    // The play generator's seed for the next root; 0, as in play, takes it from the clock.
+    static uint32_t PLAY_SEED;
 
     // --- constants ---
     static constexpr int WIDTH = 320;

@@ -12,6 +12,7 @@
 #include "ScratchDataDir.h"
 #include "UserData.h"
 #include "runtime/LocalStore.h"
+#include "ui/FreshGame.h"
 #include "ui/Key.h"
 
 class CoreFixture : public ::testing::Test {
@@ -20,7 +21,6 @@ class CoreFixture : public ::testing::Test {
     bool savedMobile = Game::MOBILE;
     bool savedOnline = Game::ONLINE;
     std::optional<ScratchDataDir> scratch;
-    static constexpr uint32_t FIXED_RUN_SEED = 20261227;
 
     // Options applied before the root is built; store() writes the profile first.
     virtual void configure() {}
@@ -28,24 +28,14 @@ class CoreFixture : public ::testing::Test {
 
     void SetUp() override {
         scratch.emplace("core");
-        UserData::disabled = false;
-        // A fresh profile and run draw from the clock while no root exists; tests play one
-        // level and one profile every time.
-        Rng beforeTheRoot(FIXED_RUN_SEED);
-        UserData::random = &beforeTheRoot;
-        UserData::initSettings();
-        UserData::initGameState();
-        UserData::random = nullptr;
-        UserData::gameState["randomSeed"] = double(FIXED_RUN_SEED);
-        store();
-        Key::resetForTests();
-        Game::trace = nullptr;
+        startFromDefaults();
         configure();
         game = std::make_unique<Game>();
         game->addedToStage();
     }
     void TearDown() override {
         game.reset();
+        Game::PLAY_SEED = 0;
         Game::MOBILE = savedMobile;
         Game::ONLINE = savedOnline;
         Key::resetForTests();

@@ -27,16 +27,10 @@
 
 namespace {
 
+// Most other play seeds play through too; on a few the amulet or the fleeing boss ends up
+// where the arrow keys alone, with no jump, cannot take her.
 class EndGameRun : public KeyPlayerRun {
   protected:
-    // Play draws from a generator the clock seeds; pinned, a run replays blow for blow. Most
-    // other seeds play through too; on a few the amulet or the fleeing boss ends up where the
-    // arrow keys alone, with no jump, cannot take her.
-    static constexpr uint32_t PLAY_SEED = 2027;
-    void SetUp() override {
-        KeyPlayerRun::SetUp();
-        game().random = Rng(PLAY_SEED);
-    }
     bool menuOpen() { return game().menuCarousel->active; }
     int level() { return game().map->level; }
     bool onArea(int which) { return game().map->type == Map::AREA && level() == which; }

@@ -115,6 +115,7 @@ class KeyPlayerRun : public ::testing::Test {
     bool savedMobile = Game::MOBILE;
     bool savedOnline = Game::ONLINE;
     int held = 0;
+    static constexpr uint32_t PLAY_SEED = 2027;
 
     void SetUp() override {
         Game::ONLINE = true;
@@ -122,6 +123,8 @@ class KeyPlayerRun : public ::testing::Test {
         Key::resetForTests();
         Game::trace = nullptr;
         FileDialog::headlessFolder = scratch.path + "/files";
+        // Play draws from a generator the clock seeds; pinned, a run replays blow for blow.
+        Game::PLAY_SEED = PLAY_SEED;
         app = std::make_unique<App>(host);
         entry = std::make_unique<Main>(*app->stage, false);
         host.record = false;
@@ -132,6 +135,7 @@ class KeyPlayerRun : public ::testing::Test {
         entry.reset();
         app.reset();
         FileDialog::headlessFolder.clear();
+        Game::PLAY_SEED = 0;
         Game::MOBILE = savedMobile;
         Game::ONLINE = savedOnline;
         Key::resetForTests();
