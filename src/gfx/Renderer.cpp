@@ -121,9 +121,9 @@ void Renderer::createRenderLayers(const std::shared_ptr<Sprite>& holder) {
     fxSpawn.clear();
     fx.reserve(4 * FX_THROTTLE);
     fxSpawn.reserve(4 * FX_THROTTLE);
-    debrisPool.clear();
-    debrisPool.reserve(DEBRIS_POOL_SIZE);
-    debrisPoolCursor = 0;
+    debrisPool.fill(
+        [] { return std::make_shared<DebrisFX>(0, 0, nullptr, nullptr, nullptr, nullptr, false); });
+    fxPool.fill([] { return std::make_shared<FX>(0, 0, nullptr, nullptr, nullptr); });
     camera = std::make_shared<CanvasCamera>(canvas, this);
     shakeOffset = Point();
     shakeDirX = shakeDirY = 0;
@@ -393,7 +393,13 @@ void Renderer::recordGifFrame() {
 
 std::shared_ptr<FX> Renderer::addFX(double x, double y, std::shared_ptr<BlitRect> blit,
                                     std::optional<Point> dir, int delay, bool spawn, bool looped) {
-    auto item = std::make_shared<FX>(x, y, std::move(blit), bitmapData, bitmap, dir, delay, looped);
+    auto item = fxPool.reusable();
+    if (item) {
+        item->recycle(x, y, std::move(blit), bitmapData, bitmap, dir, delay, looped);
+    } else {
+        item = std::make_shared<FX>(x, y, std::move(blit), bitmapData, bitmap, dir, delay, looped);
+        fxPool.keep(item);
+    }
     (spawn ? fxSpawn : fx).push_back(item);
     return item;
 }
@@ -410,27 +416,16 @@ bool Renderer::replayFX(std::shared_ptr<FX>& kept, double x, double y,
     return true;
 }
 
-// A pooled particle nobody holds any more (finished and dropped from the effect lists), or
-// none. The search starts where the last one ended, so a burst does not rescan the pool.
-std::shared_ptr<DebrisFX> Renderer::reusableDebris() {
-    for (size_t n = 0; n < debrisPool.size(); ++n) {
-        debrisPoolCursor = (debrisPoolCursor + 1) % debrisPool.size();
-        auto& d = debrisPool[debrisPoolCursor];
-        if (d.use_count() == 1) return d;
-    }
-    return nullptr;
-}
-
 std::shared_ptr<DebrisFX> Renderer::addDebris(double x, double y, std::shared_ptr<BlitRect> blit,
                                               double vx, double vy, std::shared_ptr<BlitRect> print,
                                               bool smear, bool spawn) {
-    auto item = reusableDebris();
+    auto item = debrisPool.reusable();
     if (item) {
         item->recycleDebris(x, y, std::move(blit), bitmapData, bitmap, std::move(print), smear);
     } else {
         item = std::make_shared<DebrisFX>(x, y, std::move(blit), bitmapData, bitmap,
                                           std::move(print), smear);
-        if (debrisPool.size() < DEBRIS_POOL_SIZE) debrisPool.push_back(item);
+        debrisPool.keep(item);
     }
     item->addVelocity(vx, vy);
     (spawn ? fxSpawn : fx).push_back(item);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/FXPool.h"
 #include "runtime/Matrix.h"
 #include "runtime/Point.h"
 #include "runtime/Rectangle.h"
@@ -45,6 +46,7 @@ class Renderer {
     static constexpr std::array<uint32_t, 3> DEBRIS_COLS = {0xFFAA0000, 0xFFFFFFFF, 0xFF000000};
     static constexpr int FX_THROTTLE = 100;
     static constexpr size_t DEBRIS_POOL_SIZE = 4 * FX_THROTTLE;
+    static constexpr size_t FX_POOL_SIZE = 4 * FX_THROTTLE;
     static constexpr int FADE_FRAMES = 30;
     static constexpr uint32_t BAND_COL = 0xFF000000;
 
@@ -100,10 +102,8 @@ class Renderer {
 
     std::vector<std::shared_ptr<FX>> fx;
     std::vector<std::shared_ptr<FX>> fxSpawn;
-    // Debris made before and kept for reuse: blood and bursts come every frame in a fight,
-    // so a finished particle flies again rather than a new one being made.
-    std::vector<std::shared_ptr<DebrisFX>> debrisPool;
-    size_t debrisPoolCursor = 0;
+    FXPool<DebrisFX> debrisPool{DEBRIS_POOL_SIZE};
+    FXPool<FX> fxPool{FX_POOL_SIZE};
     bool fxThrottle = false;
     // Whole pixels the picture is pushed by; the sign each axis was requested with.
     Point shakeOffset;
@@ -151,7 +151,6 @@ class Renderer {
     bool replayFX(std::shared_ptr<FX>& kept, double x, double y,
                   const std::shared_ptr<BlitRect>& blit);
     // One debris particle at (x, y) with the start velocity (vx, vy).
-    std::shared_ptr<DebrisFX> reusableDebris();
     std::shared_ptr<DebrisFX> addDebris(double x, double y, std::shared_ptr<BlitRect> blit,
                                         double vx = 0, double vy = 0,
                                         std::shared_ptr<BlitRect> print = nullptr,

@@ -232,19 +232,22 @@ TEST_F(EffectsTest, ALandedDripDriesAfterItsCountAndAFallenOneLeavesNothing) {
 } // namespace
 
 TEST_F(EffectsTest, FinishedDebrisFliesAgainAndHeldDebrisIsNeverTaken) {
-    auto first = debris(40, 40);
-    const DebrisFX* finished = first.get();
-    auto held = debris(60, 40);
-    // the first ends and leaves the effect lists, as the frame loop drops it; the second is
-    // still held by whoever made it
-    first->active = false;
-    first.reset();
+    // every particle of the pool in flight and held by whoever made it
+    std::vector<std::shared_ptr<DebrisFX>> held;
+    for (size_t i = 0; i < Renderer::DEBRIS_POOL_SIZE; ++i)
+        held.push_back(debris(40, 40));
+    // one ends and leaves the effect lists, as the frame loop drops it
+    const DebrisFX* finished = held[7].get();
+    held[7]->active = false;
+    held.erase(held.begin() + 7);
     std::erase_if(renderer->fx, [&](const auto& f) { return f.get() == finished; });
     auto again = debris(80, 20);
     EXPECT_EQ(again.get(), finished) << "the finished particle is reused";
     EXPECT_TRUE(again->active);
     EXPECT_DOUBLE_EQ(again->x, 80);
+    // with none free a new one is made; a particle someone holds stays theirs
     auto fresh = debris(90, 20);
-    EXPECT_NE(fresh.get(), held.get()) << "a particle someone holds stays theirs";
+    for (const auto& h : held)
+        EXPECT_NE(fresh.get(), h.get());
     EXPECT_NE(fresh.get(), again.get());
 }
