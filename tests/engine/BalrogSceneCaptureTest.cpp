@@ -14,7 +14,6 @@
 #include <string>
 
 #include "Game.h"
-#include "StagedPlay.h"
 #include "ai/BalrogBrain.h"
 #include "engine/Balrog.h"
 #include "engine/Effect.h"
@@ -22,6 +21,7 @@
 #include "engine/Item.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
+#include "engine/StagedScenes.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
 #include "phys/CollisionWorld.h"
@@ -31,40 +31,21 @@
 
 namespace {
 
-class BossScenes : public ::testing::Test {
+class BossScenes : public StagedScenes {
   protected:
-    std::optional<StagedPlay> play;
-    Stage* stage = nullptr;
-    Game* game = nullptr;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
-    std::string dir;
-    int written = 0;
+    BossScenes() : StagedScenes("VESSAMINE_BOSS_PNG_DIR", "boss", 1) {}
 
     void SetUp() override {
-        if (const char* env = std::getenv("VESSAMINE_BOSS_PNG_DIR"); env && *env) {
-            dir = env;
-            std::filesystem::create_directories(dir);
-        }
-        play.emplace("boss", 1);
-        stage = play->stage.get();
-        game = play->game.get();
+        StagedScenes::SetUp();
         UserData::disabled = true;
     }
     void TearDown() override {
-        play.reset();
+        StagedScenes::TearDown();
         UserData::disabled = false;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             stage->enterFrame();
-    }
-    void shoot(const std::string& name) {
-        if (dir.empty()) return;
-        stage->render(view);
-        std::string error;
-        char number[8];
-        std::snprintf(number, sizeof number, "%03d", written++);
-        EXPECT_TRUE(PngFile::write(view, dir + "/" + number + "_" + name + ".png", error)) << error;
     }
     // Down the stairs from the level above, as the rogue's own exit brings her.
     void comeDownTo(int level) {

@@ -16,12 +16,12 @@
 #include <string>
 
 #include "Game.h"
-#include "StagedPlay.h"
 #include "ai/Brain.h"
 #include "ai/MapGraph.h"
 #include "engine/Minion.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
+#include "engine/StagedScenes.h"
 #include "gfx/LightMap.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
@@ -37,30 +37,16 @@ namespace {
 
 constexpr int U = Character::UP, D = Character::DOWN, L = Character::LEFT, R = Character::RIGHT;
 
-class StairsRun : public ::testing::Test {
+class StairsRun : public StagedScenes {
   protected:
-    std::optional<StagedPlay> play;
-    Stage* stage = nullptr;
-    Game* game = nullptr;
-    BitmapData view{Game::WIDTH, Game::HEIGHT, false, 0xFF000000};
-    std::string dir;
-    int held = 0;
-    int written = 0;
-
     static constexpr double RUN_SEED = 1;
+    StairsRun() : StagedScenes("VESSAMINE_STAIRS_PNG_DIR", "stairs", RUN_SEED) {}
 
-    void SetUp() override {
-        if (const char* env = std::getenv("VESSAMINE_STAIRS_PNG_DIR"); env && *env) {
-            dir = env;
-            std::filesystem::create_directories(dir);
-        }
-        play.emplace("stairs", RUN_SEED);
-        stage = play->stage.get();
-        game = play->game.get();
-    }
+    int held = 0;
+
     void TearDown() override {
         hold(0);
-        play.reset();
+        StagedScenes::TearDown();
     }
 
     void frame() { stage->enterFrame(); }
@@ -85,14 +71,6 @@ class StairsRun : public ::testing::Test {
         stage->keyDown(uint32_t(code));
         Key::onKeyUp(code);
         stage->keyUp(uint32_t(code));
-    }
-    void shoot(const std::string& name) {
-        if (dir.empty()) return;
-        stage->render(view);
-        std::string error;
-        char number[8];
-        std::snprintf(number, sizeof number, "%03d", written++);
-        EXPECT_TRUE(PngFile::write(view, dir + "/" + number + "_" + name + ".png", error)) << error;
     }
 
     // The tiles within three of a tile: 'o' lit, '.' dark, '#' rock.
