@@ -185,6 +185,7 @@ void Character::loadRune(MissileLaunch& launch, std::shared_ptr<Effect> effect,
     launch.alchemical =
         effect->name == Effect::HEAL || effect->name == Effect::XP || effect->name == Effect::CHAOS;
     launch.effect = std::move(effect);
+    if (rune) rune->location = Item::FLIGHT;
     launch.item = std::move(rune);
 }
 

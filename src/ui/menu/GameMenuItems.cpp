@@ -8,6 +8,7 @@
 #include "engine/Face.h"
 #include "engine/Item.h"
 #include "engine/Minion.h"
+#include "engine/MissileCreator.h"
 #include "engine/Player.h"
 #include "gfx/Renderer.h"
 #include "phys/Collider.h"
@@ -168,10 +169,19 @@ void GameMenu::eat(Character& eater, const std::shared_ptr<Item>& item) {
     removeFromInventory(item);
 }
 
-// Casting the rune comes with the missiles; the stone still refuses first.
-void GameMenu::throwRune(const std::shared_ptr<Item>&) {
-    if (game->player && (game->player->mapProperties & Collider::WALL))
+// The stone refuses first. One rune of the stack flies (the rune itself when it is the last);
+// a cast that cannot leave her hand keeps it. Its name stays hidden until it strikes.
+void GameMenu::throwRune(const std::shared_ptr<Item>& rune) {
+    Player* rogue = game->player.get();
+    if (!rogue) return;
+    if (rogue->mapProperties & Collider::WALL) {
         print("the stone around you resists...");
+        return;
+    }
+    const auto thrown = inventoryList->countOf(*rune) > 1 ? rune->copy() : rune;
+    auto effect = std::make_shared<Effect>(rune->name, Game::MAX_LEVEL, Effect::THROWN);
+    if (!rogue->shoot(MissileCreator::RUNE, std::move(effect), thrown)) return;
+    removeFromInventory(rune);
 }
 
 void GameMenu::enchant(const MenuOption& target) {
