@@ -9,11 +9,13 @@
 //   --gtest_filter='ThrownRunes.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Game.h"
@@ -45,14 +47,14 @@ namespace {
 
 constexpr int INVENTORY = 1, RUNES = 2, THROW = 2;
 constexpr int OPTIONS = 3, SET_HOT_KEY = 10;
-constexpr int HALL = 9;
+constexpr int SHORTEST_HALL = 6;
 
 class ThrownRunes : public StagedScenes {
   protected:
     ThrownRunes() : StagedScenes("VESSAMINE_RUNES_PNG_DIR", "thrown-runes", 1) {}
 
     std::shared_ptr<std::vector<std::string>> savedRuneNames;
-    int col = 0, row = 0;
+    int col = 0, row = 0, hallLength = 0;
 
     void SetUp() override {
         StagedScenes::SetUp();
@@ -67,7 +69,7 @@ class ThrownRunes : public StagedScenes {
             hall = corridor();
         }
         ASSERT_TRUE(hall) << "a level with a corridor ending at a plain wall";
-        std::tie(col, row) = *hall;
+        std::tie(col, row, hallLength) = *hall;
         for (int i = 0; i < 200 && rogue().state != Character::WALKING; ++i)
             frames(1);
         ASSERT_EQ(rogue().state, Character::WALKING);
@@ -106,22 +108,25 @@ class ThrownRunes : public StagedScenes {
                !(cell & (Collider::CHAOS | Collider::STONE)) &&
                game->mapTileManager->getTile(c, r, MapTileManager::ENTITY_LAYER).empty();
     }
-    std::optional<std::pair<int, int>> corridor() const {
+    // A stretch of floor with a plain wall at each end: its first column, row and length.
+    std::optional<std::tuple<int, int, int>> corridor() const {
         const auto& m = game->world->map;
         for (int r = 1; r + 1 < int(m.size()); ++r)
-            for (int c = 1; c + HALL + 1 < int(m[0].size()); ++c) {
-                bool ok = true;
-                for (int i = 0; i < HALL && ok; ++i)
-                    ok = open(c + i, r);
-                if (ok && plainWall(c + HALL, r)) return std::pair{c, r};
+            for (int c = 1; c + 1 < int(m[0].size()); ++c) {
+                if (!plainWall(c - 1, r)) continue;
+                int length = 0;
+                while (c + length < int(m[0].size()) && open(c + length, r))
+                    ++length;
+                if (length >= SHORTEST_HALL && plainWall(c + length, r))
+                    return std::tuple{c, r, length};
             }
         return std::nullopt;
     }
-    // The rogue at the corridor's start facing its end wall, her attack ready, her minion
-    // beside her.
-    void stand() {
-        played::setRogueOn(*game, col, row);
-        rogue().looking = Character::RIGHT;
+    // The rogue at one end of the corridor facing the wall at the other, her attack ready, her
+    // minion beside her.
+    void stand(bool leftward = false) {
+        played::setRogueOn(*game, leftward ? col + hallLength - 1 : col, row);
+        rogue().looking = leftward ? Character::LEFT : Character::RIGHT;
         rogue().snapCamera();
         if (game->minion && game->minion->collider) {
             Collider& b = *game->minion->collider;
@@ -135,16 +140,23 @@ class ThrownRunes : public StagedScenes {
         for (int i = 0; i < 60 && !rogue().canMenuAction; ++i)
             frames(1);
         ASSERT_TRUE(rogue().canMenuAction);
-        shooAway<Critter>();
+        clearTheWay();
     }
-    // Bats and rats that wander in: a rune bounces off them, not being characters.
-    template <typename T> void shooAway() {
-        for (const auto& e : game->entities)
-            if (auto* c = dynamic_cast<T*>(e.get()); c && c->active) {
-                if (c->collider && c->collider->world)
-                    c->collider->world->removeCollider(c->collider);
-                c->active = false;
-            }
+    // The level's own monsters, bats and rats taken out of play: a rune would strike those
+    // that wander in, and bounce off the critters, which are no characters.
+    void clearTheWay() {
+        for (const auto& e : game->entities) {
+            const bool monster = dynamic_cast<Monster*>(e.get()) != nullptr;
+            auto* body = dynamic_cast<ColliderEntity*>(e.get());
+            if (!body || !body->active || !(monster || dynamic_cast<Critter*>(e.get()))) continue;
+            if (body->collider && body->collider->world)
+                body->collider->world->removeCollider(body->collider);
+            body->active = false;
+        }
+        auto& side = Brain::monsterCharacters;
+        side.erase(std::remove_if(side.begin(), side.end(),
+                                  [](const auto& c) { return !c || !c->active; }),
+                   side.end());
     }
     std::shared_ptr<Monster> monsterAhead(int race, int tiles) {
         const int c = col + tiles;
@@ -263,20 +275,21 @@ class ThrownRunes : public StagedScenes {
     }
 };
 
-TEST_F(ThrownRunes, HealAndXpTurnTheEndWallIntoStones) {
+TEST_F(ThrownRunes, HealAndXpTurnTheEndWallsIntoStones) {
     struct Case {
         int rune;
         int kind;
         const char* line;
         bool byHotKey;
+        bool leftward;
     };
-    const Case cases[] = {{Item::HEAL, Stone::HEAL, "healstone created", false},
-                          {Item::XP, Stone::GRIND, "grindstone created", true}};
-    int wallColumn = col + HALL;
+    const Case cases[] = {{Item::HEAL, Stone::HEAL, "healstone created", false, false},
+                          {Item::XP, Stone::GRIND, "grindstone created", true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
+        const int wallColumn = k.leftward ? col - 1 : col + hallLength;
         ASSERT_TRUE(plainWall(wallColumn, row)) << "the wall ahead is plain";
-        stand();
+        stand(k.leftward);
         const auto rune = carry(k.rune, 1);
         if (k.byHotKey) {
             recordHotKey(6, rune);
@@ -294,10 +307,6 @@ TEST_F(ThrownRunes, HealAndXpTurnTheEndWallIntoStones) {
             stone = stone || (s->mapX == wallColumn && s->mapY == row && s->name == k.kind);
         EXPECT_TRUE(stone) << "the stone stands in the wall";
         EXPECT_NE(Item::runeName(k.rune), Item::UNIDENTIFIED) << "the stone names the rune";
-        // the next throw makes its stone in the wall beyond
-        ++wallColumn;
-        col += 1;
-        if (!plainWall(wallColumn, row)) break;
     }
 }
 
