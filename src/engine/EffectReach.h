@@ -6,10 +6,11 @@
 class Character;
 class Item;
 
-// Where rune effects and racial attacks reach parts of the game that are not built yet: fear
-// apparitions, portals, explosions, the inventory, lore and quests, the light map, the rogue's
-// camera, and item pick-up and curses. Each part sets its hook when it arrives; until then an
-// unset hook leaves that reach undone, and nothing stands in for it.
+// Where rune effects (eaten, thrown or worn) and racial attacks reach parts of the game that
+// the engine does not link against: fear apparitions, portals, explosions, the inventory, lore
+// and quests, the light map, the rogue's camera, and item pick-up and curses. The game, the
+// missile factory, the inventory and the lore lists set them when they are made; an unset
+// hook (a bare engine test) leaves that reach undone, and nothing stands in for it.
 class EffectReach {
   public:
     // A fear apparition rising against the victim for that many frames.

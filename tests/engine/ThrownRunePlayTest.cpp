@@ -375,4 +375,22 @@ TEST_F(ThrownRunes, RunesThrownAtAMonsterLandTheirEffectOnIt) {
     }
 }
 
+// Portal does nothing to a wall: the rune bounces off it and back, and is caught again or
+// falls to the floor, never lost; it was not used up, so it stays unnamed.
+TEST_F(ThrownRunes, ARuneThatStrikesNoOneComesBack) {
+    stand();
+    const auto rune = carry(Item::PORTAL, 1);
+    throwFromMenu(rune);
+    EXPECT_EQ(entryOf(rune), -1);
+    const auto missile = flyingRune();
+    ASSERT_TRUE(missile);
+    EXPECT_EQ(missile->reflections, MissileCreator::RUNE_REFLECTIONS);
+    ASSERT_TRUE(flies("bounced"));
+    const bool caught = entryOf(rune) >= 0;
+    EXPECT_TRUE(caught || rune->location == Item::DROPPED)
+        << "back in the pack or on the floor, location " << rune->location;
+    EXPECT_EQ(Item::runeName(Item::PORTAL), Item::UNIDENTIFIED);
+    EXPECT_FALSE(printed(" cast upon ")) << game->console->log;
+}
+
 } // namespace

@@ -400,6 +400,21 @@ TEST_F(GameMenuCommands, TheStoneRefusesShotsAndRunesFromInsideAWall) {
     EXPECT_EQ(inv->getItem(Item::HEAL, Item::RUNE), rune) << "the rune stays";
 }
 
+// Her attack not recharged, nothing leaves her hand: the stack keeps both runes, silently.
+TEST_F(GameMenuCommands, AThrowThatCannotLeaveKeepsTheRune) {
+    game->player->attackCount = 0;
+    auto rune = std::make_shared<Item>(Item::HEAL, Item::RUNE);
+    carry(rune);
+    carry(std::make_shared<Item>(Item::HEAL, Item::RUNE));
+    ASSERT_EQ(inv->countOf(*rune), 2);
+    inv->throwRuneOption->active = true;
+    const std::string before = game->console->log;
+    run(rune, inv->throwRuneOption);
+    EXPECT_EQ(inv->countOf(*rune), 2);
+    EXPECT_EQ(rune->location, Item::INVENTORY);
+    EXPECT_EQ(game->console->log, before);
+}
+
 TEST_F(GameMenuCommands, SearchPrintsEachTimeAndSummonQueuesTheMinion) {
     runAction(0);
     runAction(0);
