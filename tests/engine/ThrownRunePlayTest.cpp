@@ -356,6 +356,7 @@ TEST_F(ThrownRunes, RunesThrownAtAMonsterLandTheirEffectOnIt) {
         }
         EXPECT_EQ(inventory().countOf(*rune), 1) << "one rune of the two left the pack";
         EXPECT_EQ(Item::runeName(k.rune), Item::UNIDENTIFIED) << "throwing it names nothing";
+        const double rogueHealth = rogue().health;
         const double minionHealth = game->minion ? game->minion->health : 0;
         bool lightning = false;
         ASSERT_TRUE(flies(k.what, [&] {
@@ -366,9 +367,9 @@ TEST_F(ThrownRunes, RunesThrownAtAMonsterLandTheirEffectOnIt) {
         k.landed(*target, race, level);
         if (k.rune == Item::XP) {
             EXPECT_TRUE(lightning) << "bolts reached out as it flew";
-            if (game->minion) {
-                EXPECT_EQ(game->minion->health, minionHealth) << "they spare her side";
-            }
+            EXPECT_EQ(rogue().health, rogueHealth) << "they spare her side";
+            ASSERT_TRUE(game->minion);
+            EXPECT_EQ(game->minion->health, minionHealth) << "they spare her side";
         }
         if (target->active) target->death("test");
         frames(2);
