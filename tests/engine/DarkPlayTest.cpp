@@ -37,10 +37,11 @@ namespace {
 constexpr int HALL = 15;
 // Tiles from the rogue: past her light's reach, inside the monster's sight border.
 constexpr int MONSTER_GAP = 6;
-constexpr int BOW_GAP = 9;
+constexpr int BOW_GAP = 8;
 
 // What a picture holds inside a character's or an item's body.
 struct Looks {
+    int inView = 0;   // pixels of the body inside the view
     int lit = 0;      // pixels that are not black
     int infrared = 0; // pure red: the one-source silhouette
     int reddened = 0; // red well above green and blue
@@ -107,6 +108,7 @@ class DarkPlay : public ::testing::Test {
         for (int y = int(body.y + canvas.y); y < int(body.y + body.height + canvas.y); ++y)
             for (int x = int(body.x + canvas.x); x < int(body.x + body.width + canvas.x); ++x) {
                 if (x < 0 || y < 0 || x >= view.width() || y >= view.height()) continue;
+                ++out.inView;
                 const uint32_t p = view.getPixel32(x, y);
                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                 out.lit += (r | g | b) != 0;
@@ -133,6 +135,7 @@ TEST_F(DarkPlay, AMonsterAndABowInTheDarkHiddenThenSeenByInfravisionThenInTheLig
     body.divorce();
     body.x = (hall->x + 0.5) * 16 - body.width * 0.5;
     body.y = (hall->y + 1) * 16 - body.height;
+    rogue.looking = Character::RIGHT;
     rogue.snapCamera();
 
     const int y = hall->y;
@@ -157,7 +160,8 @@ TEST_F(DarkPlay, AMonsterAndABowInTheDarkHiddenThenSeenByInfravisionThenInTheLig
     kobold->looking = Character::LEFT;
     // Out of her light both are hidden, and the darkness covers where they stand.
     frames(30);
-    ASSERT_FALSE(game->lightMap->seen(kobold->mapX, kobold->mapY)) << "a torch lights the hall";
+    ASSERT_FALSE(game->lightMap->seen(kobold->mapX, kobold->mapY))
+        << "its tile is lit: a torch, or it came up to her";
     ASSERT_FALSE(game->lightMap->seen(bow->mapX, bow->mapY)) << "a torch lights the hall";
     shoot("1_dark_hidden");
     EXPECT_TRUE(kobold->inTheDark);
@@ -175,6 +179,7 @@ TEST_F(DarkPlay, AMonsterAndABowInTheDarkHiddenThenSeenByInfravisionThenInTheLig
     EXPECT_EQ(kobold->infravisionRenderState, 1);
     EXPECT_FALSE(bow->gfx->visible);
     const Looks one = looksOf(*kobold->collider);
+    ASSERT_GT(one.inView, 0) << "the kobold is out of the view";
     EXPECT_GT(one.infrared, 20) << "no red silhouette";
 
     // Two: the kobold in its own colours tinted red, the bow shown.
@@ -186,7 +191,9 @@ TEST_F(DarkPlay, AMonsterAndABowInTheDarkHiddenThenSeenByInfravisionThenInTheLig
     const Looks two = looksOf(*kobold->collider);
     EXPECT_GT(two.reddened, 20);
     EXPECT_LT(two.infrared, two.lit / 2) << "tinted, no longer a flat silhouette";
-    EXPECT_GT(looksOf(*bow->collider).lit, 0);
+    const Looks bowLooks = looksOf(*bow->collider);
+    ASSERT_GT(bowLooks.inView, 0) << "the bow is out of the view";
+    EXPECT_GT(bowLooks.lit, 0);
     EXPECT_EQ(kobold->brain->state, Brain::PAUSE) << "the rogue's infravision is not its own";
 
     // Without it again she walks up on the arrow key until her light reaches the kobold; it is
