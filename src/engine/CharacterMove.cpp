@@ -12,6 +12,7 @@
 #include "engine/Portal.h"
 #include "gfx/BlitClip.h"
 #include "gfx/ItemClip.h"
+#include "gfx/LightMap.h"
 #include "gfx/Lightning.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
@@ -33,10 +34,11 @@ constexpr double BOLT_SPURT_SPEED = 5;
 constexpr int BOLT_SPURT_PIECES = 5;
 constexpr double HIT_FLOOR_VOLUME = 10;
 
-// Whether the rogue can see the tile. Every tile counts as seen until the light map keeps
-// its darkness picture; then this reads that picture's pixel.
-bool tileSeenByRogue(int, int) {
-    return true;
+// Whether the rogue can see the tile: its darkness in the light map is not opaque black.
+// With no light map yet nothing is dark.
+bool tileSeenByRogue(int x, int y) {
+    const Game* g = Entity::game;
+    return !g || !g->lightMap || g->lightMap->seen(x, y);
 }
 
 // The back-strike search's list, kept so that the search allocates nothing.
@@ -185,6 +187,12 @@ void Character::main() {
     if (racialEffect) racialEffect->main();
     testDarkness();
     tintForInfravision();
+    // Hidden, it is not drawn, but its graphic still follows the body: its head, its corpse
+    // and its shots start from there.
+    if (gfx && !gfx->visible && collider) {
+        placeClip();
+        faceLooking();
+    }
 }
 
 void Character::testDarkness() {

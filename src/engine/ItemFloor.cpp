@@ -12,6 +12,7 @@
 #include "gfx/BlitClip.h"
 #include "gfx/FX.h"
 #include "gfx/ItemClip.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "level/Surface.h"
@@ -25,10 +26,11 @@
 
 namespace {
 
-// Whether the tile has been lit. The light map's darkness is not kept yet, so every tile
-// counts as seen until it is.
-bool seenTile(int, int) {
-    return true;
+// Whether the tile has been lit: its darkness in the light map is not opaque black. With no
+// light map yet nothing is dark.
+bool seenTile(int x, int y) {
+    const Game* g = Entity::game;
+    return !g || !g->lightMap || g->lightMap->seen(x, y);
 }
 
 // Overlap with room to spare on both axes: touching edges do not count.

@@ -12,6 +12,7 @@
 #include "gfx/BlitClip.h"
 #include "gfx/CanvasCamera.h"
 #include "gfx/FX.h"
+#include "gfx/LightMap.h"
 #include "gfx/Renderer.h"
 #include "level/Map.h"
 #include "level/Surface.h"
@@ -84,6 +85,9 @@ TEST_F(ItemFloor, FallsRestsTwinklesParksAndWakes) {
     lookAt(site->x * 16.0, site->y * 16.0);
     auto sword = item(Item::SWORD, Item::WEAPON, 2);
     sword->dropToMap(site->x, site->y);
+    // Far from her light it would lie hidden in the dark and never twinkle: it carries a light
+    // of its own, as an enchanted one does.
+    game->lightMap->setLight(sword, 3);
     EXPECT_EQ(sword->location, Item::DROPPED);
     EXPECT_TRUE(sword->active);
     EXPECT_TRUE(listed(sword));
