@@ -20,6 +20,61 @@ constexpr size_t MEMBER_COST = sizeof(std::pair<std::string, Amf3Value>) + 64;
 constexpr size_t XML_COST = sizeof(pugi::xml_document) + (33u << 10);
 constexpr size_t XML_COST_PER_BYTE = 16;
 
+// Skips from `at` past the first `end`; false when the text ends first.
+bool skipPast(const char* text, size_t length, size_t& at, const char* end) {
+    size_t n = std::strlen(end);
+    for (; at + n <= length; ++at)
+        if (std::memcmp(text + at, end, n) == 0) {
+            at += n;
+            return true;
+        }
+    return false;
+}
+
+// True when no element of the text lies deeper than `limit`, counted on the text alone
+// (quoted attribute values, comments, CDATA and processing instructions skipped), so
+// the count is never below the depth pugixml would build. A document type declaration
+// is refused: no stored value has one, and it holds brackets of its own.
+bool xmlNestsWithin(const char* text, size_t length, int limit) {
+    int depth = 0;
+    for (size_t at = 0; at < length;) {
+        if (text[at++] != '<') continue;
+        auto starts = [&](const char* s) {
+            size_t n = std::strlen(s);
+            return at + n <= length && std::memcmp(text + at, s, n) == 0;
+        };
+        if (starts("!--")) {
+            if (!skipPast(text, length, at, "-->")) return true; // pugixml refuses it
+        } else if (starts("![CDATA[")) {
+            if (!skipPast(text, length, at, "]]>")) return true;
+        } else if (starts("?")) {
+            if (!skipPast(text, length, at, "?>")) return true;
+        } else if (starts("!")) {
+            return false;
+        } else if (starts("/")) {
+            depth = depth > 0 ? depth - 1 : 0;
+            if (!skipPast(text, length, at, ">")) return true;
+        } else {
+            if (++depth > limit) return false;
+            char quote = 0, last = 0;
+            for (; at < length; ++at) {
+                char c = text[at];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+                last = c;
+            }
+            ++at;
+            if (last == '/') --depth; // empty element
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 size_t Amf3Decoder::memoryBudget(size_t inputBytes) {
@@ -121,7 +176,9 @@ bool Amf3Decoder::readXml(Amf3Value& out) {
     if (length > size_ - pos_) return fail("xml longer than the input");
     size_t cost = XML_COST + length * XML_COST_PER_BYTE;
     if (!charge(cost)) return false;
-    std::string text(reinterpret_cast<const char*>(data_ + pos_), length);
+    const char* start = reinterpret_cast<const char*>(data_ + pos_);
+    if (!xmlNestsWithin(start, length, MAX_XML_DEPTH)) return fail("xml nested too deeply");
+    std::string text(start, length);
     pos_ += length;
     bool ok = true;
     Amf3Value v = length == 0 ? Amf3Value::parseXml("") : Amf3Value::parseXml(text, &ok);

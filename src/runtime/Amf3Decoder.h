@@ -15,6 +15,10 @@
 class Amf3Decoder {
   public:
     static constexpr int MAX_DEPTH = 64;
+    // No stored element nests more than a few levels (a character, its item, the item's
+    // effect); anything deeper is refused before a tree is built, since pugixml builds and
+    // frees subtrees recursively and a deep one ends the process.
+    static constexpr int MAX_XML_DEPTH = 16;
     // A real stored run holds about 1,000 values; 64 times that, rounded up.
     static constexpr size_t MAX_VALUES = 1u << 16;
     // Memory the result may take: up to 4 KiB per input byte (a real run takes about 350,

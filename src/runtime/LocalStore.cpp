@@ -35,6 +35,28 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Two regular files of the same bytes, compared a block at a time (either may be huge).
+bool sameFileBytes(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    int fb = fa < 0 ? -1 : ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = fa >= 0 && fb >= 0;
+    std::vector<char> ba(64u << 10), bb(ba.size());
+    for (off_t left = sa.st_size; same && left > 0;) {
+        size_t want = static_cast<size_t>(std::min<off_t>(left, static_cast<off_t>(ba.size())));
+        same = ::read(fa, ba.data(), want) == static_cast<ssize_t>(want) &&
+               ::read(fb, bb.data(), want) == static_cast<ssize_t>(want) &&
+               std::memcmp(ba.data(), bb.data(), want) == 0;
+        left -= static_cast<off_t>(want);
+    }
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
+}
+
 } // namespace
 
 LocalStore::LocalStore(const std::string& name) : name_(name) {
@@ -232,6 +254,12 @@ std::string LocalStore::keepBad(const std::string& key, const std::vector<uint8_
 
 std::string LocalStore::moveAside(const std::string& key) const {
     if (!validKey(key) || !fileExists(pathOf(key))) return "";
+    // The same entry met again (restored by a copy or a sync): one copy of it is enough.
+    for (int n = 0; n <= BAD_COPIES_MAX; ++n) {
+        std::string kept = badName(pathOf(key), n);
+        if (!fileExists(kept)) break;
+        if (sameFileBytes(pathOf(key), kept)) return ::unlink(pathOf(key).c_str()) == 0 ? kept : "";
+    }
     std::string path = badPath(key);
     return !path.empty() && ::rename(pathOf(key).c_str(), path.c_str()) == 0 ? path : "";
 }
