@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "StatTables.h"
 #include "Time200.h"
 #include "ai/WallWalkGraph.h"
 #include "engine/Player.h"
@@ -24,6 +25,7 @@ struct Level {
 // Built once: the 200 layouts with their stairs down, the 200th being level 20.
 const std::vector<Level>& levels() {
     static std::vector<Level> built = [] {
+        decodeStatTables();
         const Map::Plan saved = Map::plan;
         uint32_t seed = 0;
         Map::plan = {[&](int, int) { return seed; },

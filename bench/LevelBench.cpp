@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "StatTables.h"
 #include "Time200.h"
 #include "engine/Player.h"
 #include "engine/Portal.h"
@@ -29,6 +30,7 @@ void generateLevel(uint32_t seed, int level, int zone, Rng& random) {
 void BM_MapBuild200Seeds(benchmark::State& state) {
     const int arg = static_cast<int>(state.range(0));
     const int level = arg == 0 ? 10 : arg, type = arg == 0 ? Map::ITEM_DUNGEON : Map::MAIN_DUNGEON;
+    decodeStatTables();
     const Map::Plan saved = Map::plan;
     uint32_t seed = 0;
     Amf3Value portals = Amf3Value::array();

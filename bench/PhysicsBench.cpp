@@ -1,5 +1,6 @@
 // One physics step of a busy level: walkers, fallers, a stack of three and a pushed chain, in
-// sealed rooms of 60 bodies each, so that more bodies mean more rooms at the same crowding.
+// sealed rooms of 60 bodies each, so that more bodies mean more rooms at the same crowding;
+// and a crowd of 200 walkers in one hall, each with many neighbours.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,6 +69,16 @@ class PhysicsRoom {
         }
     }
 
+    // Walkers alone, `count` of them in rows across the whole room, dropped onto the floor, the
+    // ledges and one another.
+    static std::unique_ptr<PhysicsRoom> crowd(CollisionWorld& world, double left, int count) {
+        auto room = std::unique_ptr<PhysicsRoom>(new PhysicsRoom(world, left));
+        constexpr int PER_ROW = ROOM_COLS * 16 / 20;
+        for (int i = 0; i < count; ++i)
+            room->addWalker(20 + (i % PER_ROW) * 19, S + (i / PER_ROW) * 40);
+        return room;
+    }
+
     void drive() {
         for (size_t i = 0; i < walkers.size(); ++i) {
             Collider& c = *walkers[i];
@@ -107,6 +118,8 @@ class PhysicsRoom {
     CollisionWorld& world;
     double left;
 
+    PhysicsRoom(CollisionWorld& world, double left) : world(world), left(left) {}
+
     int room() const {
         return static_cast<int>(walkers.size() + fallers.size() + stack.size() + chain.size());
     }
@@ -130,13 +143,19 @@ class PhysicsScene {
     std::unique_ptr<CollisionWorld> world;
     std::vector<std::unique_ptr<PhysicsRoom>> rooms;
 
-    explicit PhysicsScene(int bodies) {
-        const int count = (bodies + BODIES_PER_ROOM - 1) / BODIES_PER_ROOM;
+    // In one hall when crowded.
+    PhysicsScene(int bodies, bool crowded) {
+        const int count = crowded ? 1 : (bodies + BODIES_PER_ROOM - 1) / BODIES_PER_ROOM;
         world = std::make_unique<CollisionWorld>(count * ROOM_COLS, ROWS, S);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             PhysicsRoom::drawMap(*world, i * ROOM_COLS);
-            const int here = std::min(BODIES_PER_ROOM, bodies - i * BODIES_PER_ROOM);
-            rooms.push_back(std::make_unique<PhysicsRoom>(*world, i * ROOM_COLS * S, here));
+        if (crowded) {
+            rooms.push_back(PhysicsRoom::crowd(*world, 0, bodies));
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const int here = std::min(BODIES_PER_ROOM, bodies - i * BODIES_PER_ROOM);
+                rooms.push_back(std::make_unique<PhysicsRoom>(*world, i * ROOM_COLS * S, here));
+            }
         }
         // Settle: everything lands before timing starts.
         for (int i = 0; i < 60; ++i)
@@ -150,8 +169,8 @@ class PhysicsScene {
     }
 };
 
-void BM_PhysicsWorldStep(benchmark::State& state) {
-    PhysicsScene scene(static_cast<int>(state.range(0)));
+void runPhysics(benchmark::State& state, bool crowded) {
+    PhysicsScene scene(static_cast<int>(state.range(0)), crowded);
     for (auto _ : state)
         scene.step();
     const auto bodies = static_cast<double>(scene.world->colliders.size());
@@ -161,9 +180,21 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
         bodies, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    runPhysics(state, false);
+}
 BENCHMARK(BM_PhysicsWorldStep)
     ->Arg(60)
     ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+void BM_PhysicsCrowdedHall(benchmark::State& state) {
+    runPhysics(state, true);
+}
+BENCHMARK(BM_PhysicsCrowdedHall)
+    ->Arg(200)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);

@@ -15,9 +15,13 @@ void Stage::broadcast(int kind, const char* type) {
 }
 
 void Stage::enterFrame() {
+    advanceClips();
+    broadcast(Broadcast::ENTER_FRAME, Event::ENTER_FRAME);
+}
+
+void Stage::advanceClips() {
     Broadcast::forEach(Broadcast::CLIPS,
                        [](DisplayObject& o) { static_cast<MovieClip&>(o).advanceFrame(); });
-    broadcast(Broadcast::ENTER_FRAME, Event::ENTER_FRAME);
 }
 
 void Stage::activate() {

@@ -42,7 +42,10 @@ class Stage : public DisplayObjectContainer {
     bool pointerIsDown = false;
     std::weak_ptr<DisplayObject> focus;
 
+    // The clips' tick, then the frame event.
     void enterFrame();
+    // The clips' tick alone: every playing clip one frame on.
+    void advanceClips();
     void keyDown(uint32_t keyCode, uint32_t charCode = 0, bool repeat = false, bool shift = false,
                  bool ctrl = false, bool alt = false);
     void keyUp(uint32_t keyCode, uint32_t charCode = 0, bool shift = false, bool ctrl = false,

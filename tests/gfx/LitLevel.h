@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "BusyLevel.h"
-#include "UserData.h"
 #include "engine/MapTileManager.h"
 #include "engine/Player.h"
 #include "gfx/LightMap.h"
@@ -15,19 +14,7 @@
 
 namespace lit {
 
-// One run seed for every measurement, stored before the root object loads the store.
-struct StoredSeed {
-    StoredSeed() {
-        UserData::disabled = false;
-        UserData::initSettings();
-        UserData::initGameState();
-        UserData::settings["randomSeed"] = 4242.0;
-        UserData::push();
-    }
-};
-
 struct Scene {
-    StoredSeed seed;
     busy::Scene busy{14};
     LightMap* lights = nullptr;
     std::shared_ptr<LightMap::PropertyMap> blockMap = std::make_shared<LightMap::PropertyMap>();

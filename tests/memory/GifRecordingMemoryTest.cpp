@@ -13,6 +13,7 @@ TEST(GifRecordingMemory, RecordingFramesAllocatesNothingEvenOnceTheRingIsFull) {
     busy::Scene scene;
     GifBuffer& recorder = *scene.renderer->gifBuffer;
     recorder.activate();
+    scene.swingInsideOneTile();
     for (int i = 0; i < 40; ++i)
         scene.frame(); // settle, as the frame's own allocation test does
     const size_t before = CountingHeap::allocationCount();

@@ -13,11 +13,7 @@
 TEST(RendererFrameAllocation, ScrollingFramesAllocateNothing) {
     ScratchDataDir scratch("memory");
     busy::Scene scene;
-    // Swing inside one tile column of the view's offset.
-    const double base = std::floor(scene.renderer->canvas->x / 16) * 16;
-    scene.lo = 160 - base - 14;
-    scene.hi = 160 - base - 4;
-    scene.targetX = scene.lo;
+    scene.swingInsideOneTile();
     for (int i = 0; i < 40; ++i)
         scene.frame(); // settle into the stretch
     const int tileX = int(std::floor(scene.renderer->canvas->x / 16));
