@@ -41,6 +41,8 @@ void Brain::initMapGraph(const BitmapData& bitmap, std::optional<Pixel> exit) {
 
 Brain::Brain(Character* c, int allegiance, const std::shared_ptr<Character>& leader)
     : char_(c), allegiance(allegiance), leader(leader) {
+    // A search's path is never longer than its budget and its start.
+    path.reserve(MINION_SEARCH_STEPS + 1);
     firingTeam = allegiance == PLAYER    ? Collider::PLAYER_MISSILE
                  : allegiance == MONSTER ? Collider::MONSTER_MISSILE
                                          : 0;

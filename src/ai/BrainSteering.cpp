@@ -313,9 +313,5 @@ void Brain::finishSteering() {
 
 bool Brain::hasMissileWeapon() const {
     const auto& w = char_->weapon;
-    if (!w || w->type != Item::WEAPON) return false;
-    const auto& ranges = Item::stats.value("weapon ranges", nlohmann::json::array());
-    if (w->name < 0 || w->name >= int(ranges.size()) || !ranges[w->name].is_number_integer())
-        return false;
-    return (ranges[w->name].get<int>() & Item::MISSILE) != 0;
+    return w && w->type == Item::WEAPON && (w->range & Item::MISSILE) != 0;
 }

@@ -15,18 +15,22 @@
 
 Game* Effect::game = nullptr;
 Renderer* Effect::renderer = nullptr;
+SharedPool<Effect> Effect::pool;
 std::set<int> Effect::BANNED_RANDOM_ENCHANTMENTS;
 
 std::shared_ptr<Effect> Effect::create(int name, int level, int source,
                                        const std::shared_ptr<Character>& target, int count,
                                        bool racial, bool consolePrint) {
-    auto e = std::make_shared<Effect>(name, level, source, consolePrint);
+    auto e = pool.take();
+    *e = Effect(name, level, source, consolePrint);
     if (target) e->apply(target, count, racial);
     return e;
 }
 
 std::shared_ptr<Effect> Effect::copy() const {
-    return std::make_shared<Effect>(name, level, source);
+    auto e = pool.take();
+    *e = Effect(name, level, source);
+    return e;
 }
 
 const std::string& Effect::nameToString() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/RuneId.h"
+#include "runtime/SharedPool.h"
 #include "geom/Pixel.h"
 
 namespace pugi {
@@ -30,6 +31,10 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
   public:
     static Game* game;
     static Renderer* renderer;
+    // Effects made with the game and given out again once spent, so a blow that casts one
+    // takes nothing from the heap.
+    static constexpr int POOLED_EFFECTS = 128;
+    static SharedPool<Effect> pool;
 
     // id 17 is LEECH here (LEECH_RUNE on items)
     static constexpr int LEECH = LEECH_RUNE;

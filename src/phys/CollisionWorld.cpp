@@ -7,7 +7,12 @@
 CollisionWorld::CollisionWorld(int width, int height, double scale)
     : scale(scale), invScale(1 / scale), bounds(0, 0, width * scale, height * scale),
       map(height > 0 ? height : 0, std::vector<int32_t>(width > 0 ? width : 0, 0)), width(width),
-      height(height), grid(width, height, scale) {}
+      height(height), grid(width, height, scale) {
+    forces.reserve(POOLED_FORCES);
+    spareForces.reserve(POOLED_FORCES);
+    for (int i = 0; i < POOLED_FORCES; ++i)
+        spareForces.push_back(std::make_shared<Force>(nullptr));
+}
 
 // Colliders can outlive their level (the rogue's does): they forget this world and every
 // link into it, so nothing they keep points at a collider that is about to go.
@@ -35,6 +40,11 @@ void CollisionWorld::applyForces() {
             f->main();
         } else {
             forces.erase(forces.begin() + i);
+            // One nobody else holds goes back to the spares, letting its collider go.
+            if (f.use_count() == 1) {
+                f->collider.reset();
+                spareForces.push_back(std::move(f));
+            }
         }
     }
 }
@@ -164,7 +174,14 @@ void CollisionWorld::removeMapPosition(int mapX, int mapY) {
 
 std::shared_ptr<Force> CollisionWorld::addForce(const std::shared_ptr<Collider>& collider, double x,
                                                 double y, double dampingX, double dampingY) {
-    auto f = std::make_shared<Force>(collider, x, y, dampingX, dampingY);
+    std::shared_ptr<Force> f;
+    if (!spareForces.empty()) {
+        f = std::move(spareForces.back());
+        spareForces.pop_back();
+        *f = Force(collider, x, y, dampingX, dampingY);
+    } else {
+        f = std::make_shared<Force>(collider, x, y, dampingX, dampingY);
+    }
     forces.push_back(f);
     return f;
 }

@@ -14,6 +14,8 @@
 class CollisionWorld {
   public:
     static constexpr double INTERVAL_TOLERANCE = 1e-8;
+    // Pushes made with the world; a fight with more at once than this takes more from the heap.
+    static constexpr int POOLED_FORCES = 128;
 
     double scale;
     double invScale;
@@ -58,6 +60,8 @@ class CollisionWorld {
     // walk stay in it, marked, until the walk ends, so it keeps its order without a copy.
     std::vector<std::shared_ptr<Collider>> walk;
     std::vector<bool> walkLeft;
+    // Spent pushes, given out again by addForce.
+    std::vector<std::shared_ptr<Force>> spareForces;
     int walking = 0;
     bool walkChanged = false;
 

@@ -14,6 +14,9 @@ MovieClip::MovieClip(std::shared_ptr<const MovieClipData> data) : data_(std::mov
     frames_.resize(std::max<size_t>(1, data_ ? data_->frames.size() : 0));
     built_.assign(frames_.size(), false);
     if (data_) labels_ = data_->labels;
+    // Every frame is built with the clip, so playing it later takes nothing from the heap.
+    for (int n = 1; n <= totalFrames(); ++n)
+        frameAt(n);
     start();
 }
 

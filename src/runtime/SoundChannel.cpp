@@ -15,6 +15,23 @@ SoundChannel::SoundChannel(std::shared_ptr<const Sound> sound, int64_t startFram
     : sound_(std::move(sound)), frame_(startFrame), volume_(clampVolume(volume)),
       startFrame_(startFrame), loopsLeft_(std::max(loops, 1)) {}
 
+void SoundChannel::restart(std::shared_ptr<const Sound> sound, int64_t startFrame, int loops,
+                           double volume) {
+    onComplete = nullptr;
+    sound_ = std::move(sound);
+    frame_ = startFrame;
+    volume_ = clampVolume(volume);
+    playing_ = true;
+    stopped_ = false;
+    startFrame_ = startFrame;
+    loopsLeft_ = std::max(loops, 1);
+}
+
+void SoundChannel::release() {
+    sound_.reset();
+    onComplete = nullptr;
+}
+
 double SoundChannel::position() const {
     return double(frame_.load()) * 1000.0 / Sound::RATE;
 }

@@ -14,7 +14,8 @@ class SoundChannel {
   public:
     static constexpr int LOOP_FOREVER = 2147483647;
 
-    SoundChannel(std::shared_ptr<const Sound> sound, int64_t startFrame, int loops, double volume);
+    SoundChannel(std::shared_ptr<const Sound> sound = nullptr, int64_t startFrame = 0,
+                 int loops = 1, double volume = 0);
 
     // Position inside the sound in milliseconds; equals the sound's length once it has ended.
     double position() const;
@@ -32,6 +33,11 @@ class SoundChannel {
 
   private:
     friend class SoundMixer;
+    // A pooled channel made new for another sound.
+    void restart(std::shared_ptr<const Sound> sound, int64_t startFrame, int loops, double volume);
+    // A pooled channel nobody holds lets go of its sound and its handler.
+    void release();
+
     std::shared_ptr<const Sound> sound_;
     std::atomic<int64_t> frame_;
     std::atomic<float> volume_;

@@ -24,6 +24,13 @@ void addStereo(const int16_t* src, int64_t frames, float gain, float* dst) {
 
 } // namespace
 
+SoundMixer::SoundMixer() {
+    voices_.reserve(MAX_CHANNELS);
+    completed_.reserve(2 * MAX_CHANNELS);
+    delivering_.reserve(2 * MAX_CHANNELS);
+    pool_.fill(POOLED_CHANNELS);
+}
+
 SoundMixer& SoundMixer::shared() {
     static SoundMixer mixer;
     return mixer;
@@ -42,7 +49,8 @@ std::shared_ptr<SoundChannel> SoundMixer::start(std::shared_ptr<const Sound> sou
     // Channels stopped since the last block free their place at once.
     sweepLocked();
     if (int(voices_.size()) >= MAX_CHANNELS) return nullptr;
-    auto channel = std::make_shared<SoundChannel>(std::move(sound), startFrame, loops, volume);
+    auto channel = pool_.take();
+    channel->restart(std::move(sound), startFrame, loops, volume);
     voices_.push_back(channel);
     return channel;
 }
@@ -101,16 +109,18 @@ void SoundMixer::mix(int16_t* out, int frames) {
 }
 
 void SoundMixer::deliverCompletions() {
-    std::vector<std::shared_ptr<SoundChannel>> done;
     {
         std::lock_guard lock(mutex_);
-        done.swap(completed_);
+        delivering_.swap(completed_);
+        // Ended channels nobody holds let go of their sounds, so a dropped track is freed.
+        pool_.forEachFree([](SoundChannel& c) { c.release(); });
     }
-    for (auto& c : done) {
+    for (auto& c : delivering_) {
         if (c->stopped_.load() || !c->onComplete) continue;
         auto handler = c->onComplete; // the handler may clear itself
         handler(*c);
     }
+    delivering_.clear();
 }
 
 void SoundMixer::stopAll() {

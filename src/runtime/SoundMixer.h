@@ -4,17 +4,25 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/SharedPool.h"
+
 class Sound;
 class SoundChannel;
 
 // Mixes the playing channels into the host's audio stream. The game thread starts channels;
 // the audio callback calls mix(); a mutex guards the voice list between the two, held only
 // for the length of one block. Ended channels wait in a queue until the game thread calls
-// deliverCompletions() in its next frame.
+// deliverCompletions() in its next frame. Channels come from a pool made with the mixer, so
+// starting a sound in a frame takes nothing from the heap.
 class SoundMixer {
   public:
     // How many sounds play at once; a start beyond that gets no channel.
     static constexpr int MAX_CHANNELS = 32;
+    // Channels made up front: the playing ones, and those the game still holds once ended
+    // (the last one started under each sound's name, the expendable ones).
+    static constexpr int POOLED_CHANNELS = 256;
+
+    SoundMixer();
 
     // The mixer the runtime's sounds play on.
     static SoundMixer& shared();
@@ -34,7 +42,12 @@ class SoundMixer {
     std::mutex mutex_;
     std::vector<std::shared_ptr<SoundChannel>> voices_;
     std::vector<std::shared_ptr<SoundChannel>> completed_;
+    // Game thread only: the completions being delivered, kept for its room.
+    std::vector<std::shared_ptr<SoundChannel>> delivering_;
     std::vector<float> accum_;
+    // Taken under the lock, which keeps the audio thread from copying a channel meanwhile;
+    // only the game thread starts sounds, so one the pool alone holds stays free while taken.
+    SharedPool<SoundChannel> pool_;
 
     void sweepLocked();
 };

@@ -8,11 +8,18 @@
 
 #include <cmath>
 
+namespace {
+// The longest sound name a spare channel entry takes over without growing its key.
+constexpr size_t NAME_ROOM = 40;
+} // namespace
+
 std::map<std::string, std::shared_ptr<Sound>> SoundManager::sounds;
 std::map<std::string, double> SoundManager::volumes;
 std::map<std::string, std::shared_ptr<SoundChannel>> SoundManager::soundChannels;
 std::map<std::string, std::shared_ptr<SoundLoop>> SoundManager::soundLoops;
 std::map<std::string, int> SoundManager::musicTimes;
+std::vector<std::map<std::string, std::shared_ptr<SoundChannel>>::node_type>
+    SoundManager::spareChannelEntries;
 std::vector<std::shared_ptr<SoundChannel>> SoundManager::expendableChannels;
 std::vector<std::shared_ptr<Sound>> SoundManager::expendableSounds;
 std::string SoundManager::currentMusic;
@@ -41,8 +48,19 @@ void SoundManager::gameSoundsInit() {
 
 void SoundManager::addSound(std::shared_ptr<Sound> sound, const std::string& name, double volume) {
     if (!sound) return;
+    const bool added = !sounds.count(name);
     sounds[name] = std::move(sound);
     volumes[name] = volume;
+    if (!added) return;
+    // Room for every name's channel entry, and for the one-shots up to their collection.
+    std::map<std::string, std::shared_ptr<SoundChannel>> made;
+    made.emplace(name, nullptr);
+    spareChannelEntries.reserve(sounds.size() + MAX_EXPENDABLES);
+    auto entry = made.extract(made.begin());
+    entry.key().reserve(NAME_ROOM); // another name may take it over
+    spareChannelEntries.push_back(std::move(entry));
+    expendableChannels.reserve(MAX_EXPENDABLES);
+    expendableSounds.reserve(MAX_EXPENDABLES);
 }
 
 std::shared_ptr<Sound> SoundManager::find(const std::string& name) {
@@ -69,17 +87,38 @@ std::shared_ptr<SoundChannel> SoundManager::start(const std::shared_ptr<const So
 
 void SoundManager::keepChannel(const std::string& name,
                                const std::shared_ptr<SoundChannel>& channel) {
-    if (channel)
-        soundChannels[name] = channel;
-    else
-        soundChannels.erase(name);
+    auto it = soundChannels.find(name);
+    if (!channel) {
+        if (it != soundChannels.end()) eraseChannelEntry(it);
+        return;
+    }
+    if (it != soundChannels.end()) {
+        it->second = channel;
+        return;
+    }
+    if (spareChannelEntries.empty()) {
+        soundChannels.emplace(name, channel);
+        return;
+    }
+    auto entry = std::move(spareChannelEntries.back());
+    spareChannelEntries.pop_back();
+    entry.key() = name;
+    entry.mapped() = channel;
+    soundChannels.insert(std::move(entry));
+}
+
+void SoundManager::eraseChannelEntry(
+    std::map<std::string, std::shared_ptr<SoundChannel>>::iterator it) {
+    auto entry = soundChannels.extract(it);
+    entry.mapped() = nullptr;
+    spareChannelEntries.push_back(std::move(entry));
 }
 
 void SoundManager::dropChannel(const std::string& name) {
     auto it = soundChannels.find(name);
     if (it == soundChannels.end()) return;
     if (it->second) it->second->stop();
-    soundChannels.erase(it);
+    eraseChannelEntry(it);
 }
 
 void SoundManager::playSound(const std::string& name, double volume, bool highPriority) {
@@ -122,9 +161,11 @@ void SoundManager::reserveChannel() {
 }
 
 void SoundManager::garbageCollectChannels() {
-    std::erase_if(soundChannels, [](const auto& entry) {
-        return entry.first != currentMusic && finished(entry.second);
-    });
+    for (auto it = soundChannels.begin(); it != soundChannels.end();) {
+        auto next = std::next(it);
+        if (it->first != currentMusic && finished(it->second)) eraseChannelEntry(it);
+        it = next;
+    }
 }
 
 void SoundManager::loopSound(const std::string& name, double volume) {
@@ -133,7 +174,7 @@ void SoundManager::loopSound(const std::string& name, double volume) {
     const double v = baseVolume(name) * requestedVolume(volume);
     std::shared_ptr<SoundChannel> channel;
     if (sfx && !loopsPaused) channel = start(sound, 0, SoundChannel::LOOP_FOREVER, v);
-    if (channel) soundChannels[name] = channel;
+    if (channel) keepChannel(name, channel);
     soundLoops[name] = std::make_shared<SoundLoop>(name, sound, SoundTransform{v}, channel);
 }
 

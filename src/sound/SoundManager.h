@@ -28,6 +28,10 @@ class SoundManager {
     static std::map<std::string, double> volumes;
     // The channel last started under each name; the entry goes when that sound is stopped.
     static std::map<std::string, std::shared_ptr<SoundChannel>> soundChannels;
+    // Entries of soundChannels made when their sound was added, or taken out since: starting
+    // and stopping a sound in a frame moves them in and out instead of using the heap.
+    static std::vector<std::map<std::string, std::shared_ptr<SoundChannel>>::node_type>
+        spareChannelEntries;
     static std::map<std::string, std::shared_ptr<SoundLoop>> soundLoops;
     // Remembered track positions in milliseconds.
     static std::map<std::string, int> musicTimes;
@@ -104,6 +108,8 @@ class SoundManager {
                                                double startMs, int loops, double volume);
     static void keepChannel(const std::string& name, const std::shared_ptr<SoundChannel>& c);
     static void dropChannel(const std::string& name);
+    // Takes an entry out of soundChannels, into the spares.
+    static void eraseChannelEntry(std::map<std::string, std::shared_ptr<SoundChannel>>::iterator it);
     static std::shared_ptr<SoundChannel> startTrack(const std::string& name, double start,
                                                     bool playOnce, double volume);
     static void rememberCurrentPosition();

@@ -1,5 +1,7 @@
 #include "ui/Key.h"
 
+#include <algorithm>
+
 #include "runtime/Event.h"
 #include "runtime/KeyboardEvent.h"
 #include "runtime/Stage.h"
@@ -11,7 +13,11 @@ bool Key::lockOut = false;
 std::vector<int> Key::keyLog(Key::KEY_LOG_LENGTH, 0);
 std::string Key::keyLogString;
 bool Key::initialized = false;
-std::set<int> Key::held;
+std::vector<int> Key::held = [] {
+    std::vector<int> keys;
+    keys.reserve(32);
+    return keys;
+}();
 
 std::vector<int> Key::defaultKeys() {
     return {W, S, A, D, SPACE, F, Z, X, C, V, M, NUMBER_1, NUMBER_2, NUMBER_3, NUMBER_4};
@@ -37,7 +43,11 @@ void Key::init(Stage& stage) {
 }
 
 void Key::onKeyDown(int keyCode) {
-    if (held.insert(keyCode).second) ++keysPressed;
+    auto at = std::lower_bound(held.begin(), held.end(), keyCode);
+    if (at == held.end() || *at != keyCode) {
+        held.insert(at, keyCode);
+        ++keysPressed;
+    }
     // Repeats of a held key are logged as presses of their own.
     keyLog.erase(keyLog.begin());
     keyLog.push_back(keyCode);
@@ -46,7 +56,9 @@ void Key::onKeyDown(int keyCode) {
 
 void Key::onKeyUp(int keyCode) {
     // A key we never saw go down (held before we had the keyboard) changes nothing.
-    if (held.erase(keyCode) == 0) return;
+    auto at = std::lower_bound(held.begin(), held.end(), keyCode);
+    if (at == held.end() || *at != keyCode) return;
+    held.erase(at);
     if (keysPressed > 0)
         --keysPressed;
     else
@@ -55,11 +67,11 @@ void Key::onKeyUp(int keyCode) {
 
 bool Key::customDown(int index) {
     if (lockOut || index < 0 || index >= static_cast<int>(custom.size())) return false;
-    return held.count(custom[index]) != 0;
+    return std::binary_search(held.begin(), held.end(), custom[index]);
 }
 
 bool Key::isDown(int keyCode) {
-    return !lockOut && held.count(keyCode) != 0;
+    return !lockOut && std::binary_search(held.begin(), held.end(), keyCode);
 }
 
 bool Key::matchLog(const std::string& pattern) {

@@ -60,6 +60,7 @@ class Key {
     static void resetForTests();
 
   private:
-    static std::set<int> held;
+    // Sorted; its room is made once, so a key press in play takes nothing from the heap.
+    static std::vector<int> held;
     static void rebuildLogString();
 };

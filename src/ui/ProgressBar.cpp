@@ -26,6 +26,14 @@ ProgressBar::ProgressBar(double px, double py, int width, int height, double rat
     x = px;
     y = py;
     addChild(bitmap);
+    if (glowRatio > 0) {
+        // The glow's drawing is made once here, so a bar that first glows in a fight takes
+        // nothing from the heap.
+        graphics.beginFill(glowCol, 1);
+        graphics.drawRect(0, 0, barWidth, barHeight);
+        graphics.endFill();
+        graphics.clear();
+    }
     update();
     if (glowRatio > 0) listen();
 }
