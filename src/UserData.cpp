@@ -316,17 +316,17 @@ bool UserData::push(bool settingsOnly) {
 bool UserData::pushEntry(const LocalStore& store, bool settingsRecord, std::string& error) {
     const std::string& key = settingsRecord ? SETTINGS_KEY : GAME_STATE_KEY;
     std::vector<uint8_t> bytes = Amf3Encoder::encode(settingsRecord ? settings : gameState);
-    // A record the next start would refuse never replaces the good entry stored before it.
-    std::string why;
-    bool loads = false;
-    const std::vector<std::string> rejectedBefore = lastRejected;
+    // A record the next start would refuse whole (too large, or past what one decode may
+    // build) never replaces the entry stored before it.
+    std::string why = "too large";
+    bool loads = bytes.size() <= bytesLimit(settingsRecord);
     try {
         Amf3Value back;
-        loads = decodeRecord(bytes, settingsRecord, back, why) == Decoded::WHOLE;
+        loads = loads && Amf3Decoder::decode(bytes, back, &why);
     } catch (const std::exception& e) {
+        loads = false;
         why = e.what();
     }
-    lastRejected = rejectedBefore;
     std::string writeError;
     if (!loads) writeError = key + " would not load back (" + why + ")";
     if (loads && store.write(key, bytes, &writeError)) return true;
