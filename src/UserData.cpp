@@ -233,6 +233,11 @@ UserData::Decoded UserData::decodeRecord(const std::vector<uint8_t>& bytes, bool
         why = "not a record";
         return Decoded::NONE;
     }
+    // What the store would refuse to write back is refused here too.
+    if (Amf3Encoder::encode(out).size() > bytesLimit(settingsRecord)) {
+        why = "too large once loaded";
+        return Decoded::NONE;
+    }
     lastRejected.insert(lastRejected.end(), rejected.begin(), rejected.end());
     if (!rejected.empty()) why = "bad keys";
     // Anything the checks dropped or reset, however deep, makes the record differ.
@@ -297,14 +302,8 @@ bool UserData::push(bool settingsOnly) {
     if (disabled) return true;
     LocalStore store(STORE_NAME);
     std::string error;
-    bool ok = store.write(SETTINGS_KEY, Amf3Encoder::encode(settings), &error);
-    if (!settingsOnly) {
-        std::string runError;
-        if (!store.write(GAME_STATE_KEY, Amf3Encoder::encode(gameState), &runError)) {
-            ok = false;
-            if (error.empty()) error = runError;
-        }
-    }
+    bool ok = pushEntry(store, true, error);
+    if (!settingsOnly && !pushEntry(store, false, error)) ok = false;
     if (!ok) {
         say("could not save the game");
         if (storageRefused) storageRefused(error);
@@ -312,6 +311,27 @@ bool UserData::push(bool settingsOnly) {
                      store.folder().c_str());
     }
     return ok;
+}
+
+bool UserData::pushEntry(const LocalStore& store, bool settingsRecord, std::string& error) {
+    const std::string& key = settingsRecord ? SETTINGS_KEY : GAME_STATE_KEY;
+    std::vector<uint8_t> bytes = Amf3Encoder::encode(settingsRecord ? settings : gameState);
+    // A record the next start would refuse whole (too large, or past what one decode may
+    // build) never replaces the entry stored before it.
+    std::string why = "too large";
+    bool loads = bytes.size() <= bytesLimit(settingsRecord);
+    try {
+        Amf3Value back;
+        loads = loads && Amf3Decoder::decode(bytes, back, &why);
+    } catch (const std::exception& e) {
+        loads = false;
+        why = e.what();
+    }
+    std::string writeError;
+    if (!loads) writeError = key + " would not load back (" + why + ")";
+    if (loads && store.write(key, bytes, &writeError)) return true;
+    if (error.empty()) error = writeError;
+    return false;
 }
 
 void UserData::reset() {

@@ -34,10 +34,11 @@ class UserData {
     static constexpr int LIVES_MAX = 3;
     static constexpr int HOT_KEY_TOTAL = 10;
     static constexpr int BALROG_NOT_PLANNED = 2147483647;
-    // Largest stored entry or settings file read: 64 times a real one (a profile is about
-    // 1.4 KB, a planned run about 58 KB), so growth in play is far inside and a hostile file
-    // is refused before it is decoded.
-    static constexpr size_t SETTINGS_BYTES_LIMIT = 128u << 10;
+    // Largest stored entry or settings file read, and written: a profile is about 1.4 KB
+    // but grows with what the areas' chests hold (90 chests of 30 items take 136 KB); a
+    // planned run takes about 58 KB. A hostile file is refused before it is decoded, and a
+    // record that would not fit once loaded is refused too, so whatever loads can be saved.
+    static constexpr size_t SETTINGS_BYTES_LIMIT = 512u << 10;
     static constexpr size_t GAME_STATE_BYTES_LIMIT = 4u << 20;
 
     // Where the game reaches out; the root object sets these at start-up. Without them
@@ -119,6 +120,8 @@ class UserData {
     static Decoded decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord,
                                 Amf3Value& out, std::string& why);
     static void pullEntry(const LocalStore& store, bool settingsRecord);
+    // Writes one record, only when its bytes load back whole; false with a reason otherwise.
+    static bool pushEntry(const LocalStore& store, bool settingsRecord, std::string& error);
     static size_t bytesLimit(bool settingsRecord);
     // Keeps the original bytes of an entry that did not load whole beside the store.
     static void keepOriginal(const LocalStore& store, const std::string& key,

@@ -22,10 +22,12 @@ class Amf3Decoder {
     // A real stored run holds about 1,000 values; 64 times that, rounded up.
     static constexpr size_t MAX_VALUES = 1u << 16;
     // Memory the result may take: up to 4 KiB per input byte (a real run takes about 350,
-    // a record of nothing but small elements about 800), never more than 256 MiB.
+    // a record of nothing but small elements about 800), never more than 33 MiB, about one
+    // and a half times what the largest real record (a planned run) is charged. The loader
+    // copies what passes, so a load takes up to twice the charge: inside 64 MB.
     static constexpr size_t MEMORY_PER_BYTE = 4096;
     static constexpr size_t MEMORY_FLOOR = 1u << 20;
-    static constexpr size_t MEMORY_LIMIT = 256u << 20;
+    static constexpr size_t MEMORY_LIMIT = 33u << 20;
     static size_t memoryBudget(size_t inputBytes);
 
     // The whole input must be one value, with nothing after it.

@@ -39,7 +39,8 @@ class LocalStore {
     // kept under one of those names are not copied again: that path is returned.
     std::string keepBad(const std::string& key, const std::vector<uint8_t>& bytes) const;
     // Moves a value that cannot be read out of the way under the same ".bad" names, so a
-    // later write does not replace it; returns the new path, or "".
+    // later write does not replace it; returns the new path, or "". A value already kept
+    // under one of those names is removed instead, and that path returned.
     std::string moveAside(const std::string& key) const;
 
     // Test seam: when set, write stops right after the temporary file is complete, as a

@@ -128,3 +128,78 @@ TEST_F(StoredData, AnOversizeEntryThatReturnsIsKeptOnce) {
     EXPECT_EQ(badCopies(store), 2u);
     EXPECT_TRUE(fileHolds(store.pathOf(UserData::SETTINGS_KEY + "-1.bad"), huge));
 }
+
+namespace {
+
+// A chest of `items` plain weapons, each as a dropped one is stored.
+Amf3Value chestOf(size_t items) {
+    std::string text = "<chest>";
+    for (size_t i = 0; i < items; ++i)
+        text += "<item name=\"" + std::to_string(i % 10) +
+                "\" type=\"0\" level=\"3\" holyState=\"0\" location=\"0\" mapX=\"12\" "
+                "mapY=\"7\"/>";
+    return Amf3Value::parseXml(text + "</chest>");
+}
+
+Amf3Value chestsOf(const Amf3Value& chest, size_t count, bool shared) {
+    Amf3Value l = Amf3Value::array();
+    for (size_t i = 0; i < count; ++i)
+        l.push(shared ? chest : chest.deepCopy());
+    return l;
+}
+
+} // namespace
+
+// What the game saves, its next start loads: a profile grown large in the areas' chests is
+// stored and loads back equal, and one the next start would refuse is not stored at all.
+TEST_F(StoredData, WhatIsSavedLoadsBackEqual) {
+    LocalStore store(UserData::STORE_NAME);
+    UserData::settings["areaContent"][0]["chests"] = chestsOf(chestOf(30), 90, false);
+    EXPECT_GT(Amf3Encoder::encode(UserData::settings).size(), 128u << 10);
+    ASSERT_TRUE(UserData::push());
+    const Amf3Value saved = UserData::settings.deepCopy();
+    UserData::load();
+    EXPECT_TRUE(UserData::settings.equals(saved));
+    EXPECT_EQ(badCopies(store), 0u);
+
+    // Past what a start takes: refused and told, and the good entry stays.
+    console_.clear();
+    UserData::settings["areaContent"][1]["chests"] = chestsOf(chestOf(100), 300, false);
+    EXPECT_FALSE(UserData::push(true));
+    EXPECT_FALSE(console_.empty());
+    EXPECT_EQ(refusals_, 1);
+    UserData::load();
+    EXPECT_TRUE(UserData::settings.equals(saved));
+    EXPECT_EQ(badCopies(store), 0u);
+}
+
+// A settings file of references to one chest: each reference becomes a chest of its own
+// once imported, so what the import takes must still fit a profile, or be refused whole.
+TEST_F(StoredData, AnImportOfSharedChestsLoadsBackEqualAfterARestart) {
+    const Amf3Value chest = chestOf(2);
+    for (size_t references : {100u, 1000u}) {
+        UserData::initSettings();
+        const Amf3Value before = UserData::settings.deepCopy();
+        Amf3Value file = UserData::settings.deepCopy();
+        file["areaContent"][0]["chests"] = chestsOf(chest, references, true);
+        file["areaContent"][1]["chests"] = chestsOf(chest, references, true);
+        Bytes bytes = Amf3Encoder::encode(file);
+        ASSERT_LT(bytes.size(), 128u << 10);
+        ASSERT_TRUE(LocalStore::writeFileAtomic(dir_ + "/files/shared.dat", bytes, nullptr));
+        FileDialog::headlessChoice = "shared.dat";
+        console_.clear();
+        UserData::loadSettingsFile();
+        settleFiles();
+        const bool taken = !UserData::settings.equals(before);
+        // 100 take 200 chests, well inside a profile; 1,000 take more than a start may.
+        EXPECT_EQ(taken, references == 100u) << references;
+        if (!taken) {
+            EXPECT_FALSE(console_.empty()) << references << ": the player is told";
+        }
+        const Amf3Value imported = UserData::settings.deepCopy();
+        ASSERT_TRUE(UserData::push()) << references;
+        UserData::load();
+        EXPECT_TRUE(UserData::settings.equals(imported)) << references;
+        EXPECT_EQ(UserData::settings["areaContent"][1]["chests"].size(), taken ? references : 0u);
+    }
+}

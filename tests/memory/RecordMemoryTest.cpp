@@ -54,6 +54,39 @@ const Hostile HOSTILE[] = {
     {"empty records", {0x0A, 0x0B, 0x01, 0x01}},
 };
 
+// A record {x: [first, ref, ref, ...]} of about `bytes` bytes: one value and references to it.
+Bytes referencesTo(const Bytes& first, const Bytes& ref, size_t bytes) {
+    size_t count = (bytes - 11 - first.size()) / ref.size() + 1;
+    Bytes b = {0x0A, 0x0B, 0x01, 0x03, 'x', 0x09};
+    putU29(b, static_cast<uint32_t>(count << 1 | 1));
+    b.push_back(0x01);
+    b.insert(b.end(), first.begin(), first.end());
+    for (size_t i = 1; i < count; ++i)
+        b.insert(b.end(), ref.begin(), ref.end());
+    b.push_back(0x01);
+    return b;
+}
+
+// A string value of `length` bytes.
+Bytes longString(size_t length) {
+    Bytes b = {0x06};
+    putU29(b, static_cast<uint32_t>(length << 1 | 1));
+    b.insert(b.end(), length, 'z');
+    return b;
+}
+
+// A chest XML value of `items` items.
+Bytes chestXml(size_t items) {
+    std::string text = "<chest>";
+    for (size_t i = 0; i < items; ++i)
+        text += "<item type=\"0\" name=\"1\" level=\"2\"/>";
+    text += "</chest>";
+    Bytes b = {0x0B};
+    putU29(b, static_cast<uint32_t>(text.size() << 1 | 1));
+    b.insert(b.end(), text.begin(), text.end());
+    return b;
+}
+
 bool fileHolds(const std::string& path, const Bytes& bytes) {
     Bytes b;
     return LocalStore::readFile(path, b, nullptr, bytes.size()) == LocalStore::OK && b == bytes;
@@ -153,7 +186,7 @@ TEST_F(RecordMemory, RunningOutOfMemoryWhileLoadingKeepsDefaultsAndTheCopy) {
     }
     LocalStore store(UserData::STORE_NAME);
     Bytes file = listOf(HOSTILE[0].element, UserData::SETTINGS_BYTES_LIMIT);
-    for (size_t limit : {2 * MiB, 8 * MiB, 32 * MiB, 128 * MiB}) {
+    for (size_t limit : {2 * MiB, 8 * MiB, 16 * MiB, 32 * MiB}) {
         clearStore();
         ASSERT_TRUE(store.write(UserData::SETTINGS_KEY, file));
         size_t refusals = 0;
@@ -180,4 +213,76 @@ TEST_F(RecordMemory, RunningOutOfMemoryWhileLoadingKeepsDefaultsAndTheCopy) {
         EXPECT_FALSE(UserData::gameState.has("monstersByLevel")) << limit;
         EXPECT_TRUE(fileHolds(store.pathOf("gameStateBytes.bad"), run)) << limit;
     }
+}
+
+// Whatever an entry within its limit holds, loading it takes at most 64 MB above the empty
+// game: many values, references to one long string or one chest, and the real planned run.
+TEST_F(RecordMemory, EveryEntryWithinItsLimitLoadsInSixtyFourMegabytes) {
+    constexpr size_t BOUND = 64'000'000;
+    LocalStore store(UserData::STORE_NAME);
+    clearStore();
+    size_t empty = 0;
+    {
+        CountingHeap::Watch watch;
+        restart();
+        empty = watch.peakBytes();
+    }
+    planRun(8);
+    const Bytes planned = Amf3Encoder::encode(UserData::gameState);
+    enum Accepted { NO, YES, EITHER };
+    struct Shape {
+        const char* what;
+        bool settingsRecord;
+        Bytes bytes;
+        Accepted accepted;
+    };
+    std::vector<Shape> shapes;
+    for (bool settingsRecord : {true, false}) {
+        size_t limit =
+            settingsRecord ? UserData::SETTINGS_BYTES_LIMIT : UserData::GAME_STATE_BYTES_LIMIT;
+        for (const auto& h : HOSTILE)
+            shapes.push_back({h.what, settingsRecord, listOf(h.element, limit), NO});
+        shapes.push_back({"string references", settingsRecord,
+                          referencesTo(longString(limit / 2), {0x06, 0x02}, limit), NO});
+        shapes.push_back({"chest references", settingsRecord,
+                          referencesTo(chestXml(100), {0x0B, 0x04}, limit), NO});
+    }
+    shapes.push_back({"the planned run", false, planned, YES});
+    // The planned run with chests piled on its first level: the largest of them that loads
+    // is the worst accepted entry.
+    Amf3Value chests = UserData::gameState["chestsByLevel"][1];
+    for (int step = 0; step < 10; ++step) {
+        for (int i = 0; i < 50; ++i)
+            chests.push(Amf3Value::parseXml(
+                "<chest><item type=\"0\" name=\"1\" level=\"2\"/><item type=\"1\" "
+                "name=\"3\" level=\"4\"/></chest>"));
+        shapes.push_back({"the planned run with more chests", false,
+                          Amf3Encoder::encode(UserData::gameState), EITHER});
+    }
+    size_t worstAccepted = 0;
+    for (const auto& shape : shapes) {
+        // Each load starts from the empty game, as a start does.
+        clearStore();
+        restart();
+        const std::string& key =
+            shape.settingsRecord ? UserData::SETTINGS_KEY : UserData::GAME_STATE_KEY;
+        ASSERT_TRUE(store.write(key, shape.bytes));
+        size_t peak = 0;
+        {
+            CountingHeap::Watch watch;
+            restart();
+            peak = watch.peakBytes();
+        }
+        size_t above = peak > empty ? peak - empty : 0;
+        std::printf("%s of %s, %zu bytes: %.1f MB above the empty game\n", key.c_str(), shape.what,
+                    shape.bytes.size(), static_cast<double>(above) / 1e6);
+        EXPECT_LE(above, BOUND) << key << " of " << shape.what;
+        bool kept = fileHolds(store.pathOf(key + ".bad"), shape.bytes);
+        if (shape.accepted != EITHER) {
+            EXPECT_EQ(kept, shape.accepted == NO) << key << " of " << shape.what;
+        }
+        if (!kept) worstAccepted = std::max(worstAccepted, above);
+    }
+    std::printf("worst accepted entry: %.1f MB above the empty game\n",
+                static_cast<double>(worstAccepted) / 1e6);
 }
