@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "../tests/ScratchDataDir.h"
@@ -101,11 +103,16 @@ struct Crowd {
         scene.compose();
     }
 
-    int characters() const {
-        int n = 0;
+    // Live characters, and the entries the entity list holds for them.
+    std::pair<size_t, size_t> characters() const {
+        std::set<const Entity*> live;
+        size_t entries = 0;
         for (const auto& e : game.entities)
-            n += dynamic_cast<const Character*>(e.get()) != nullptr && e->active;
-        return n;
+            if (dynamic_cast<const Character*>(e.get()) && e->active) {
+                live.insert(e.get());
+                ++entries;
+            }
+        return {live.size(), entries};
     }
 };
 
@@ -115,7 +122,9 @@ void BM_PlayFrame(benchmark::State& state) {
         crowd.frame();
         benchmark::DoNotOptimize(crowd.scene.view.data());
     }
-    state.counters["characters"] = crowd.characters();
+    const auto [characters, entries] = crowd.characters();
+    state.counters["characters"] = double(characters);
+    state.counters["entries"] = double(entries);
     state.counters["colliders"] = double(crowd.game.world->colliders.size());
 }
 BENCHMARK(BM_PlayFrame)

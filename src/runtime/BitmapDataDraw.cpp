@@ -44,15 +44,123 @@ class PixelTransform {
     std::optional<ColorLut> lut_;
 };
 
-// The source column of each destination column of a scaled draw, kept between draws (one is
-// made every frame). Never destroyed: bitmaps in statics may draw at exit.
-std::vector<int>& columnTable() {
-    static auto* cols = new std::vector<int>();
-    return *cols;
-}
+// A draw scaled or mirrored along the axes, widened a source row at a time: the source column
+// of each destination column, worked out once; a source row's coloured pixels; and that row
+// spread over the destination columns, laid over every destination row it covers. Kept
+// between draws (several are made every frame); never destroyed, as bitmaps in statics may
+// draw at exit.
+class AxisDraw {
+  public:
+    static AxisDraw& shared() {
+        static auto* d = new AxisDraw();
+        return *d;
+    }
+
+    // Columns [x0, x1) of the destination through the inverse matrix's x; false when none
+    // of them falls inside the source.
+    bool mapColumns(const Matrix& inv, long x0, long x1, int srcWidth) {
+        cols_.resize(size_t(x1 - x0));
+        long first = -1, last = -1;
+        for (long x = x0; x < x1; ++x) {
+            double fu = std::floor(inv.a * (x + 0.5) + inv.tx);
+            if (fu < 0 || fu >= srcWidth) continue;
+            cols_[size_t(x - x0)] = int(fu);
+            if (first < 0) first = x - x0;
+            last = x - x0;
+        }
+        // The mapping is monotonic, so the columns inside the source are one run.
+        begin_ = size_t(first);
+        end_ = size_t(last + 1);
+        return first >= 0;
+    }
+    size_t begin() const { return begin_; }
+    size_t width() const { return end_ - begin_; }
+
+    // Source row sp spread over the mapped columns. A row magnified is coloured pixel by
+    // pixel of the source; one shrunk, pixel by pixel of the spread row.
+    const uint32_t* spread(const uint32_t* sp, const PixelTransform* color) {
+        const size_t n = width();
+        row_.resize(n);
+        const int* cols = cols_.data() + begin_;
+        if (!color) {
+            for (size_t i = 0; i < n; ++i)
+                row_[i] = sp[cols[i]];
+            return row_.data();
+        }
+        const int lo = std::min(cols[0], cols[n - 1]), hi = std::max(cols[0], cols[n - 1]);
+        if (size_t(hi - lo) + 1 < n) {
+            tinted_.resize(size_t(hi - lo) + 1);
+            for (int c = lo; c <= hi; ++c)
+                tinted_[size_t(c - lo)] = (*color)(sp[c]);
+            for (size_t i = 0; i < n; ++i)
+                row_[i] = tinted_[size_t(cols[i] - lo)];
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                row_[i] = (*color)(sp[cols[i]]);
+        }
+        return row_.data();
+    }
+    // How many pixels spreading one source row colours.
+    size_t colouredPerRow() const {
+        const int* cols = cols_.data() + begin_;
+        const int span = std::abs(cols[width() - 1] - cols[0]) + 1;
+        return std::min(size_t(span), width());
+    }
+
+  private:
+    std::vector<int> cols_;
+    std::vector<uint32_t> row_, tinted_;
+    size_t begin_ = 0, end_ = 0;
+};
 
 inline void putOver(uint32_t& d, uint32_t p, uint32_t opaque) {
     d = Argb::putOver(d, p, opaque);
+}
+
+// Scaled or mirrored along the axes (the darkness layer, a character facing left), inside the
+// destination box [x0, x1) x [y0, y1): each source row in use is spread over the destination
+// columns once and laid over all the destination rows it covers by the row kernels.
+void drawAlongAxes(BitmapData& dst, const BitmapData& src, const Matrix& inv, long x0, long x1,
+                   long y0, long y1, const ColorTransform& ct, int blend) {
+    AxisDraw& axis = AxisDraw::shared();
+    if (!axis.mapColumns(inv, x0, x1, src.width())) return;
+    const bool normal = blend == BlendMode::NORMAL || blend == BlendMode::LAYER;
+    const uint32_t opaque = dst.transparent() ? 0 : 0xFF000000u;
+    const size_t n = axis.width(), stride = size_t(dst.width());
+    const long left = x0 + long(axis.begin());
+    // The source row of a destination row, or -1 outside the source.
+    auto sourceRow = [&](long y) {
+        double fv = std::floor(inv.d * (y + 0.5) + inv.ty);
+        return fv < 0 || fv >= src.height() ? -1L : long(fv);
+    };
+    std::optional<PixelTransform> color;
+    if (!ct.isIdentity()) {
+        const double rowsUsed = std::min(double(y1 - y0), std::abs(inv.d) * double(y1 - y0) + 1);
+        color.emplace(ct, long(double(axis.colouredPerRow()) * rowsUsed));
+    }
+    const PixelRows::Kernels& rows = PixelRows::active();
+    for (long y = y0; y < y1;) {
+        const long v = sourceRow(y);
+        long next = y + 1;
+        while (next < y1 && sourceRow(next) == v)
+            ++next;
+        if (v >= 0) {
+            const uint32_t* spread = axis.spread(src.data() + size_t(v) * size_t(src.width()),
+                                                 color ? &*color : nullptr);
+            uint32_t* dp = dst.data() + size_t(y) * stride + size_t(left);
+            if (normal) {
+                if (opaque)
+                    rows.overOpaque({dp, stride, spread, 0, n, size_t(next - y)});
+                else
+                    rows.over({dp, stride, spread, 0, n, size_t(next - y)}, opaque);
+            } else {
+                for (long r = y; r < next; ++r, dp += stride)
+                    for (size_t i = 0; i < n; ++i)
+                        dp[i] = Argb::blend(dp[i], spread[i], blend) | opaque;
+            }
+        }
+        y = next;
+    }
 }
 
 // Pixels are transformed (or a colour repeated) into a stack run of this many before a row
@@ -112,22 +220,6 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
         return;
     }
 
-    if (plain && m.a == -1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) &&
-        m.ty == std::floor(m.ty)) {
-        // Mirrored at whole pixels (a character facing left): each row copied backwards.
-        const long right = long(m.tx), oy = long(m.ty);
-        long x0 = std::max<long>(right - src.w_, cx0), x1 = std::min<long>(right, cx1);
-        long y0 = std::max<long>(oy, cy0), y1 = std::min<long>(oy + src.h_, cy1);
-        if (x1 <= x0 || y1 <= y0) return;
-        for (long y = y0; y < y1; ++y) {
-            const uint32_t* sp = src.px_.data() + size_t(y - oy) * src.w_ + (right - 1 - x0);
-            uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
-            for (long i = 0, n = x1 - x0; i < n; ++i)
-                putOver(dp[i], sp[-i], opaque);
-        }
-        return;
-    }
-
     // Any other transform: map each destination pixel centre back into the source.
     Matrix inv = m.inverted();
     if (m.a * m.d - m.b * m.c == 0) return;
@@ -145,6 +237,10 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
     long y0 = std::max<long>(long(std::floor(by0)), cy0),
          y1 = std::min<long>(long(std::ceil(by1)), cy1);
     if (x1 <= x0 || y1 <= y0) return;
+    if (m.b == 0 && m.c == 0) {
+        drawAlongAxes(*this, src, inv, x0, x1, y0, y1, ct, blend);
+        return;
+    }
     PixelTransform lut(ct, plain ? 0 : (x1 - x0) * (y1 - y0));
     auto put = [&](uint32_t& d, uint32_t p) {
         if (!plain) p = lut(p);
@@ -153,25 +249,6 @@ void BitmapData::renderBitmap(const BitmapData& src, const RenderState& st) {
         else
             d = Argb::blend(d, p, blend) | opaque;
     };
-    if (m.b == 0 && m.c == 0) {
-        // Scaled or mirrored along the axes (a character facing left): the source column of
-        // each destination column is worked out once.
-        std::vector<int>& cols = columnTable();
-        cols.resize(size_t(x1 - x0));
-        for (long x = x0; x < x1; ++x) {
-            double fu = std::floor(inv.a * (x + 0.5) + inv.tx);
-            cols[size_t(x - x0)] = (fu < 0 || fu >= src.w_) ? -1 : int(fu);
-        }
-        for (long y = y0; y < y1; ++y) {
-            double fv = std::floor(inv.d * (y + 0.5) + inv.ty);
-            if (fv < 0 || fv >= src.h_) continue;
-            const uint32_t* sp = src.px_.data() + size_t(fv) * src.w_;
-            uint32_t* dp = px_.data() + size_t(y) * w_ + x0;
-            for (size_t i = 0; i < cols.size(); ++i)
-                if (cols[i] >= 0) put(dp[i], sp[cols[i]]);
-        }
-        return;
-    }
     for (long y = y0; y < y1; ++y) {
         double u = inv.a * (x0 + 0.5) + inv.c * (y + 0.5) + inv.tx;
         double v = inv.b * (x0 + 0.5) + inv.d * (y + 0.5) + inv.ty;
