@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/RuneId.h"
-#include "runtime/SharedPool.h"
 #include "geom/Pixel.h"
+#include "runtime/SharedPool.h"
 
 namespace pugi {
 class xml_node;

@@ -54,8 +54,16 @@ class ListAtDepth {
     Obstacles& list;
 
   private:
+    // The shallow levels, which every crowd reaches, get their room up front.
+    static constexpr int ROOMY_DEPTH = 16;
+    static constexpr size_t ROOM = 64;
     static std::vector<Obstacles>& lists() {
-        thread_local std::vector<Obstacles> all(MAX_DEPTH + 1);
+        thread_local std::vector<Obstacles> all = [] {
+            std::vector<Obstacles> made(MAX_DEPTH + 1);
+            for (int i = 0; i < ROOMY_DEPTH; ++i)
+                made[size_t(i)].reserve(ROOM);
+            return made;
+        }();
         return all;
     }
 };

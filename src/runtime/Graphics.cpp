@@ -165,11 +165,17 @@ size_t Graphics::contourEnd(std::span<const size_t> starts, size_t c, size_t poi
     return c + 1 < starts.size() ? starts[c + 1] : points;
 }
 
+Graphics::Scratch& Graphics::scratch() {
+    thread_local Scratch shared;
+    return shared;
+}
+
 void Graphics::fillPolygon(std::span<const Point> points, std::span<const size_t> starts,
                            const RenderState& st, const Fill* fill, uint32_t color) const {
     BitmapData& dst = *st.target;
-    std::vector<Point>& tp = scratch_.points;
-    std::vector<size_t>& ts = scratch_.starts;
+    Scratch& scratch = Graphics::scratch();
+    std::vector<Point>& tp = scratch.points;
+    std::vector<size_t>& ts = scratch.starts;
     tp.clear();
     ts.clear();
     double ymin = 1e300, ymax = -1e300;
@@ -194,7 +200,7 @@ void Graphics::fillPolygon(std::span<const Point> points, std::span<const size_t
         inv.concat(st.matrix);
         inv.invert();
     }
-    std::vector<double>& xs = scratch_.xs;
+    std::vector<double>& xs = scratch.xs;
     for (int y = cy0; y < cy1; ++y) {
         double yc = y + 0.5;
         xs.clear();

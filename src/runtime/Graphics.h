@@ -65,7 +65,8 @@ class Graphics {
         bool fill;
         size_t index;
     };
-    // Contours in target pixels and one row's edge crossings, kept between renders.
+    // Contours in target pixels and one row's edge crossings, kept between renders and shared
+    // by every drawing on the thread, so one first drawn in play takes nothing from the heap.
     struct Scratch {
         std::vector<Point> points;
         std::vector<size_t> starts;
@@ -81,7 +82,7 @@ class Graphics {
     double lineThickness_ = 0;
     uint32_t lineArgb_ = 0;
     Point pen_;
-    mutable Scratch scratch_;
+    static Scratch& scratch();
 
     static uint32_t argbOf(uint32_t rgb, double alpha);
     // Starts a fill, reusing a kept one when there is one.

@@ -109,7 +109,8 @@ class SoundManager {
     static void keepChannel(const std::string& name, const std::shared_ptr<SoundChannel>& c);
     static void dropChannel(const std::string& name);
     // Takes an entry out of soundChannels, into the spares.
-    static void eraseChannelEntry(std::map<std::string, std::shared_ptr<SoundChannel>>::iterator it);
+    static void
+    eraseChannelEntry(std::map<std::string, std::shared_ptr<SoundChannel>>::iterator it);
     static std::shared_ptr<SoundChannel> startTrack(const std::string& name, double start,
                                                     bool playOnce, double volume);
     static void rememberCurrentPosition();

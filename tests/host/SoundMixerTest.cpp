@@ -253,6 +253,44 @@ TEST_F(MixerTest, ACompletionHandlerMayRestartTheSound) {
     EXPECT_TRUE(first->onComplete == nullptr);
 }
 
+// Channels come from a pool: one the game still holds is never given out again, however many
+// starts follow, and one it let go of comes back made new (its sound, volume, no handler).
+TEST_F(MixerTest, PooledChannelsAreReusedOnlyOnceLetGo) {
+    auto s = ramp(10);
+    auto kept = s->play(0, 0, 0.5);
+    ASSERT_TRUE(kept);
+    int heard = 0;
+    kept->onComplete = [&](SoundChannel&) { ++heard; };
+    host.pullAudio(20);
+    mixer.deliverCompletions();
+    ASSERT_EQ(heard, 1);
+    const SoundChannel* dropped = nullptr;
+    for (int i = 0; i < SoundMixer::POOLED_CHANNELS * 2; ++i) {
+        auto c = ramp(5)->play(0, 0, 1);
+        ASSERT_TRUE(c);
+        EXPECT_NE(c, kept);
+        dropped = c.get();
+        host.pullAudio(10);
+        mixer.deliverCompletions();
+    }
+    EXPECT_EQ(kept->position(), framesToMs(10)) << "the ended channel the game holds is as it was";
+    EXPECT_EQ(kept->sound(), s);
+    // The pool goes round: a channel let go of is the one a later start gets once the others
+    // have been given out, made new for its sound.
+    std::shared_ptr<SoundChannel> again;
+    for (int i = 0; i < SoundMixer::POOLED_CHANNELS * 2 && again.get() != dropped; ++i) {
+        again = s->play(framesToMs(2), 0, 0.25);
+        ASSERT_TRUE(again);
+        if (again.get() == dropped) break;
+        host.pullAudio(10);
+        mixer.deliverCompletions();
+    }
+    ASSERT_EQ(again.get(), dropped);
+    EXPECT_EQ(again->sound(), s);
+    EXPECT_FLOAT_EQ(float(again->volume()), 0.25f);
+    EXPECT_FALSE(again->onComplete);
+}
+
 } // namespace
 
 namespace {

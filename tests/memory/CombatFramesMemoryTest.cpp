@@ -1,5 +1,6 @@
-// Fighting takes from the heap only what the particle factories and the pushes make: the roll,
-// the strike's steps, damage, stuns, healing and the enemy test take nothing once warm.
+// Fighting takes from the heap only what the particle factories make: the roll, the strike's
+// steps, damage, stuns, healing, the enemy test and the pushes (from the world's spares, given
+// back as the world spends them) take nothing once warm.
 #include "CountingHeap.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,13 @@ TEST_F(CombatFramesMemory, StrikesAllocateOnlyTheirParticlesAndPushes) {
             target->applyHealth(0.5);
             attacker->enemy(*target);
         }
+        game->world->main();
     };
     for (int i = 0; i < 20; ++i)
         strikeBothWays(); // warm: the sound queue's slots, the lists' room
     quiet();
 
     const size_t particles = renderer->fx.size();
-    const size_t pushes = game->world->forces.size();
     const size_t before = CountingHeap::allocationCount();
     for (int i = 0; i < 200; ++i) {
         strikeBothWays();
@@ -44,7 +45,8 @@ TEST_F(CombatFramesMemory, StrikesAllocateOnlyTheirParticlesAndPushes) {
     }
     const size_t made = CountingHeap::allocationCount() - before;
     ASSERT_GT(renderer->fx.size(), particles);
-    EXPECT_EQ(made, (renderer->fx.size() - particles) + (game->world->forces.size() - pushes));
+    ASSERT_FALSE(game->world->forces.empty());
+    EXPECT_EQ(made, renderer->fx.size() - particles);
 }
 
 } // namespace

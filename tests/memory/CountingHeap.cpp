@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <execinfo.h>
 #include <malloc.h>
 #include <new>
 #include <pugixml.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +21,21 @@ std::atomic<size_t> refused{0};
 std::atomic<size_t> base{0};
 std::atomic<size_t> limit{0}; // 0: no limit
 
+// backtrace may allocate itself the first time; the flag keeps that from tracing again.
+thread_local bool inTrace = false;
+std::atomic<bool> tracing{false};
+void traceHere() {
+    if (!tracing.load() || inTrace) return;
+    inTrace = true;
+    void* frames[40];
+    int n = backtrace(frames, 40);
+    if (write(2, "=== alloc\n", 10) < 0) {
+    }
+    backtrace_symbols_fd(frames, n, 2);
+    inTrace = false;
+}
 void* take(size_t size) {
+    traceHere();
     size_t now = live.load() + size;
     size_t cap = limit.load();
     if (cap && now > base.load() + cap) {
@@ -150,6 +166,9 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     give(p);
 }
 
+void CountingHeap::setTracing(bool on) {
+    tracing = on;
+}
 size_t CountingHeap::allocationCount() {
     return total.load();
 }

@@ -8,6 +8,9 @@
 class CountingHeap {
   public:
     static size_t liveBytes();
+    // While on, each allocation writes its call stack to stderr (offsets in this executable,
+    // for addr2line): to find what a frame that should allocate nothing still takes.
+    static void setTracing(bool on);
     // Every allocation (every form of new, and pugixml's) since the program started.
     static size_t allocationCount();
 
