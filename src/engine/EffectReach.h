@@ -6,10 +6,10 @@
 class Character;
 class Item;
 
-// Where rune effects and racial attacks reach parts of the game that are not built yet: fear
-// apparitions, portals, explosions, the inventory, lore and quests, the light map, the rogue's
-// camera, and item pick-up and curses. Each part sets its hook when it arrives; until then an
-// unset hook leaves that reach undone, and nothing stands in for it.
+// Where rune effects and racial attacks reach other parts of the game: fear apparitions,
+// portals, explosions, the inventory, lore and quests, the light map, the rogue's camera, and
+// item pick-up and curses. The root and the parts it makes set the hooks; a test that builds
+// no root leaves them unset, and an unset hook leaves that reach undone.
 class EffectReach {
   public:
     // A fear apparition rising against the victim for that many frames.

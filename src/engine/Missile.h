@@ -32,8 +32,8 @@ class Missile : public ColliderEntity {
     static constexpr double SPURT_SPEED = 5;
     static constexpr double SHAKE = 5;
 
-    // A chaos wall invading from a tile; none when the site is refused. Set by the chaos walls
-    // when they arrive; unset, every chaos strike is refused.
+    // A chaos wall invading from a tile; none when the site is refused. Set by the missile
+    // factory when the root is made; unset (no root), every chaos strike is refused.
     static inline std::function<std::shared_ptr<Entity>(int mapX, int mapY, Collider* ignore)>
         initInvasionSite;
     // The character under test during a step.
