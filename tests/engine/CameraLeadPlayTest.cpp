@@ -78,6 +78,8 @@ class CameraLead : public StagedScenes {
 };
 
 TEST_F(CameraLead, TheViewLeadsHerTheWaySheFacesAndKeepsLeadingWhenSheStops) {
+    // The monsters' draws from here on repeat from run to run.
+    game->random = Rng(99);
     for (int i = 0; i < 200 && game->transition->active; ++i)
         stage->enterFrame();
     // The first wide level of the run, entered as the stairs enter it.

@@ -27,7 +27,7 @@ int childrenOf(const Portal& p) {
 }
 
 TEST(UnderworldEntry, DeathHoldsTheUndeadScytheAndThePortalHidesItsBase) {
-    StagedPlay play("underworldentry", 1);
+    StagedPlay play("underworldentry", 1, 99);
     Game& game = *play.game;
     for (int i = 0; i < 200 && game.transition->active; ++i)
         play.stage->enterFrame();

@@ -92,6 +92,8 @@ class MiniMapPlay : public StagedScenes {
 };
 
 TEST_F(MiniMapPlay, ClearingALevelInPlayMarksItsPortalAndReenteringMarksItsEntranceQuietly) {
+    // The monsters' draws from here on repeat from run to run.
+    game->random = Rng(99);
     for (int i = 0; i < 200 && game->transition->active; ++i)
         stage->enterFrame();
     // The run keeps a portal on the level, as an opened portal leaves one behind.
@@ -148,6 +150,7 @@ TEST_F(MiniMapPlay, ClearingALevelInPlayMarksItsPortalAndReenteringMarksItsEntra
 // On entering a cleared level the reveal runs before the first frame: the portals and the far
 // stairs are marked with the flash and ping, the entrance she stands in gets its mark alone.
 TEST_F(MiniMapPlay, EnteringAClearedLevelFlashesEveryFeatureButTheEntrance) {
+    game->random = Rng(99);
     for (int i = 0; i < 200 && game->transition->active; ++i)
         stage->enterFrame();
     Amf3Value byLevel = UserData::gameState["portalsByLevel"];
