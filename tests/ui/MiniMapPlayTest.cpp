@@ -130,6 +130,8 @@ TEST_F(MiniMapPlay, ClearingALevelInPlayMarksItsPortalAndReenteringMarksItsEntra
     EXPECT_TRUE(portalAt(portal)->seen);
     EXPECT_TRUE(markerAt(down, mini.stairsDownBlit));
     EXPECT_TRUE(markerAt(up, mini.stairsUpBlit)) << "her entrance was in sight or is revealed";
+    frames(10); // the flash gone, the marks go on
+    shootMap("cleared_later");
 
     // Down to the next level and back up: the cleared level shows itself at once, every
     // portal and stairs marked, all but the entrance she comes back through with a flash.
