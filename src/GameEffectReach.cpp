@@ -1,4 +1,4 @@
-// The rune effects' reach into the parts of the level that now stand: portals, fear's horrors,
+// The rune effects' reach into the other parts of the level: portals, fear's horrors,
 // the light map, the rogue's camera and item curses. The root sets these hooks once it is built.
 #include "Game.h"
 #include "GameSeams.h"

@@ -31,8 +31,7 @@
 
 // Entering a level, and the save point of the run: the level left goes back into stored
 // records and the profile and the run are stored before the new level is built, so a run
-// stored here resumes on the level being entered. The steps the boss, the Death stone, the
-// writings and the inventory's record need take effect as those arrive.
+// stored here resumes on the level being entered.
 void Game::setLevel(int level, int type) {
     prepareMenusForEntry(type);
     if (map && map->level == -1) level = lockTestBed();

@@ -24,7 +24,6 @@
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MissileButton.h"
 #include "ui/menu/PlayerConsumedMenu.h"
-#include <type_traits>
 
 namespace {
 std::string tapOrClick() {
@@ -40,11 +39,6 @@ std::shared_ptr<TextBox> line(int width, int height, const std::string& text,
     box->align = "center";
     box->setText(text);
     return box;
-}
-
-// Shows an ending in the holder once endings are display objects.
-template <class E> void show(Sprite& holder, const std::shared_ptr<E>& e) {
-    if constexpr (std::is_base_of_v<DisplayObject, E>) holder.addChild(e);
 }
 
 void setAlpha(const std::shared_ptr<DisplayObject>& o, double a) {
@@ -181,7 +175,7 @@ void Game::epilogueInit() {
                                         "husband epilogue", "empty handed epilogue"};
     trackEvent(names[type]);
     epilogue = std::make_shared<Epilogue>(type, this);
-    if (instructionsHolder) show(*instructionsHolder, epilogue);
+    if (instructionsHolder) instructionsHolder->addChild(epilogue);
     changeMusic();
 }
 

@@ -6,8 +6,7 @@ class Game;
 class Library;
 
 // Where the root meets pieces owned by other parts of the game (stored data, map, tile
-// tables, physics). Each function is the root's one call into that piece; where the piece
-// is not in yet it does the least that keeps the root running.
+// tables, physics). Each function is the root's one call into that piece.
 namespace seams {
 void setStaticGame(Game* game);
 // The rune effects' hooks into the level's portals, light, camera and item curses; none

@@ -76,7 +76,7 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
         if (game) game->items.push_back(object);
         if (item->collider && game && game->world) game->world->restoreCollider(item->collider);
     } else if (auto body = dynamic_cast<ColliderEntity*>(&e)) {
-        // Bodies of classes not built yet may still be missing.
+        // A body parked outside the world rejoins it.
         if (body->collider && game && game->world) game->world->restoreCollider(body->collider);
         if (auto character = std::dynamic_pointer_cast<Character>(object)) {
             // a gate has no frame of its own until struck, yet blows must find their owner

@@ -555,7 +555,8 @@ void Player::death(const std::string& cause, bool decapitation, Character* aggre
         if (game && game->lives > 0) {
             active = true;
             if (collider && game->world) game->world->restoreCollider(collider);
-            applyHealth(totalHealth);
+            // Her total less the overkill, but never so much overkill that she comes back dead.
+            applyHealth(std::max(totalHealth, REVIVED_HEALTH - health));
             game->loseLife();
         } else {
             auto self = std::static_pointer_cast<Character>(shared_from_this());

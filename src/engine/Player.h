@@ -28,6 +28,8 @@ class Player : public Character {
     static constexpr double CAMERA_DISPLACE_SPEED = 1;
     static constexpr double CAMERA_DISPLACEMENT_X = 70;
     static constexpr double CAMERA_DISPLACEMENT_Y = 55;
+    // The least health a spare life brings her back with, whatever the overkill.
+    static constexpr double REVIVED_HEALTH = 1;
     static inline const std::string DEFAULT_UNIQUE_NAME_STR = "rogue";
     static inline const std::string ASCENDED_UNIQUE_NAME_STR = "immortal";
 

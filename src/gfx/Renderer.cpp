@@ -181,8 +181,8 @@ void Renderer::main() {
     recordGifFrame();
 }
 
-// The camera follows the boss when it carries the rogue's soul, else the rogue's body; her
-// look-ahead is not built yet, so the target is her body's centre and top.
+// The camera follows the boss when it carries the rogue's soul, else the rogue's body led by
+// her look-ahead, so the view opens where she faces and looks.
 void Renderer::aimCamera() {
     if (game && game->balrog && game->balrog->consumedPlayer && game->balrog->collider) {
         const Collider& body = *game->balrog->collider;
@@ -191,7 +191,8 @@ void Renderer::aimCamera() {
     }
     if (!game || !game->player || !game->player->collider) return;
     const Collider& body = *game->player->collider;
-    camera->setTarget(body.x + body.width * 0.5, std::floor(body.y + 0.5));
+    const Point& lead = game->player->cameraDisplacement;
+    camera->setTarget(body.x + body.width * 0.5 + lead.x, std::floor(body.y + 0.5) + lead.y);
 }
 
 void Renderer::centreNarrowMap() {

@@ -113,8 +113,8 @@ class Renderer {
     double painHurtAlpha = 0;
     bool screenshakeOff = false;
     bool initialized = false;
-    // The live window's step over the tile layers, set by level entry; the tile manager
-    // that answers it is not built yet, so until then nothing comes alive here.
+    // The live window's step over the tile layers (the tile manager's), set by level entry;
+    // before the first level nothing comes alive here.
     std::function<void()> liveWindowStep;
 
     explicit Renderer(Game* game);

@@ -8,6 +8,7 @@
 #include "UserData.h"
 #include "UserDataSchema.h"
 #include "engine/Character.h"
+#include "engine/Effect.h"
 #include "engine/Item.h"
 #include "engine/Portal.h"
 #include "util/Rng.h"
@@ -129,10 +130,10 @@ Content::Content() {
     bindDecks();
     Character::characterNumCount = 1;
     if (!gameState.has("chestsByLevel")) planLevels();
-    // Its undead enchantment comes with the items' enchanting.
-    deathsScythe = std::make_shared<Item>(Item::SCYTHE, Item::WEAPON, 20);
+    deathsScythe = std::make_shared<Item>(Item::SCYTHE, Item::WEAPON, Item::MAX_LEVEL);
     deathsScythe->uniqueNameStr = "death's scythe";
     deathsScythe->location = Item::UNASSIGNED;
+    std::make_shared<Effect>(Effect::UNDEAD, Item::MAX_LEVEL)->enchant(deathsScythe);
 }
 
 void Content::planZones() {

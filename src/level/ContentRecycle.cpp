@@ -132,7 +132,7 @@ void Content::recycleEntity(const std::shared_ptr<Entity>& entity, int level, in
         if (store["balrog"].isObject()) {
             Amf3Value stored = store["balrog"];
             const Amf3Value record = boss->toXML();
-            // Until the boss writes its own record the stored one stands.
+            // A boss that gives no record keeps the stored one.
             if (record.isXml()) stored["xml"] = record;
             stored["health"] = boss->health;
         }

@@ -120,6 +120,8 @@ void Map::setPortal(int x, int y, const Amf3Value& record) {
         std::dynamic_pointer_cast<Portal>(Content::XMLToEntity(x, y, record, level, type));
     if (!portal) return;
     if (game) game->portalHash[portal->hashKey] = portal;
+    // In the areas the clip's base is hidden under the area's own picture.
+    if (type == AREA) portal->maskPortalBase(level);
     placedPortals.push_back(portal);
     addToEntityLayer(portal, x, y);
     markAccessPoint(x, y);

@@ -53,8 +53,8 @@ const MapCell& Map::getValue(int x, int y, int layer) const {
     return layers[static_cast<size_t>(layer)][static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
-// No step of assembly calls this; the debug menus will.
-// The monster waits parked in the cell, as the other objects of assembly do.
+// No step of assembly calls this. The monster waits parked in the cell, as the other objects
+// of assembly do.
 void Map::createCharacter(int x, int y, int race, int level) {
     const Amf3Value record = Content::characterXML(-1, race, Character::MONSTER, level);
     if (auto monster = Content::XMLToEntity(x, y, record)) park(monster, x, y);

@@ -1,7 +1,9 @@
 #include "ui/MiniMap.h"
 
 #include "Game.h"
+#include "engine/MapTileManager.h"
 #include "engine/Player.h"
+#include "engine/Portal.h"
 #include "gfx/LightMap.h"
 #include "level/Map.h"
 #include "phys/Collider.h"
@@ -199,7 +201,7 @@ void MiniMap::reveal() {
     for (int up = 1; up >= 0; up--) {
         auto anim = up ? stairsUpBlit : stairsDownBlit;
         for (const Pixel& p : levelStairs(up)) {
-            int found = revealPortalAt ? revealPortalAt(p.x, p.y) : 0;
+            const int found = revealPortal(p.x, p.y);
             if (found == 1) continue;
             bool marked = false;
             for (auto& m : fx)
@@ -211,9 +213,27 @@ void MiniMap::reveal() {
                                  : (g && g->map) ? g->map->portals
                                                  : std::vector<Pixel>{};
     for (const Pixel& p : portals)
-        if (revealPortalAt) revealPortalAt(p.x, p.y);
+        revealPortal(p.x, p.y);
     triggerFlashPrompt();
     if (currentRogue()) render();
+}
+
+// A cell of the entity layer holds the portal, live or parked, or a stairs tile id that is
+// no portal until the live window reaches it.
+int MiniMap::revealPortal(int mapX, int mapY) {
+    if (revealPortalAt) return revealPortalAt(mapX, mapY);
+    Game* g = game ? game : Game::game;
+    if (!g || !g->mapTileManager) return 0;
+    const MapCell& cell = g->mapTileManager->getTile(mapX, mapY, MapTileManager::ENTITY_LAYER);
+    for (const MapCell::Thing& thing : cell.things()) {
+        const auto* object = std::get_if<std::shared_ptr<Entity>>(&thing);
+        auto* portal = object ? dynamic_cast<Portal*>(object->get()) : nullptr;
+        if (!portal) continue;
+        if (portal->seen) return 2;
+        portal->reveal();
+        return 1;
+    }
+    return 0;
 }
 
 void MiniMap::renderTo(BitmapData& target) {

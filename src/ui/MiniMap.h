@@ -55,6 +55,7 @@ class MiniMap : public Sprite {
     std::function<std::optional<Rogue>()> rogue;
     // Reveals the portal in the entity layer at a tile: 0 when the cell holds none, 1 when
     // it held one not seen before (which now shows its own marker), 2 when already seen.
+    // Reads the game's tile layers unless set.
     std::function<int(int mapX, int mapY)> revealPortalAt;
     // Plays the "ping" of a marker added with a reveal flash.
     std::function<void()> ping;
@@ -76,6 +77,7 @@ class MiniMap : public Sprite {
 
   private:
     std::optional<Rogue> currentRogue() const;
+    int revealPortal(int mapX, int mapY);
     void stepMarkers(BitmapData* target, Rectangle* view);
     void makeBlits();
 };

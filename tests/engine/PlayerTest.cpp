@@ -10,6 +10,7 @@
 #include "UserData.h"
 #include "ai/Brain.h"
 #include "core/CoreFixture.h"
+#include "engine/Explosion.h"
 #include "engine/FadeLight.h"
 #include "engine/Minion.h"
 #include "engine/Player.h"
@@ -233,6 +234,21 @@ TEST_F(PlayerTest, ASpareLifeBringsHerBackWhereSheFell) {
     EXPECT_TRUE(UserData::settings["hasDied"].toBool());
     for (const auto& c : Brain::playerCharacters)
         EXPECT_NE(c, rogue);
+}
+
+// A blast many times her total health, stepped by the frame: the spare life still brings her
+// back alive, with the least health a revival gives, and no death is stored.
+TEST_F(PlayerTest, ASpareLifeNeverBringsHerBackDeadWhateverTheOverkill) {
+    game->lives = 1;
+    rogue->health = rogue->totalHealth;
+    Explosion::create(0, rogue->mapX, rogue->mapY, 0, rogue->totalHealth * 5);
+    for (int i = 0; i < 30 && game->lives > 0; ++i)
+        game->main();
+    ASSERT_EQ(game->lives, 0) << "the blast never reached her";
+    EXPECT_TRUE(rogue->active);
+    EXPECT_DOUBLE_EQ(rogue->health, Player::REVIVED_HEALTH);
+    EXPECT_FALSE(UserData::gameState["dead"].toBool());
+    EXPECT_NE(rogue->collider->world, nullptr);
 }
 
 } // namespace
