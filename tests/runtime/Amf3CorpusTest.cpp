@@ -10,6 +10,8 @@
 TEST(Amf3Corpus, EverySeedReadsAndWritesBackAlike) {
     const auto seeds = readFuzzCorpus();
     for (const auto& [name, bytes] : seeds) {
+        // Crafted hostile entries may be refused; the record corpus test checks those.
+        if (name.rfind("deep-", 0) == 0 || name.rfind("shared-", 0) == 0) continue;
         Amf3Value v;
         std::string error;
         ASSERT_TRUE(Amf3Decoder::decode(bytes, v, &error)) << name << ": " << error;
