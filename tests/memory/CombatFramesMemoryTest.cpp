@@ -46,11 +46,9 @@ TEST_F(CombatFramesMemory, StrikesAllocateOnlyTheirParticlesAndPushes) {
     const size_t made = CountingHeap::allocationCount() - before;
     ASSERT_GT(renderer->fx.size(), particles);
     ASSERT_FALSE(game->world->forces.empty());
-    // Beyond the particles, only a few lists reaching new lengths (the effects' and the
-    // collision walks') may grow.
-    const size_t newParticles = renderer->fx.size() - particles;
-    EXPECT_GE(made, newParticles);
-    EXPECT_LE(made, newParticles + 16);
+    // At most a particle each (some come back from the renderer's pools), and beyond them only
+    // a few lists reaching new lengths (the effects' and the collision walks').
+    EXPECT_LE(made, renderer->fx.size() - particles + 16);
 }
 
 } // namespace
