@@ -64,6 +64,7 @@ class Player : public Character {
     void death(const std::string& cause, bool decapitation = false,
                Character* aggressor = nullptr) override;
     void levelUp() override;
+    void updateHealthBar() override;
     void quicken() override;
     void smite(int dir, double damage) override;
     void applyStun(double delay) override;
@@ -122,7 +123,6 @@ class Player : public Character {
     void addSideBits();
     bool missileCondition() const;
     void disableActionBar();
-    void updateHealthBar();
     void updateXPBar();
     void setActionsAndInventory(bool on);
 };

@@ -180,11 +180,11 @@ void GameMenu::switchScreenshake(bool on) {
 }
 
 void GameMenu::switchFullscreen(bool on) {
-    Game::fullscreenOn = on;
     if (on)
         atOnceOrAsked("activate fullscreen", FULLSCREEN_TEXT, false, [this] { fullscreen(); });
     else
         HostServices::setFullScreen(false);
+    Game::fullscreenOn = HostServices::isFullScreen();
 }
 
 // Saving is offered exactly while the renderer's recorder runs.
@@ -202,8 +202,9 @@ bool GameMenu::fullscreenShown() {
 }
 
 void GameMenu::fullscreen() {
-    if (HostServices::setFullScreen(true)) return;
-    Game::fullscreenOn = false;
+    const bool done = HostServices::setFullScreen(true);
+    Game::fullscreenOn = HostServices::isFullScreen();
+    if (done) return;
     openDialog("nope", "whoever runs this site has locked the runtime out of full screen.", nullptr,
                false);
 }
