@@ -422,7 +422,9 @@ TEST_F(CharacterStats, NoStatOrPowerFallsBelowZeroAtLevelMinusOne) {
             for (double v : {c->health, c->attack, c->defence, c->attackSpeed, c->damage, c->speed,
                              c->leech, c->thorns})
                 EXPECT_GE(v, 0) << race << " rank " << rank;
-            if (c->racialEffect) EXPECT_GE(c->racialEffect->level, 0) << race;
+            if (c->racialEffect) {
+                EXPECT_GE(c->racialEffect->level, 0) << race;
+            }
         }
 }
 

@@ -26,6 +26,7 @@ struct Outcome {
     int frames = 0;
     bool won = false;
     int killed = 0;
+    double lowest = 1; // her lowest health, as a share of her total
 };
 
 class FirstFights : public KeyPlayerRun {
@@ -44,8 +45,8 @@ class FirstFights : public KeyPlayerRun {
             for (int d = 1; d <= 7; ++d) {
                 const int x = at.x + side * d;
                 if (cell(x, at.y) & Collider::WALL) break;
-                if (!(cell(x, at.y + 1) & Collider::UP)) break;
-                if (d >= 4) return Spot{x, at.y};
+                if (!(cell(x, at.y + 1) & (Collider::UP | Collider::WALL | Collider::LEDGE))) break;
+                if (d >= 3) return Spot{x, at.y};
             }
         }
         return std::nullopt;
@@ -109,6 +110,9 @@ class FirstFights : public KeyPlayerRun {
             }
             hold(key);
             steps(1);
+            if (game().player)
+                out.lowest = std::min(out.lowest,
+                                      game().player->health / game().player->totalHealth);
         }
         hold(0);
         for (const auto& m : group)
@@ -141,7 +145,7 @@ TEST_P(FirstFightsBySeed, AFirstLevelGroupIsTheGentleOneThePlanMade) {
     const double plannedHealth = group.empty() ? 0 : group[0]->totalHealth;
     std::cout << "seed " << GetParam() << " planned (level -1): " << planned.frames << " frames, "
               << (planned.won ? "won" : "lost") << ", killed " << planned.killed << "/" << GROUP
-              << "\n";
+              << ", lowest health " << planned.lowest << "\n";
     // The same start again on an empty store.
     group.clear();
     TearDown();
@@ -151,7 +155,7 @@ TEST_P(FirstFightsBySeed, AFirstLevelGroupIsTheGentleOneThePlanMade) {
     const Outcome before = play(GetParam(), true);
     std::cout << "seed " << GetParam() << " level 0: " << before.frames << " frames, "
               << (before.won ? "won" : "lost") << ", killed " << before.killed << "/" << GROUP
-              << "\n";
+              << ", lowest health " << before.lowest << "\n";
     ASSERT_FALSE(group.empty());
     EXPECT_LT(plannedHealth, group[0]->totalHealth) << "the same race, one level lower";
     EXPECT_GE(planned.killed, before.killed);
