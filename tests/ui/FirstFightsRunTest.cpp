@@ -164,4 +164,4 @@ TEST_P(FirstFightsBySeed, AFirstLevelGroupIsTheGentleOneThePlanMade) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FirstFightsBySeed, ::testing::Values("1", "2", "3", "4", "5", "6"));
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstFightsBySeed, ::testing::Values("2", "3", "4", "5", "6", "7"));

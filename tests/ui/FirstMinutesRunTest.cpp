@@ -136,10 +136,12 @@ TEST_F(FirstMinutesRun, ResettingTheSavedDataResetsTheLiveSettingsToo) {
     EXPECT_EQ(slots[Menu::HOT_KEY_OFFSET]->name, "hot key:F");
     EXPECT_EQ(game().gameMenu->hotKeyList->options[0]->name, "hot key:F");
 
-    // The next level entry stores what is live: the defaults, not the old switches.
+    // A save stores what is live (as every level entry does): the defaults, not the old
+    // switches. The layout is the clock's now, so the save is asked for in the options.
     waitForPlay();
     ASSERT_TRUE(playing());
-    ASSERT_TRUE(descend());
+    openOptions();
+    chooseByKeys("save settings");
     const Amf3Value& stored = std::as_const(UserData::settings)["customKeys"];
     ASSERT_EQ(stored.size(), Key::defaultKeys().size());
     EXPECT_EQ(stored[size_t(Menu::HOT_KEY_OFFSET)].toInt(),

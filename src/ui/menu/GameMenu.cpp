@@ -94,10 +94,7 @@ void GameMenu::applyStoredSettings() {
 
 // A hard reset also locks the lore again; the carried items and the quest log always empty.
 void GameMenu::reset(bool hard, bool newGame) {
-    if (hard) {
-        UserData::reset();
-        applyStoredSettings();
-    }
+    if (hard) UserData::reset();
     if (game) game->trackEvent("reset game");
     if (listInBranch(inventoryList)) {
         while (branch.size() > 1)

@@ -106,7 +106,13 @@ void GameMenu::confirm(const MenuOption& leading) {
 void GameMenu::askReset() {
     openDialog(
         "reset", "are you sure you want to reset all of your settings? this cannot be undone.",
-        [this] { reset(true); }, true);
+        [this] {
+            // All of the settings: the live switches too, before the next save stores them.
+            UserData::reset();
+            applyStoredSettings();
+            reset(true);
+        },
+        true);
 }
 
 // The run stays as it was stored at the last level entry.
