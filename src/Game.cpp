@@ -400,6 +400,7 @@ void Game::buildMenus() {
             gameMenu->seedInputList->option->name = std::to_string(seams::runGeneratorSeed());
         gameMenu->questsList->loadFromObject(UserData::gameState);
         titleMenu->continueOption->active = GameStore::runHasRogue();
+        titleMenu->restCursor();
         titleMenu->update();
     }
     addMenus();

@@ -76,6 +76,11 @@ void Game::addListeners() {
             Event::DEACTIVATE);
         focusListeners.emplace_back(
             s->addEventListener(Event::ACTIVATE, [this](Event&) { onFocus(); }), Event::ACTIVATE);
+        // The options name what the screen is, however it got there.
+        focusListeners.emplace_back(
+            s->addEventListener(Event::FULLSCREEN,
+                                [](Event&) { fullscreenOn = HostServices::isFullScreen(); }),
+            Event::FULLSCREEN);
     }
 }
 

@@ -28,8 +28,9 @@ double Character::column(const char* key) const {
     return v.is_number() ? v.get<double>() : 0;
 }
 
+// A planned level below the table's first row could take a stat under zero.
 double Character::levelled(const char* base, const char* perLevel) const {
-    return column(base) + column(perLevel) * level;
+    return std::max(0.0, column(base) + column(perLevel) * level);
 }
 
 void Character::setStats() {
@@ -48,12 +49,13 @@ void Character::setStats() {
     setSpecialAttack();
     indifferent = false;
     putOnEquipment(kept);
+    updateHealthBar();
 }
 
 // A race or level from a damaged record would read outside the table.
 void Character::clampRaceAndLevel() {
     int race = std::clamp(name, 0, RACE_TOTAL - 1);
-    int lvl = std::clamp(level, 0, Game::MAX_LEVEL);
+    int lvl = std::clamp(level, MIN_LEVEL, Game::MAX_LEVEL);
     if (race == name && lvl == level) return;
     if (Game::trace)
         Game::trace("character race " + std::to_string(name) + " level " + std::to_string(level) +
@@ -133,8 +135,9 @@ void Character::setRaceInfravision() {
 }
 
 void Character::setLeechAndThorns() {
-    leech = name == VAMPIRE ? Effect::LEECH_PER_LEVEL * level : 0;
-    thorns = name == CACTUAR ? Effect::THORNS_PER_LEVEL * level : 0;
+    const int lvl = std::max(0, level);
+    leech = name == VAMPIRE ? Effect::LEECH_PER_LEVEL * lvl : 0;
+    thorns = name == CACTUAR ? Effect::THORNS_PER_LEVEL * lvl : 0;
 }
 
 // The "chaotic learner": a kobold's gains per level are drawn afresh at every recomputation;
@@ -191,7 +194,8 @@ void Character::applyAttachedEffects() {
 // character's own step drives it.
 void Character::createRacialEffect() {
     int effectName = -1;
-    int effectLevel = level;
+    // A racial power below level 0 would work backwards (a troll's healing would hurt).
+    int effectLevel = std::max(0, level);
     if (name == TROLL) {
         effectName = Effect::HEAL;
         if (rank == ELITE) effectLevel = 20;

@@ -59,6 +59,8 @@ class Character : public ColliderEntity {
     static constexpr int SKELETON = 21;
     static constexpr int HUSBAND = 22;
     static constexpr int RACE_TOTAL = 23;
+    // The first two levels' monsters are planned a level below the table's first row.
+    static constexpr int MIN_LEVEL = -1;
 
     // sexes
     static constexpr int ASEXUAL = 0;
@@ -274,6 +276,8 @@ class Character : public ColliderEntity {
     virtual void death(const std::string& cause, bool decapitation = false,
                        Character* aggressor = nullptr);
     virtual void levelUp();
+    // Shows health and total health on the HUD bar that follows this character, if any.
+    virtual void updateHealthBar() {}
     virtual void quicken();
     void finishQuicken();
     virtual void smite(int dir, double damage);
@@ -482,6 +486,6 @@ class Character : public ColliderEntity {
     bool strandedAfterWalls(const CollisionWorld& world) const;
     void keepHealthShare();
 
-    // Base column plus its "levels" column times the level.
+    // Base column plus its "levels" column times the level, never below zero.
     double levelled(const char* base, const char* perLevel) const;
 };

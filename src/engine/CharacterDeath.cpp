@@ -90,6 +90,7 @@ void Character::levelUp() {
     ++level;
     setStats();
     health = totalHealth;
+    updateHealthBar();
     quickenQueued = true;
 }
 

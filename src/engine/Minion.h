@@ -57,8 +57,9 @@ class Minion : public Character {
     // A shoot/throw toggle names what the character holds: "throw" with a throwable.
     static void labelMissileOption(MenuOption& option, const Character& c);
 
+    void updateHealthBar() override;
+
   private:
     bool stepDelayedEntry();
     void stepSummons();
-    void updateHealthBar();
 };

@@ -66,6 +66,7 @@ class Player : public Character {
     void death(const std::string& cause, bool decapitation = false,
                Character* aggressor = nullptr) override;
     void levelUp() override;
+    void updateHealthBar() override;
     void quicken() override;
     void smite(int dir, double damage) override;
     void applyStun(double delay) override;
@@ -124,7 +125,6 @@ class Player : public Character {
     void addSideBits();
     bool missileCondition() const;
     void disableActionBar();
-    void updateHealthBar();
     void updateXPBar();
     void setActionsAndInventory(bool on);
 };

@@ -53,6 +53,8 @@ class Host {
     // Switches full screen on or off (the frame keeps its aspect, scaled by a whole number,
     // with black bars). Returns false when the switch was refused; the mode is then unchanged.
     virtual bool setFullScreen(bool on) = 0;
+    // Whether the screen is full screen now, however it got there: a request above, the
+    // player's Esc, the window manager, or a variant that starts full screen.
     virtual bool isFullScreen() const = 0;
 
     // Milliseconds since the host started; never goes back.

@@ -26,6 +26,7 @@ App::App(Host& h)
     if (!audioOpen_) silence_.resize(size_t(AUDIO_FRAMES_PER_FRAME) * 2);
     frameBaseMs_ = host.milliseconds();
     lastDisplayState_ = stage->displayState;
+    fullScreenShown_ = host.isFullScreen();
 }
 
 App::~App() {
@@ -139,12 +140,19 @@ void App::dispatchTouch(const HostEvent& e) {
 
 void App::syncDisplayState() {
     // The game asks for full screen through the stage; a refusal puts the stage back.
-    if (stage->displayState == lastDisplayState_) return;
-    bool on = stage->displayState != Stage::NORMAL;
-    if (!host.setFullScreen(on)) {
-        stage->displayState = lastDisplayState_;
-        return;
+    if (stage->displayState != lastDisplayState_) {
+        if (host.setFullScreen(stage->displayState != Stage::NORMAL))
+            lastDisplayState_ = stage->displayState;
+        else
+            stage->displayState = lastDisplayState_;
     }
+    // The mode also changes without the stage (Esc, a menu's own switch, the window manager):
+    // whichever way, the stage follows the host and hears of it once.
+    const bool on = host.isFullScreen();
+    if (on == fullScreenShown_) return;
+    fullScreenShown_ = on;
+    if ((stage->displayState != Stage::NORMAL) != on)
+        stage->displayState = on ? Stage::FULL_SCREEN_INTERACTIVE : Stage::NORMAL;
     lastDisplayState_ = stage->displayState;
     Event e(Event::FULLSCREEN);
     stage->dispatchEvent(e);

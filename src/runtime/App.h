@@ -51,6 +51,8 @@ class App {
     int64_t framesSinceBase_ = 0;
     bool audioOpen_ = false;
     int lastDisplayState_ = 0;
+    // The host's mode as last announced to the stage.
+    bool fullScreenShown_ = false;
     std::vector<int16_t> silence_;
     // Host finger ids to the stage's small ids; the primary touch also drives the pointer.
     std::map<long long, int> touches_;

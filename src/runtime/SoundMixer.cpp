@@ -102,9 +102,23 @@ void SoundMixer::mix(int16_t* out, int frames) {
         }
     }
     sweepLocked();
-    for (size_t i = 0; i < accum_.size(); ++i) {
-        float v = std::round(accum_[i]);
-        out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+    limitInto(out);
+}
+
+// A peak limiter on each stereo frame, both sides at one gain so the image holds: the gain
+// falls at once to what keeps the louder side at LIMIT and climbs back smoothly.
+void SoundMixer::limitInto(int16_t* out) {
+    static const float release = 1.0f - std::exp(-1.0f / (RELEASE_SECONDS * float(Sound::RATE)));
+    for (size_t i = 0; i + 1 < accum_.size(); i += 2) {
+        const float l = accum_[i], r = accum_[i + 1];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        const float wanted = peak > LIMIT ? LIMIT / peak : 1.0f;
+        if (wanted < gain_)
+            gain_ = wanted;
+        else if (gain_ < 1.0f)
+            gain_ = std::min(1.0f, gain_ + (wanted - gain_) * release + 1e-6f);
+        out[i] = int16_t(std::clamp(std::round(l * gain_), -LIMIT, LIMIT));
+        out[i + 1] = int16_t(std::clamp(std::round(r * gain_), -LIMIT, LIMIT));
     }
 }
 
@@ -129,6 +143,7 @@ void SoundMixer::stopAll() {
         c->stop();
     voices_.clear();
     completed_.clear();
+    gain_ = 1.0f;
 }
 
 int SoundMixer::playingCount() {

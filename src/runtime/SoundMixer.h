@@ -9,7 +9,8 @@
 class Sound;
 class SoundChannel;
 
-// Mixes the playing channels into the host's audio stream. The game thread starts channels;
+// Mixes the playing channels into the host's audio stream, through a limiter on the sum so a
+// pile-up of loud sounds never clips. The game thread starts channels;
 // the audio callback calls mix(); a mutex guards the voice list between the two, held only
 // for the length of one block. Ended channels wait in a queue until the game thread calls
 // deliverCompletions() in its next frame. Channels come from a pool made with the mixer, so
@@ -23,6 +24,11 @@ class SoundMixer {
     static constexpr int POOLED_CHANNELS = 256;
 
     SoundMixer();
+
+    // The limiter's ceiling (about -1 dBFS): the mix never leaves it. A mix that stays under it
+    // passes untouched; above it the gain drops at once and recovers over RELEASE_SECONDS.
+    static constexpr float LIMIT = 29000.0f;
+    static constexpr float RELEASE_SECONDS = 0.15f;
 
     // The mixer the runtime's sounds play on.
     static SoundMixer& shared();
@@ -48,6 +54,9 @@ class SoundMixer {
     // Taken under the lock, which keeps the audio thread from copying a channel meanwhile;
     // only the game thread starts sounds, so one the pool alone holds stays free while taken.
     SharedPool<SoundChannel> pool_;
+    // The limiter's gain, 1 when the mix is quiet.
+    float gain_ = 1.0f;
 
     void sweepLocked();
+    void limitInto(int16_t* out);
 };

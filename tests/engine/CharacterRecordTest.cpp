@@ -146,8 +146,8 @@ TEST_F(CharacterRecord, DamagedRecordsAreClampedOrDefaultedWithATrace) {
          1},
         {R"(<character name="3" type="oops" questVictim="true"/>)", false, 0, 0, 0, 0, false, 1},
         // levels and ranks out of range are clamped, a bad flag defaulted, each traced
-        // (a level below the plan's -1 is clamped there, then the stats' own floor of 0 says so)
-        {R"(<character name="3" type="2" level="-2" rank="-1"/>)", true, 3, 0, 0, -1, false, 3},
+        // (a level below the plan's -1 is clamped there, where the stats take it as it is)
+        {R"(<character name="3" type="2" level="-2" rank="-1"/>)", true, 3, -1, 0, -1, false, 2},
         {R"(<character name="3" type="2" level="50" rank="7" questVictim="yes"/>)", true, 3, 20, 2,
          -1, false, 3},
         // other types are not the level content's to make

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/CoreFixture.h"
@@ -369,7 +370,7 @@ TEST_F(CharacterStats, OutOfRangeRaceOrLevelIsClampedWithATrace) {
     const Case cases[] = {{99, 3, Character::HUSBAND, 3},
                           {-4, 3, Character::ROGUE, 3},
                           {Character::ORC, 57, Character::ORC, Game::MAX_LEVEL},
-                          {Character::ORC, -2, Character::ORC, 0}};
+                          {Character::ORC, -2, Character::ORC, Character::MIN_LEVEL}};
     for (const auto& k : cases) {
         traces.clear();
         auto c = make(k.race, k.level);
@@ -383,7 +384,48 @@ TEST_F(CharacterStats, OutOfRangeRaceOrLevelIsClampedWithATrace) {
     }
     traces.clear();
     make(Character::HUSBAND, Game::MAX_LEVEL);
-    EXPECT_TRUE(traces.empty());
+    make(Character::KOBOLD, Character::MIN_LEVEL);
+    EXPECT_TRUE(traces.empty()) << "-1 is a planned level, not a damaged one";
+}
+
+// The first two levels' monsters are planned at -1: each stat is its base column less one
+// "levels" step, and those of the first level's races are well below their level-0 figures.
+TEST_F(CharacterStats, FirstLevelMonstersStandOneRowBelowTheTable) {
+    struct Case {
+        int race;
+        double health, damage;
+    } const cases[] = {{Character::KOBOLD, 0.1, 0.37},
+                       {Character::GOBLIN, 0.75, 0.35},
+                       {Character::ORC, 2.4, 0.89}};
+    for (const auto& k : cases) {
+        auto c = make(k.race, -1);
+        EXPECT_EQ(c->level, -1);
+        EXPECT_NEAR(c->health, k.health, 1e-12) << k.race;
+        EXPECT_NEAR(c->totalHealth, k.health, 1e-12) << k.race;
+        EXPECT_NEAR(c->damage, k.damage, 1e-12) << k.race;
+        for (auto [base, per, field] :
+             {std::tuple{"attacks", "attack levels", &Character::attack},
+              std::tuple{"defences", "defence levels", &Character::defence},
+              std::tuple{"attack speeds", "attack speed levels", &Character::attackSpeed},
+              std::tuple{"speeds", "speed levels", &Character::speed}})
+            EXPECT_NEAR((*c).*field, col(base, k.race) - col(per, k.race), 1e-12)
+                << k.race << " " << base;
+    }
+}
+
+// No race's stat or power may turn negative one row below the table: a troll's healing
+// would hurt it, a vampire's leech would feed its victim.
+TEST_F(CharacterStats, NoStatOrPowerFallsBelowZeroAtLevelMinusOne) {
+    for (int race = 0; race < Character::RACE_TOTAL; ++race)
+        for (int rank : {Character::NORMAL, Character::ELITE}) {
+            auto c = make(race, -1, rank);
+            for (double v : {c->health, c->attack, c->defence, c->attackSpeed, c->damage, c->speed,
+                             c->leech, c->thorns})
+                EXPECT_GE(v, 0) << race << " rank " << rank;
+            if (c->racialEffect) {
+                EXPECT_GE(c->racialEffect->level, 0) << race;
+            }
+        }
 }
 
 TEST_F(CharacterStats, NamesAsShown) {

@@ -225,8 +225,18 @@ TEST_F(AppTest, FullScreenAskedThroughTheStageFollowsTheHost) {
     app->step();
     EXPECT_TRUE(host.fullScreen);
     EXPECT_EQ(log, std::vector<std::string>{"fullScreen"});
+    // A switch made on the host directly (a menu, Esc, the window manager) reaches the stage
+    // in the next frame, once.
     EXPECT_TRUE(HostServices::setFullScreen(false));
     EXPECT_FALSE(host.fullScreen);
+    app->step();
+    EXPECT_EQ(stage().displayState, Stage::NORMAL);
+    EXPECT_EQ(log, (std::vector<std::string>{"fullScreen", "fullScreen"}));
+    host.fullScreen = true;
+    app->step();
+    app->step();
+    EXPECT_NE(stage().displayState, Stage::NORMAL);
+    EXPECT_EQ(log.size(), 3u);
 }
 
 TEST_F(AppTest, QuitEndsTheRunAfterThatFrame) {

@@ -2,6 +2,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "runtime/Sound.h"
 #include "runtime/SoundChannel.h"
+#include "sound/SoundQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -165,16 +166,51 @@ TEST_F(MixerTest, VolumeIsLiveAndClampedToZeroOne) {
     EXPECT_EQ(left(10)[0], 10000);
 }
 
-TEST_F(MixerTest, LoudMixesSaturateInsteadOfWrapping) {
+TEST_F(MixerTest, LoudMixesAreLimitedInsteadOfWrapping) {
     auto a = level(100, 30000)->play();
     auto b = level(100, 30000)->play();
     auto l = left(10);
-    EXPECT_EQ(l[0], 32767);
+    EXPECT_GT(l[0], 20000);
+    EXPECT_LE(l[0], int(SoundMixer::LIMIT));
     auto n1 = level(100, -30000)->play();
     auto n2 = level(100, -30000)->play();
     a->stop();
     b->stop();
-    EXPECT_EQ(left(10)[0], -32768);
+    l = left(10);
+    EXPECT_LT(l[0], -20000);
+    EXPECT_GE(l[0], -int(SoundMixer::LIMIT));
+}
+
+// The loudest the game can ask for: every channel at the sound queue's top volume, all playing
+// full-scale square waves in phase. No sample may reach full scale; afterwards a quiet sound
+// plays at its own level again.
+TEST_F(MixerTest, TheLoudestPileUpNeverReachesFullScaleAndQuietPlayStaysAsLoud) {
+    std::vector<int16_t> square;
+    for (int i = 0; i < Sound::RATE; ++i) {
+        const int16_t v = (i / 50) % 2 ? int16_t(-32768) : int16_t(32767);
+        square.push_back(v);
+        square.push_back(v);
+    }
+    auto loud = Sound::fromSamples(std::move(square));
+    for (int i = 0; i < SoundMixer::MAX_CHANNELS; ++i)
+        ASSERT_TRUE(loud->play(0, 0, SoundQueue::MAX_VOLUME));
+    const long at = host.pullAudio(Sound::RATE);
+    int fullScale = 0, peak = 0;
+    for (long i = at; i < at + 2L * Sound::RATE; ++i) {
+        const int v = host.recording[size_t(i)];
+        fullScale += v >= 32767 || v <= -32768;
+        peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_EQ(fullScale, 0);
+    EXPECT_GT(peak, 28000) << "the limiter holds the pile-up near its ceiling, not far below";
+    EXPECT_EQ(mixer.playingCount(), 0);
+
+    // A second after the burst, a sound just under the ceiling is untouched.
+    host.pullAudio(Sound::RATE);
+    auto quiet = level(2000, 28000)->play();
+    auto l = left(1000);
+    EXPECT_EQ(l[0], 28000);
+    EXPECT_EQ(l[999], 28000);
 }
 
 TEST_F(MixerTest, PoolExhaustionGivesNoChannelUntilOneIsFree) {

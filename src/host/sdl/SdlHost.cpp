@@ -98,7 +98,7 @@ void SdlHost::translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         // Esc always leaves full screen, whatever the game makes of the key.
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && fullScreen_)
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && isFullScreen())
             setFullScreen(false);
         int code = SdlKeyMap::toKeyCode(e.key.keysym.sym);
         if (code == 0) break;
@@ -232,7 +232,7 @@ void SdlHost::setPointerVisible(bool visible) {
 
 bool SdlHost::setFullScreen(bool on) {
     if (!window_) return false;
-    if (on == fullScreen_) return true;
+    if (on == isFullScreen()) return true;
     if (on) {
         // Cover the display first: without a window manager (a bare X server) the full-screen
         // request alone is never carried out, and the window would keep its old size while
@@ -249,12 +249,16 @@ bool SdlHost::setFullScreen(bool on) {
         trace(std::string("full screen refused: ") + SDL_GetError());
         return false;
     }
-    fullScreen_ = on;
     if (!on && windowedW_ > 0) {
         SDL_SetWindowSize(window_, windowedW_, windowedH_);
         SDL_SetWindowPosition(window_, windowedX_, windowedY_);
     }
     return true;
+}
+
+// The window's own flags: they follow the window manager too, not only our requests.
+bool SdlHost::isFullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 double SdlHost::milliseconds() {

@@ -36,7 +36,7 @@ class SdlHost : public Host {
     bool openUrl(const std::string& url) override;
     void setPointerVisible(bool visible) override;
     bool setFullScreen(bool on) override;
-    bool isFullScreen() const override { return fullScreen_; }
+    bool isFullScreen() const override;
     double milliseconds() override;
     void waitUntil(double ms) override;
     void trace(const std::string& line) override;
@@ -47,7 +47,6 @@ class SdlHost : public Host {
     SDL_Texture* texture_ = nullptr;
     uint32_t audioDevice_ = 0;
     AudioCallback audio_;
-    bool fullScreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool started_ = false;
     uint64_t startCounter_ = 0;

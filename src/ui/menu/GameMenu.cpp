@@ -1,15 +1,23 @@
 #include "ui/menu/GameMenu.h"
 
 #include "Game.h"
+#include "GameSeams.h"
+#include "GameStore.h"
 #include "UserData.h"
+#include "gfx/Renderer.h"
+#include "sound/SoundManager.h"
 #include "ui/Console.h"
+#include "ui/Key.h"
 #include "ui/TextBox.h"
 #include "ui/menu/DeathMenu.h"
 #include "ui/menu/HotKeyMap.h"
 #include "ui/menu/IconButton.h"
+#include "ui/menu/InventoryMenuList.h"
 #include "ui/menu/MenuCarousel.h"
 #include "ui/menu/MissileButton.h"
 #include "ui/menu/PlayerConsumedMenu.h"
+
+#include <algorithm>
 
 void GameMenu::print(const std::string& line) {
     if (game && game->console) game->console->print(line);
@@ -46,6 +54,41 @@ void GameMenu::death() {
     if (game && game->deathMenu && game->menuCarousel) {
         game->deathMenu->select(0);
         game->menuCarousel->setCurrentMenu(game->deathMenu);
+    }
+}
+
+// The switches that live outside the profile take the stored values again, so the next level
+// entry's save does not copy the old ones back.
+void GameMenu::applyStoredSettings() {
+    Key::custom = GameStore::customKeys();
+    std::fill(hotKeyMaps.begin(), hotKeyMaps.end(), nullptr);
+    hotKeyMapRecord = nullptr;
+    loadHotKeys();
+    relabelKeys();
+    if (GameStore::profileBool("sfx", true) != SoundManager::sfx) {
+        if (SoundManager::sfx)
+            SoundManager::turnOffSfx();
+        else
+            SoundManager::turnOnSfx();
+    }
+    if (GameStore::profileBool("music", true) != SoundManager::music) {
+        if (SoundManager::music)
+            SoundManager::turnOffMusic();
+        else
+            SoundManager::turnOnMusic();
+    }
+    inventoryList->autoSort = GameStore::profileBool("autoSortInventory", true);
+    moveDelay = clampMoveDelay(GameStore::profileInt("menuMoveSpeed", 4));
+    if (menuMoveList) menuMoveList->selection = speed() - 1;
+    seams::setMapSeed(GameStore::profileSeed());
+    if (Game::renderer)
+        Game::renderer->screenshakeOff = GameStore::profileBool("screenshakeOff", false);
+    if (!game) return;
+    game->dogmaticMode = GameStore::profileBool("dogmaticMode", false);
+    game->multiplayer = GameStore::profileBool("multiplayer", false);
+    if (game->console) {
+        const int dir = GameStore::profileInt("consoleScrollDir", -1);
+        if (game->console->targetScrollDir != dir) game->console->toggleScrollDir();
     }
 }
 

@@ -126,6 +126,7 @@ class GameMenu : public Menu {
     void fillRaceList();
     void fillMusicList();
     void loadHotKeys();
+    void applyStoredSettings();
 
     // Availability (GameMenuSelection.cpp).
     bool followTogglesAndLists(const MenuOption& option);

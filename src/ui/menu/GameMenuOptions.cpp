@@ -106,7 +106,13 @@ void GameMenu::confirm(const MenuOption& leading) {
 void GameMenu::askReset() {
     openDialog(
         "reset", "are you sure you want to reset all of your settings? this cannot be undone.",
-        [this] { reset(true); }, true);
+        [this] {
+            // All of the settings: the live switches too, before the next save stores them.
+            UserData::reset();
+            applyStoredSettings();
+            reset(true);
+        },
+        true);
 }
 
 // The run stays as it was stored at the last level entry.
@@ -180,11 +186,11 @@ void GameMenu::switchScreenshake(bool on) {
 }
 
 void GameMenu::switchFullscreen(bool on) {
-    Game::fullscreenOn = on;
     if (on)
         atOnceOrAsked("activate fullscreen", FULLSCREEN_TEXT, false, [this] { fullscreen(); });
     else
         HostServices::setFullScreen(false);
+    Game::fullscreenOn = HostServices::isFullScreen();
 }
 
 // Saving is offered exactly while the renderer's recorder runs.
@@ -202,8 +208,9 @@ bool GameMenu::fullscreenShown() {
 }
 
 void GameMenu::fullscreen() {
-    if (HostServices::setFullScreen(true)) return;
-    Game::fullscreenOn = false;
+    const bool done = HostServices::setFullScreen(true);
+    Game::fullscreenOn = HostServices::isFullScreen();
+    if (done) return;
     openDialog("nope", "whoever runs this site has locked the runtime out of full screen.", nullptr,
                false);
 }

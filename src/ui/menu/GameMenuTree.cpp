@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "engine/Character.h"
 #include "engine/Item.h"
+#include "runtime/HostServices.h"
 #include "sound/SoundManager.h"
 #include "ui/TextBox.h"
 #include "ui/menu/GameMenu.h"
@@ -555,7 +556,7 @@ GameMenu::GameMenu(double width, double height) : Menu(width, height) {
     if (auto option = selectedOption(); option && help && !option->help.empty())
         help->setText(option->help);
     loadHotKeys();
-    Game::fullscreenOn = false;
+    Game::fullscreenOn = HostServices::isFullScreen();
 }
 
 void GameMenu::buildLists() {

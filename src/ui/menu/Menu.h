@@ -133,6 +133,8 @@ class Menu : public Sprite {
     void setLineCols(const MenuList& list, TextBox& box);
     void drawSelectionWindow();
     void initChangeKeysMenuOption();
+    // Every key slot's and hot-key slot's label names the key bound to it now.
+    void relabelKeys();
     // The hot-key slot list; each slot leads into the given trunk to record a path.
     void initHotKeyMenuOption(const std::shared_ptr<MenuList>& trunk);
 

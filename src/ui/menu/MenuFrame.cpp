@@ -103,8 +103,12 @@ void Menu::idleWork() {
     showMovementGuides();
     auto option = selectedOption();
     const bool input = dynamic_cast<MenuInputList*>(currentMenuList.get()) != nullptr;
+    // The caption belongs to a leaf: left up when a bound key or a recording lands the
+    // cursor elsewhere without a move, the next column's text would be drawn over it.
     if (option && option->active && !option->target && !input)
         selectText->alpha = std::min(1.0, selectText->alpha + 0.1);
+    else
+        selectText->alpha = 0;
 }
 
 void Menu::stepMarquees() {

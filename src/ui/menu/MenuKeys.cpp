@@ -49,6 +49,15 @@ void Menu::initChangeKeysMenuOption() {
     changeKeysOption->recordable = false;
 }
 
+void Menu::relabelKeys() {
+    if (changeKeysList)
+        for (size_t slot = 0; slot < changeKeysList->options.size(); ++slot)
+            relabel(*changeKeysList->options[slot], boundKey(int(slot)));
+    if (hotKeyList)
+        for (size_t slot = 0; slot < hotKeyList->options.size(); ++slot)
+            relabel(*hotKeyList->options[slot], boundKey(HOT_KEY_OFFSET + int(slot)));
+}
+
 // One key per press: a key pressed while another is still held is not taken.
 void Menu::typeIntoInputList() {
     // Released anywhere: the next key may be typed, also in an entry begun later.

@@ -43,6 +43,16 @@ TitleMenu::TitleMenu(std::shared_ptr<GameMenu> gameMenu)
     if (auto option = selectedOption(); option && help) help->setText(option->help);
 }
 
+void TitleMenu::restCursor() {
+    if (currentMenuList != trunk) return;
+    if (auto option = selectedOption(); option && option->active) return;
+    for (size_t i = 0; i < trunk->options.size(); ++i)
+        if (trunk->options[i]->active) {
+            select(int(i));
+            return;
+        }
+}
+
 void TitleMenu::buildNewGameList() {
     actionRPGOption =
         makeOption("action rpg",

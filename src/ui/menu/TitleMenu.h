@@ -23,6 +23,10 @@ class TitleMenu : public Menu {
 
     explicit TitleMenu(std::shared_ptr<GameMenu> gameMenu);
 
+    // After the screen is built again: a cursor left on an entry that is no longer active
+    // (a "continue game" whose run has ended) moves to the first active one.
+    void restCursor();
+
     void changeSelection() override;
     void executeSelection() override;
 
