@@ -129,6 +129,9 @@ Content::Content() {
     bindDecks();
     Character::characterNumCount = 1;
     if (!gameState.has("chestsByLevel")) planLevels();
+    const Amf3Value& stored = gameState;
+    compactRecords(stored["monstersByLevel"]);
+    compactRecords(stored["chestsByLevel"]);
     // Its undead enchantment comes with the items' enchanting.
     deathsScythe = std::make_shared<Item>(Item::SCYTHE, Item::WEAPON, 20);
     deathsScythe->uniqueNameStr = "death's scythe";
