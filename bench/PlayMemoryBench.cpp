@@ -10,15 +10,17 @@
 #include <fstream>
 #include <string>
 
+// The random player reads the rogue and the map: whole types before her header.
+#include "engine/Player.h"
+#include "level/Map.h"
+
 #include "../tests/ScratchDataDir.h"
 #include "../tests/soak/SoakPlayer.h"
 #include "Game.h"
 #include "Library.h"
 #include "Main.h"
 #include "UserData.h"
-#include "engine/Player.h"
 #include "host/headless/HeadlessHost.h"
-#include "level/Map.h"
 #include "runtime/App.h"
 #include "ui/Key.h"
 
