@@ -97,9 +97,7 @@ void Game::changeMusic() {
         break;
     case MusicRule::UNDERWORLD: {
         // The first layer always starts from the middle; the second joins it.
-        auto track = SoundManager::sounds.find("underworldMusic1");
-        double half = track == SoundManager::sounds.end() ? 0 : track->second->length() / 2;
-        fadeIn("underworldMusic1", step, half);
+        fadeIn("underworldMusic1", step, SoundManager::length("underworldMusic1") / 2);
         if (SoundManager::music) SoundManager::fadeLoopSound(UNDERWORLD_LAYER, step);
         break;
     }

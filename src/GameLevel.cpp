@@ -138,15 +138,34 @@ void Game::openTileLayers() {
         };
 }
 
+namespace {
+// The level left's full-level picture when nothing but the renderer holds it: its pages are
+// mapped already, where a fresh one faults every page in.
+std::shared_ptr<BitmapData> reusedPicture(std::shared_ptr<BitmapData>& held) {
+    std::shared_ptr<BitmapData> picture = std::move(held);
+    if (!picture || picture.use_count() != 1 || !picture->transparent()) return nullptr;
+    return picture;
+}
+} // namespace
+
 // Only the entity layer streams from here on. The story levels' writings go into the
 // backdrop before the block picture is copied from it, so both show them.
 void Game::preRenderLayers() {
     auto& tiles = *mapTileManager;
-    auto back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER);
+    std::shared_ptr<BitmapData> back, blocks;
+    if (renderer) {
+        back = reusedPicture(renderer->backBitmapData);
+        blocks = reusedPicture(renderer->blockBitmapData);
+    }
+    if (back) back->reset(map->width * Tile::SCALE, map->height * Tile::SCALE, 0);
+    back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER, back);
     if (renderer) renderer->backBitmapData = back;
     if (map->type == Map::MAIN_DUNGEON && map->level <= int(Writing::story.size()))
         Writing::renderWritings();
-    auto blocks = std::make_shared<BitmapData>(back->clone());
+    if (blocks)
+        *blocks = *back;
+    else
+        blocks = std::make_shared<BitmapData>(back->clone());
     if (map->type == Map::AREA)
         tiles.setLayerUpdate(MapTileManager::BLOCK_LAYER, false);
     else

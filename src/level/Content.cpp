@@ -130,6 +130,9 @@ Content::Content() {
     bindDecks();
     Character::characterNumCount = 1;
     if (!gameState.has("chestsByLevel")) planLevels();
+    const Amf3Value& stored = gameState;
+    compactRecords(stored["monstersByLevel"]);
+    compactRecords(stored["chestsByLevel"]);
     deathsScythe = std::make_shared<Item>(Item::SCYTHE, Item::WEAPON, Item::MAX_LEVEL);
     deathsScythe->uniqueNameStr = "death's scythe";
     deathsScythe->location = Item::UNASSIGNED;

@@ -167,6 +167,12 @@ class Content {
         Amf3Value monsters, chests, portals;
     };
     RecycleLists recycleLists(int level, int mapType);
+    // The things left on the level written into its lists (emptied first).
+    void recycleThings(int mapLevel, int mapType);
+    // The XML records of a list, or of each list it holds, moved into one document per list:
+    // a plan's hundreds of small records would take a memory page each. A record listed twice
+    // stays one record.
+    static void compactRecords(const Amf3Value& list);
     Amf3Value list(const char* key);
     static bool ascended();
     static int capLevel(int level);

@@ -60,6 +60,13 @@ std::shared_ptr<Entity::StoredLayers> storedLayers(Game& game) {
 
 void Content::recycleLevel(int mapLevel, int mapType) {
     if (mapLevel < 0 || !game) return;
+    recycleThings(mapLevel, mapType);
+    const RecycleLists lists = recycleLists(mapLevel, mapType);
+    compactRecords(lists.monsters);
+    compactRecords(lists.chests);
+}
+
+void Content::recycleThings(int mapLevel, int mapType) {
     RecycleLists lists = recycleLists(mapLevel, mapType);
     for (Amf3Value* l : {&lists.monsters, &lists.chests, &lists.portals})
         if (auto a = l->arrayPtr()) a->dense.clear();

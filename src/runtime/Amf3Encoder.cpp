@@ -1,7 +1,6 @@
 #include "runtime/Amf3Encoder.h"
 
 #include <cstring>
-#include <sstream>
 
 std::vector<uint8_t> Amf3Encoder::encode(const Amf3Value& value) {
     Amf3Encoder e;
@@ -125,10 +124,7 @@ void Amf3Encoder::writeValue(const Amf3Value& v) {
 void Amf3Encoder::writeXml(const Amf3Value& v) {
     out_.push_back(XML_MARKER);
     if (writeReference(v.identity())) return;
-    std::ostringstream text;
-    v.xmlDocument()->save(text, "", pugi::format_raw | pugi::format_no_declaration,
-                          pugi::encoding_utf8);
-    std::string s = text.str();
+    std::string s = v.xmlText();
     if (s.size() > LENGTH_MAX) s.resize(LENGTH_MAX);
     // XML text goes inline, outside the string table.
     writeU29(static_cast<uint32_t>(s.size() << 1) | 1u);

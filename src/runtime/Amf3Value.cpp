@@ -6,12 +6,7 @@
 
 namespace {
 
-// XML is compared and copied through its compact text, which is what the file holds.
-std::string xmlText(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
-}
+constexpr unsigned COMPACT = pugi::format_raw | pugi::format_no_declaration;
 
 } // namespace
 
@@ -53,6 +48,12 @@ Amf3Value Amf3Value::parseXml(const std::string& text, bool* ok) {
     if (ok) *ok = static_cast<bool>(r);
     if (!r) doc->reset();
     return Amf3Value(doc);
+}
+
+Amf3Value Amf3Value::sharedXml(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node element) {
+    Amf3Value v(std::move(doc));
+    if (v.kind_ == XML) v.element_ = element;
+    return v;
 }
 
 Amf3Value Amf3Value::date(double ms) {
@@ -141,7 +142,18 @@ const std::string& Amf3Value::str() const {
 
 pugi::xml_node Amf3Value::xml() const {
     if (kind_ != XML || !xml_) return pugi::xml_node();
-    return xml_->document_element();
+    return element_ ? element_ : xml_->document_element();
+}
+
+// XML is compared and copied through its compact text, which is what the file holds.
+std::string Amf3Value::xmlText() const {
+    if (kind_ != XML || !xml_) return "";
+    std::ostringstream out;
+    if (element_)
+        element_.print(out, "", COMPACT, pugi::encoding_utf8);
+    else
+        xml_->save(out, "", COMPACT, pugi::encoding_utf8);
+    return out.str();
 }
 
 std::shared_ptr<Amf3Array> Amf3Value::arrayPtr() const {
@@ -153,7 +165,8 @@ std::shared_ptr<Amf3Object> Amf3Value::objectPtr() const {
 }
 
 const void* Amf3Value::identity() const {
-    if (kind_ == XML) return xml_.get();
+    if (kind_ == XML)
+        return element_ ? static_cast<const void*>(element_.internal_object()) : xml_.get();
     if (kind_ == ARRAY || kind_ == OBJECT) return ref_.get();
     return nullptr;
 }
@@ -249,7 +262,7 @@ bool Amf3Value::equals(const Amf3Value& o) const {
     case STRING:
         return string_ == o.string_;
     case XML:
-        return xml_ == o.xml_ || xmlText(*xml_) == xmlText(*o.xml_);
+        return identity() == o.identity() || xmlText() == o.xmlText();
     case ARRAY: {
         auto a = arrayPtr(), b = o.arrayPtr();
         if (a == b) return true;
@@ -279,7 +292,10 @@ Amf3Value Amf3Value::deepCopy() const {
     switch (kind_) {
     case XML: {
         auto doc = std::make_shared<pugi::xml_document>();
-        doc->reset(*xml_);
+        if (element_)
+            doc->append_copy(element_);
+        else
+            doc->reset(*xml_);
         return Amf3Value(doc);
     }
     case ARRAY: {

@@ -57,6 +57,10 @@ class Amf3Value {
     static Amf3Value fromXml(const pugi::xml_node& element);
     // A new XML value parsed from text; an XML value without element when it does not parse.
     static Amf3Value parseXml(const std::string& text, bool* ok = nullptr);
+    // A value for one element of a shared document, which lives while any such value does:
+    // many small records in one document share its memory pages (pugixml takes 32 KiB for
+    // every document past its first few nodes).
+    static Amf3Value sharedXml(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node element);
     static Amf3Value date(double msSinceEpoch);
 
     int kind() const { return kind_; }
@@ -81,7 +85,8 @@ class Amf3Value {
 
     // The root element of an XML value; an empty node for anything else.
     pugi::xml_node xml() const;
-    const std::shared_ptr<pugi::xml_document>& xmlDocument() const { return xml_; }
+    // The compact text of an XML value, as the file holds it ("" for anything else).
+    std::string xmlText() const;
     std::shared_ptr<Amf3Array> arrayPtr() const;
     std::shared_ptr<Amf3Object> objectPtr() const;
     // Identity of the referenced array, object, XML or date (nullptr for plain values).
@@ -119,6 +124,7 @@ class Amf3Value {
     double double_ = 0;
     std::string string_;
     std::shared_ptr<pugi::xml_document> xml_;
+    pugi::xml_node element_;    // the element of a shared document; empty: the root element
     std::shared_ptr<void> ref_; // Amf3Array or Amf3Object
 };
 

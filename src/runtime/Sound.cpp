@@ -30,34 +30,20 @@ std::shared_ptr<Sound> Sound::fromSamples(std::vector<int16_t> interleaved, int 
     return s;
 }
 
-std::shared_ptr<Sound> Sound::loadWav(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail(error, path + ": cannot be opened");
-        return nullptr;
-    }
-    // One read of the whole file: by the character, loading every sound took three times as long.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
-        fail(error, path + ": cannot be read");
-        return nullptr;
-    }
-    std::string why;
-    auto s = decodeWav(bytes, &why);
-    if (!s) fail(error, path + ": " + why);
-    return s;
-}
+namespace {
 
-std::shared_ptr<Sound> Sound::decodeWav(const std::vector<uint8_t>& bytes, std::string* error) {
+// Where a WAV file's samples are, once its chunks have been checked.
+struct WavLayout {
+    int channels = 0;
+    const uint8_t* data = nullptr;
+    size_t count = 0; // samples, whole frames only
+};
+
+bool scanWav(const std::vector<uint8_t>& bytes, WavLayout& layout, std::string* error) {
     const uint8_t* b = bytes.data();
     const size_t n = bytes.size();
-    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
-        fail(error, "not a RIFF WAVE file");
-        return nullptr;
-    }
+    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+        return fail(error, "not a RIFF WAVE file");
     int channels = 0;
     bool haveFormat = false;
     const uint8_t* data = nullptr;
@@ -69,29 +55,19 @@ std::shared_ptr<Sound> Sound::decodeWav(const std::vector<uint8_t>& bytes, std::
         size_t body = at + 8;
         if (size > n - body) size = n - body; // a truncated last chunk keeps what is there
         if (std::memcmp(c, "fmt ", 4) == 0) {
-            if (size < 16) {
-                fail(error, "format chunk too short");
-                return nullptr;
-            }
+            if (size < 16) return fail(error, "format chunk too short");
             const uint8_t* f = b + body;
             uint16_t format = le16(f);
             channels = le16(f + 2);
             uint32_t rate = le32(f + 4);
             uint16_t bits = le16(f + 14);
             if (format == 0xFFFE && size >= 26) format = le16(f + 24); // extensible: sub-format
-            if (format != 1) {
-                fail(error, "not PCM");
-                return nullptr;
-            }
-            if (channels != 1 && channels != 2) {
-                fail(error, "needs 1 or 2 channels, has " + std::to_string(channels));
-                return nullptr;
-            }
-            if (rate != RATE || bits != 16) {
-                fail(error, "needs 44100 Hz 16-bit, has " + std::to_string(rate) + " Hz " +
-                                std::to_string(bits) + "-bit");
-                return nullptr;
-            }
+            if (format != 1) return fail(error, "not PCM");
+            if (channels != 1 && channels != 2)
+                return fail(error, "needs 1 or 2 channels, has " + std::to_string(channels));
+            if (rate != Sound::RATE || bits != 16)
+                return fail(error, "needs 44100 Hz 16-bit, has " + std::to_string(rate) + " Hz " +
+                                       std::to_string(bits) + "-bit");
             haveFormat = true;
         } else if (std::memcmp(c, "data", 4) == 0 && !data) {
             data = b + body;
@@ -99,20 +75,57 @@ std::shared_ptr<Sound> Sound::decodeWav(const std::vector<uint8_t>& bytes, std::
         }
         at = body + size + (size & 1);
     }
-    if (!haveFormat) {
-        fail(error, "no format chunk");
-        return nullptr;
+    if (!haveFormat) return fail(error, "no format chunk");
+    if (!data) return fail(error, "no data chunk");
+    layout.channels = channels;
+    layout.data = data;
+    layout.count = dataSize / 2 - (dataSize / 2) % size_t(channels);
+    return true;
+}
+
+// The whole file in one read: by the character, loading every sound took three times as long.
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(error, path + ": cannot be opened");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    bytes.resize(size > 0 ? size_t(size) : 0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return fail(error, path + ": cannot be read");
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<Sound> Sound::loadWav(const std::string& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, error)) return nullptr;
+    std::string why;
+    auto s = decodeWav(bytes, &why);
+    if (!s) fail(error, path + ": " + why);
+    return s;
+}
+
+int64_t Sound::probeWav(const std::string& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, error)) return -1;
+    WavLayout layout;
+    std::string why;
+    if (!scanWav(bytes, layout, &why)) {
+        fail(error, path + ": " + why);
+        return -1;
     }
-    if (!data) {
-        fail(error, "no data chunk");
-        return nullptr;
-    }
-    size_t count = dataSize / 2;
-    count -= count % size_t(channels);
-    std::vector<int16_t> pcm(count);
-    for (size_t i = 0; i < count; ++i)
-        pcm[i] = int16_t(le16(data + 2 * i));
-    return fromSamples(std::move(pcm), channels);
+    return int64_t(layout.count / size_t(layout.channels));
+}
+
+std::shared_ptr<Sound> Sound::decodeWav(const std::vector<uint8_t>& bytes, std::string* error) {
+    WavLayout layout;
+    if (!scanWav(bytes, layout, error)) return nullptr;
+    std::vector<int16_t> pcm(layout.count);
+    for (size_t i = 0; i < layout.count; ++i)
+        pcm[i] = int16_t(le16(layout.data + 2 * i));
+    return fromSamples(std::move(pcm), layout.channels);
 }
 
 std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volume) const {

@@ -22,6 +22,9 @@ class Sound : public std::enable_shared_from_this<Sound> {
     // A 44.1 kHz 16-bit PCM WAV file, mono or stereo. Anything else, or a damaged file, gives
     // nullptr and a reason in `error` (which names the file).
     static std::shared_ptr<Sound> loadWav(const std::string& path, std::string* error = nullptr);
+    // Checks a WAV file as loadWav does without keeping its samples: the frame count, or -1
+    // and the reason in `error`.
+    static int64_t probeWav(const std::string& path, std::string* error = nullptr);
     static std::shared_ptr<Sound> decodeWav(const std::vector<uint8_t>& bytes,
                                             std::string* error = nullptr);
 

@@ -22,6 +22,9 @@ std::vector<std::map<std::string, std::shared_ptr<SoundChannel>>::node_type>
     SoundManager::spareChannelEntries;
 std::vector<std::shared_ptr<SoundChannel>> SoundManager::expendableChannels;
 std::vector<std::shared_ptr<Sound>> SoundManager::expendableSounds;
+std::map<std::string, SoundManager::TrackFile> SoundManager::trackFiles;
+std::vector<std::string> SoundManager::decodedTracks;
+std::vector<std::shared_ptr<Sound>> SoundManager::retiredTracks;
 std::string SoundManager::currentMusic;
 bool SoundManager::sfx = true;
 bool SoundManager::music = true;
@@ -44,6 +47,8 @@ void SoundManager::gameSoundsInit() {
     for (const SoundTable::Row& row : SoundTable::rows())
         if (auto sound = SoundLibrary::get(SoundTable::assetClass(row.name)))
             addSound(std::move(sound), row.name, row.volume);
+        else if (trackFiles.count(row.name))
+            volumes[row.name] = row.volume;
 }
 
 void SoundManager::addSound(std::shared_ptr<Sound> sound, const std::string& name, double volume) {
@@ -51,6 +56,7 @@ void SoundManager::addSound(std::shared_ptr<Sound> sound, const std::string& nam
     const bool added = !sounds.count(name);
     sounds[name] = std::move(sound);
     volumes[name] = volume;
+    std::erase(decodedTracks, name); // the caller's sound stays
     if (!added) return;
     // Room for every name's channel entry, and for the one-shots up to their collection.
     std::map<std::string, std::shared_ptr<SoundChannel>> made;
@@ -65,7 +71,14 @@ void SoundManager::addSound(std::shared_ptr<Sound> sound, const std::string& nam
 
 std::shared_ptr<Sound> SoundManager::find(const std::string& name) {
     auto it = sounds.find(name);
-    return it == sounds.end() ? nullptr : it->second;
+    if (it != sounds.end()) return it->second;
+    return trackFiles.count(name) ? decodeTrack(name) : nullptr;
+}
+
+double SoundManager::length(const std::string& name) {
+    if (auto it = sounds.find(name); it != sounds.end()) return it->second->length();
+    auto track = trackFiles.find(name);
+    return track == trackFiles.end() ? 0 : double(track->second.frames) * 1000.0 / Sound::RATE;
 }
 
 double SoundManager::baseVolume(const std::string& name) {
@@ -219,6 +232,7 @@ void SoundManager::stopSound(const std::string& name) {
     if (it == soundLoops.end()) return;
     if (it->second->soundChannel) it->second->soundChannel->stop();
     soundLoops.erase(it);
+    releaseIdleTracks();
 }
 
 void SoundManager::stopAllLoops() {

@@ -38,6 +38,13 @@ class SoundManager {
     // Every one-shot started at normal priority, with its sound.
     static std::vector<std::shared_ptr<SoundChannel>> expendableChannels;
     static std::vector<std::shared_ptr<Sound>> expendableSounds;
+    // The music tracks found by loadSounds: registered name to WAV file and its frame count.
+    // A track is decoded into `sounds` when it starts and leaves it once nothing plays it.
+    struct TrackFile {
+        std::string path;
+        int64_t frames = 0;
+    };
+    static std::map<std::string, TrackFile> trackFiles;
     static std::string currentMusic; // empty: none
     static bool sfx;
     static bool music;
@@ -46,11 +53,13 @@ class SoundManager {
     // The switches from the stored profile; loads the sounds (once per process) and
     // registers the table.
     static void init(bool sfxOn = true, bool musicOn = true);
-    // Registers every row of the sound table whose sound the library holds.
+    // Registers every row of the sound table whose sound the library holds, and the volumes of
+    // the music tracks found.
     static void gameSoundsInit();
-    // Loads the WAV of every table row from `dir` into the sound library: <AssetClass>.wav.
-    // Each one that is missing, damaged, empty or not 44.1 kHz 16-bit gets one trace line
-    // naming its file and name and stays out. Returns the number loaded.
+    // Loads the WAV of every table row from `dir` into the sound library: <AssetClass>.wav;
+    // the music tracks are only checked and listed in trackFiles. Each one that is missing,
+    // damaged, empty or not 44.1 kHz 16-bit gets one trace line naming its file and name and
+    // stays out. Returns the number loaded.
     static int loadSounds(const std::string& dir);
     // Where the sounds are: $VESSAMINE_SOUND_DIR when set, else the asset folder.
     static std::string findSoundDir();
@@ -80,6 +89,9 @@ class SoundManager {
     static void turnOffMusic();
     static void toggleMusic();
 
+    // The length of a registered sound or music track in milliseconds, without decoding it
+    // (0 when unknown).
+    static double length(const std::string& name);
     // The current track's position in whole milliseconds (0 without one).
     static int getTime();
     static void setTime(int newTime);
@@ -96,6 +108,10 @@ class SoundManager {
     static bool finished(const std::shared_ptr<SoundChannel>& channel);
 
   private:
+    // Music tracks decoded by find(), and those let go that a channel may still hold: they
+    // are freed here, on the game thread, once nothing else holds them.
+    static std::vector<std::string> decodedTracks;
+    static std::vector<std::shared_ptr<Sound>> retiredTracks;
     static int musicTime;
     static bool fading;
     static std::weak_ptr<EventDispatcher> frameEvents;
@@ -103,6 +119,10 @@ class SoundManager {
 
     static std::shared_ptr<Sound> find(const std::string& name);
     static double baseVolume(const std::string& name);
+    // Decodes a music track that starts; nullptr (and one trace line) when it fails.
+    static std::shared_ptr<Sound> decodeTrack(const std::string& name);
+    // Lets go of the decoded tracks that no record, channel or current music names.
+    static void releaseIdleTracks();
     // Starts a sound; when no channel is free, reserves one and tries once more.
     static std::shared_ptr<SoundChannel> start(const std::shared_ptr<const Sound>& sound,
                                                double startMs, int loops, double volume);

@@ -91,6 +91,7 @@ void SoundManager::playMusic(const std::string& name, double start, bool playOnc
     if (!currentMusic.empty()) soundLoops.erase(currentMusic);
     soundLoops[name] = std::make_shared<SoundLoop>(name, sound, SoundTransform{volume}, channel);
     currentMusic = name;
+    releaseIdleTracks();
 }
 
 void SoundManager::stopMusic() {
@@ -100,6 +101,7 @@ void SoundManager::stopMusic() {
         it->second->soundChannel = nullptr;
         it->second->fadeStep = 0;
     }
+    releaseIdleTracks();
 }
 
 void SoundManager::fadeMusic(const std::string& name, double step, double start, bool playOnce) {
@@ -116,6 +118,7 @@ void SoundManager::fadeMusic(const std::string& name, double step, double start,
         } else {
             if (!currentMusic.empty()) soundLoops.erase(currentMusic);
             currentMusic.clear();
+            releaseIdleTracks();
         }
         return;
     }
@@ -138,6 +141,7 @@ void SoundManager::fadeMusic(const std::string& name, double step, double start,
     loop->fadeTarget = target;
     if (step > 0) currentMusic = name;
     attachFade();
+    releaseIdleTracks();
 }
 
 void SoundManager::fadeLoopSound(const std::string& name, double step, double volume) {
@@ -202,7 +206,7 @@ bool SoundManager::fadeStepOf(const std::string& name, SoundLoop& loop) {
 }
 
 void SoundManager::fadeUpdate() {
-    bool any = false;
+    bool any = false, ended = false;
     for (auto it = soundLoops.begin(); it != soundLoops.end();) {
         // Keeps the record alive while its step may forget it.
         std::shared_ptr<SoundLoop> loop = it->second;
@@ -211,12 +215,16 @@ void SoundManager::fadeUpdate() {
             continue;
         }
         any = true;
-        if (fadeStepOf(it->first, *loop))
+        if (fadeStepOf(it->first, *loop)) {
             ++it;
-        else
+        } else {
             it = soundLoops.erase(it);
+            ended = true;
+        }
     }
+    if (ended) releaseIdleTracks();
     if (any) return;
+    releaseIdleTracks(); // the mixer has let go of the tracks faded out by now
     // A frame after the last fade ended.
     if (auto root = frameEvents.lock()) root->removeEventListener(Event::ENTER_FRAME, fadeListener);
     fading = false;

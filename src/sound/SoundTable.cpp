@@ -198,3 +198,11 @@ std::string SoundTable::assetClass(const std::string& name) {
     if (!upper.empty()) upper[0] = char(std::toupper(static_cast<unsigned char>(upper[0])));
     return upper + "Sound" + digits;
 }
+
+bool SoundTable::isMusic(const std::string& name) {
+    const size_t at = name.rfind("Music");
+    if (at == std::string::npos || at == 0) return false;
+    for (size_t i = at + 5; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}

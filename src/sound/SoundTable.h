@@ -16,4 +16,6 @@ class SoundTable {
     // upper-case first letter and "Sound" before its trailing number, or after the name
     // when it has none, but for the families listed with the table.
     static std::string assetClass(const std::string& name);
+    // A music track ("cavesMusic", "underworldMusic2"): long, so decoded only while it plays.
+    static bool isMusic(const std::string& name);
 };

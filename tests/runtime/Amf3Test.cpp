@@ -152,6 +152,33 @@ TEST(Amf3, RoundTripsRecordsWithXmlAndSharedValues) {
     EXPECT_EQ(Amf3Encoder::encode(back), Amf3Encoder::encode(rec));
 }
 
+// Records moved into one shared document write and compare as they did each in their own;
+// they stay distinct records, and the document lives as long as any of them.
+TEST(Amf3, RecordsOfASharedDocumentWriteAsTheirOwn) {
+    Amf3Value a = xml("<character characterNum=\"1\" name=\"3\"/>");
+    Amf3Value b = xml("<character characterNum=\"2\" name=\"5\"><item name=\"1\"/></character>");
+    Amf3Value own = arr({a, b, a});
+    Amf3Value shared;
+    {
+        auto doc = std::make_shared<pugi::xml_document>();
+        Amf3Value sa = Amf3Value::sharedXml(doc, doc->append_copy(a.xml()));
+        Amf3Value sb = Amf3Value::sharedXml(doc, doc->append_copy(b.xml()));
+        shared = arr({sa, sb, sa});
+    }
+    EXPECT_EQ(Amf3Encoder::encode(shared), Amf3Encoder::encode(own));
+    EXPECT_TRUE(shared.equals(own));
+    EXPECT_NE(shared[0].identity(), shared[1].identity());
+    EXPECT_EQ(shared[0].identity(), shared[2].identity());
+    EXPECT_EQ(shared[1].xml().child("item").attribute("name").as_int(), 1);
+    shared[1].xml().attribute("name") = 6;
+    EXPECT_FALSE(shared[1].equals(b));
+    EXPECT_EQ(shared[0].xmlText(), a.xmlText()) << "a change to one leaves the other";
+    Amf3Value copy = shared[1].deepCopy();
+    copy.xml().attribute("name") = 7;
+    EXPECT_EQ(shared[1].xml().attribute("name").as_int(), 6);
+    EXPECT_EQ(roundTrip(copy).xml().attribute("name").as_int(), 7);
+}
+
 TEST(Amf3, RefusesDamagedInput) {
     Bytes nested(200, 0x09);
     for (size_t i = 1; i < nested.size(); i += 2)

@@ -49,19 +49,29 @@ TEST_F(RegisteredSounds, EveryRegisteredNameResolvesToItsOwnMonoSound) {
         ADD_FAILURE() << line;
     EXPECT_EQ(loaded, 212);
     SoundManager::gameSoundsInit();
-    ASSERT_EQ(SoundManager::sounds.size(), 212u);
+    ASSERT_EQ(SoundManager::sounds.size() + SoundManager::trackFiles.size(), 212u);
+    ASSERT_EQ(SoundManager::trackFiles.size(), 9u) << "the music waits until it plays";
     size_t bytes = 0;
     for (const SoundTable::Row& row : SoundTable::rows()) {
         SCOPED_TRACE(row.name);
-        auto sound = SoundManager::sounds[row.name];
-        ASSERT_TRUE(sound);
-        EXPECT_EQ(sound, SoundLibrary::get(SoundTable::assetClass(row.name)));
         EXPECT_DOUBLE_EQ(SoundManager::volumes[row.name], row.volume);
+        std::shared_ptr<Sound> sound;
+        if (SoundTable::isMusic(row.name)) {
+            ASSERT_FALSE(SoundManager::sounds.count(row.name));
+            const auto& track = SoundManager::trackFiles.at(row.name);
+            sound = Sound::loadWav(track.path);
+            ASSERT_TRUE(sound);
+            EXPECT_EQ(sound->frames(), track.frames);
+        } else {
+            sound = SoundManager::sounds[row.name];
+            ASSERT_TRUE(sound);
+            EXPECT_EQ(sound, SoundLibrary::get(SoundTable::assetClass(row.name)));
+            bytes += sound->samples.size() * sizeof(int16_t);
+        }
         EXPECT_EQ(sound->channels, 1);
         EXPECT_GT(sound->frames(), 0);
-        bytes += sound->samples.size() * sizeof(int16_t);
     }
-    EXPECT_LT(bytes, size_t(32) << 20) << "all sounds in memory: " << bytes << " bytes";
+    EXPECT_LT(bytes, size_t(16) << 20) << "the effects in memory: " << bytes << " bytes";
 }
 
 // The game on the headless host from start-up to the title.

@@ -89,4 +89,45 @@ TEST_F(SoundLoad, BadFilesAreNamedOnceAndTheirNamesPlayNothing) {
     EXPECT_TRUE(SoundManager::soundChannels.count("jump"));
 }
 
+// Tracks are checked at start-up but decoded only when they start, and let go (and freed
+// once the mixer drops them) when they have faded out; a track gone from disk since start-up
+// is named once and plays nothing.
+TEST_F(SoundLoad, MusicIsDecodedWhenItPlaysAndLetGoOnceFadedOut) {
+    WavBytes caves, sewers;
+    caves.samples.assign(44100, 900);
+    sewers.samples.assign(22050, -700);
+    write("CavesMusicSound.wav", caves);
+    write("SewersMusicSound.wav", sewers);
+    write("SleepMusicSound.wav", caves);
+    WavBytes::write(dir / "ChaosMusicSound.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
+    EXPECT_EQ(SoundManager::loadSounds(dir.string()), 3);
+    EXPECT_EQ(linesNaming("ChaosMusicSound.wav", "chaosMusic"), 1) << "checked at start-up";
+    SoundManager::gameSoundsInit();
+    EXPECT_TRUE(SoundManager::sounds.empty()) << "nothing decoded yet";
+    EXPECT_DOUBLE_EQ(SoundManager::volumes["cavesMusic"], 0.7);
+    EXPECT_DOUBLE_EQ(SoundManager::length("sewersMusic"), 500);
+
+    SoundManager::fadeMusic("cavesMusic");
+    ASSERT_TRUE(SoundManager::sounds.count("cavesMusic"));
+    std::weak_ptr<Sound> cavesHeld = SoundManager::sounds["cavesMusic"];
+    EXPECT_EQ(SoundManager::sounds["cavesMusic"]->samples, caves.samples);
+    frames(30);
+    SoundManager::fadeMusic("sewersMusic");
+    EXPECT_EQ(SoundManager::sounds.size(), 2u) << "both sound through the cross-fade";
+    frames(40);
+    EXPECT_EQ(SoundManager::currentMusic, "sewersMusic");
+    EXPECT_FALSE(SoundManager::sounds.count("cavesMusic"));
+    EXPECT_TRUE(cavesHeld.expired()) << "freed once the mixer let go";
+    ASSERT_TRUE(SoundManager::sounds.count("sewersMusic"));
+    EXPECT_EQ(SoundManager::sounds["sewersMusic"]->samples, sewers.samples);
+
+    fs::remove(dir / "SleepMusicSound.wav");
+    const size_t before = host.traces.size();
+    SoundManager::fadeMusic("sleepMusic");
+    SoundManager::fadeMusic("sleepMusic");
+    EXPECT_EQ(host.traces.size(), before + 1) << "named once";
+    EXPECT_EQ(SoundManager::currentMusic, "sewersMusic");
+    EXPECT_FALSE(SoundManager::sounds.count("sleepMusic"));
+}
+
 } // namespace
