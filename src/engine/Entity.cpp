@@ -19,8 +19,15 @@ Matrix Entity::matrix;
 Entity::Entity(std::shared_ptr<DisplayObject> gfx, bool free, bool addToEntities)
     : gfx(std::move(gfx)), addToEntities(addToEntities), free(free), entityNum(entityCount++) {}
 
+// The list drops a parked member only at its next walk, so one woken before then (parked in
+// the step, back in the window while the frame is drawn) is still held and must not be listed
+// again: it would be stepped and drawn twice a frame.
 void Entity::addToGame() {
-    if (addToEntities && game) game->entities.push_back(shared_from_this());
+    if (!addToEntities || !game) return;
+    auto& list = game->entities;
+    if (std::find_if(list.begin(), list.end(), [this](const auto& m) { return m.get() == this; }) ==
+        list.end())
+        list.push_back(shared_from_this());
 }
 
 void Entity::render() {

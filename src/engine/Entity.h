@@ -56,7 +56,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
                     bool addToEntities = true);
     virtual ~Entity() = default;
 
-    // Joins game.entities when addToEntities is set; separate from the constructor
+    // Joins game.entities, once, when addToEntities is set; separate from the constructor
     // because shared_from_this is not usable there.
     void addToGame();
 

@@ -63,7 +63,7 @@ void MapTileConverter::drawPicture(BitmapData& target, int id, int mapX, int map
 // Back into the lists of its kind; the first kind that matches decides.
 std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entity>& object) {
     Entity& e = *object;
-    if (e.addToEntities && game) game->entities.push_back(object);
+    e.addToGame();
     e.active = true;
     if (dynamic_cast<Chest*>(&e) || dynamic_cast<Altar*>(&e)) {
         if (game) game->items.push_back(object);
