@@ -8,6 +8,7 @@
 
 #include "engine/Character.h"
 #include "engine/Item.h"
+#include "runtime/SharedXmlRecords.h"
 
 namespace {
 
@@ -36,13 +37,19 @@ Amf3Value wholeValue(long long n) {
     return Amf3Value(n);
 }
 
-// A list of elements; bad entries are dropped. False when not a list.
+// A list of elements; bad entries are dropped. False when not a list. What passes goes into
+// one document for the list, and an element listed twice passes as one element listed twice:
+// a copy each would take a document (and a memory page) each, and more than the file did.
 bool cleanList(const Amf3Value& in, Amf3Value& out, Amf3Value (*clean)(const Amf3Value&),
                size_t limit = UserDataSchema::LIST_LIMIT) {
     if (!in.isArray() || in.size() > limit) return false;
     out = Amf3Value::array();
+    SharedXmlRecords shared;
     for (size_t i = 0; i < in.size(); ++i) {
-        Amf3Value c = clean(in[i]);
+        const void* key = in[i].identity();
+        const Amf3Value* done = shared.find(key);
+        Amf3Value c = done ? *done : clean(in[i]);
+        if (!done && key) c = shared.move(c, key);
         if (!c.isUndefined()) out.push(c);
     }
     return true;
@@ -217,11 +224,12 @@ bool cleanInventory(const Amf3Value& in, Amf3Value& out) {
     static const char* lists[] = {"weapons", "armour", "runes", "hearts"};
     for (int type = 0; type < 4; ++type) {
         Amf3Value list = Amf3Value::array();
+        SharedXmlRecords shared;
         const Amf3Value& src = in[lists[type]];
         for (size_t i = 0; src.isArray() && i < src.size() && i < UserDataSchema::LIST_LIMIT; ++i) {
             Amf3Value item = UserDataSchema::cleanItem(src[i]);
             if (!item.isUndefined() && item.xml().attribute("type").as_int() == type)
-                list.push(item);
+                list.push(shared.copy(item.xml()));
         }
         out[lists[type]] = list;
     }
@@ -293,9 +301,10 @@ bool cleanCustomKeys(const Amf3Value& in, Amf3Value& out) {
 bool cleanHotKeyMaps(const Amf3Value& in, Amf3Value& out) {
     if (!in.isArray() || in.size() > UserDataSchema::HOT_KEY_TOTAL) return false;
     out = Amf3Value::array();
+    SharedXmlRecords shared;
     for (size_t i = 0; i < in.size(); ++i) {
         Amf3Value h = UserDataSchema::cleanHotKey(in[i]);
-        out.push(h.isUndefined() ? Amf3Value(nullptr) : h);
+        out.push(h.isUndefined() ? Amf3Value(nullptr) : shared.copy(h.xml()));
     }
     return true;
 }

@@ -3,7 +3,6 @@
 // areas'.
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 
 #include "Game.h"
@@ -11,6 +10,7 @@
 #include "engine/Character.h"
 #include "level/Content.h"
 #include "level/Map.h"
+#include "runtime/SharedXmlRecords.h"
 
 namespace {
 
@@ -150,22 +150,12 @@ Content::RecycleLists Content::recycleLists(int level, int mapType) {
 void Content::compactRecords(const Amf3Value& list) {
     auto lists = list.arrayPtr();
     if (!lists) return;
-    // Old and new by the old identity; the old records are held to the end, so no address
-    // freed here is taken again by a new document in the same pass.
-    std::unordered_map<const void*, std::pair<Amf3Value, Amf3Value>> moved;
+    // One document a list; a record already moved from another list stays that one record.
+    SharedXmlRecords moved;
     auto compact = [&moved](Amf3Array& records) {
-        std::shared_ptr<pugi::xml_document> doc;
-        for (Amf3Value& record : records.dense) {
-            if (!record.isXml() || !record.xml()) continue;
-            if (auto it = moved.find(record.identity()); it != moved.end()) {
-                record = it->second.second;
-                continue;
-            }
-            if (!doc) doc = std::make_shared<pugi::xml_document>();
-            Amf3Value was = record;
-            record = Amf3Value::sharedXml(doc, doc->append_copy(was.xml()));
-            moved.emplace(was.identity(), std::make_pair(was, record));
-        }
+        moved.nextDocument();
+        for (Amf3Value& record : records.dense)
+            record = moved.move(record);
     };
     compact(*lists);
     for (Amf3Value& inner : lists->dense)

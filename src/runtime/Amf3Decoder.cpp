@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "runtime/Amf3Encoder.h"
 
@@ -11,14 +12,16 @@ namespace {
 // library and pugixml allocate behind them (measured, with room to spare): a value's
 // slot and its entry in the reader's tables; a list's two queues each take a map and a
 // block even when empty; a record's member queue and index; a member's key, stored twice;
-// an XML value's document, which takes a 32 KiB page for its first element, and per byte
-// of text a copy of it and the nodes it makes.
+// an XML element, and per byte of its text a copy of it and the nodes it makes; and a
+// document, which takes a 32 KiB page past its first few nodes. The XML records of one list
+// share a document once checked, so a list pays for one; any other XML value for its own.
 constexpr size_t VALUE_COST = 2 * sizeof(Amf3Value);
 constexpr size_t LIST_COST = sizeof(Amf3Array) + 1280;
 constexpr size_t RECORD_COST = sizeof(Amf3Object) + 768;
 constexpr size_t MEMBER_COST = sizeof(std::pair<std::string, Amf3Value>) + 64;
-constexpr size_t XML_COST = sizeof(pugi::xml_document) + (33u << 10);
+constexpr size_t XML_COST = 256;
 constexpr size_t XML_COST_PER_BYTE = 16;
+constexpr size_t XML_DOCUMENT_COST = sizeof(pugi::xml_document) + (33u << 10);
 
 // Skips from `at` past the first `end`; false when the text ends first.
 bool skipPast(const char* text, size_t length, size_t& at, const char* end) {
@@ -159,23 +162,30 @@ bool Amf3Decoder::readString(std::string& s) {
     return true;
 }
 
-bool Amf3Decoder::objectReference(uint32_t header, Amf3Value& out) {
+bool Amf3Decoder::objectReference(uint32_t header, Amf3Value& out, bool* listDocument) {
     uint32_t index = header >> 1;
     if (index >= objects_.size()) return fail("object reference out of range");
     if (!objects_[index].complete) return fail("reference to a value still being read");
     if (!charge(objects_[index].cost)) return false;
     out = objects_[index].value;
+    if (out.isXml() && !chargeDocument(listDocument)) return false;
     return true;
 }
 
-bool Amf3Decoder::readXml(Amf3Value& out) {
+bool Amf3Decoder::chargeDocument(bool* listDocument) {
+    if (listDocument && *listDocument) return true;
+    if (listDocument) *listDocument = true;
+    return charge(XML_DOCUMENT_COST);
+}
+
+bool Amf3Decoder::readXml(Amf3Value& out, bool* listDocument) {
     uint32_t header;
     if (!readU29(header)) return false;
-    if (!(header & 1)) return objectReference(header, out);
+    if (!(header & 1)) return objectReference(header, out, listDocument);
     size_t length = header >> 1;
     if (length > size_ - pos_) return fail("xml longer than the input");
     size_t cost = XML_COST + length * XML_COST_PER_BYTE;
-    if (!charge(cost)) return false;
+    if (!charge(cost) || !chargeDocument(listDocument)) return false;
     const char* start = reinterpret_cast<const char*>(data_ + pos_);
     if (!xmlNestsWithin(start, length, MAX_XML_DEPTH)) return fail("xml nested too deeply");
     std::string text(start, length);
@@ -183,6 +193,10 @@ bool Amf3Decoder::readXml(Amf3Value& out) {
     bool ok = true;
     Amf3Value v = length == 0 ? Amf3Value::parseXml("") : Amf3Value::parseXml(text, &ok);
     if (!ok) return fail("xml does not parse");
+    // A lone element joins the others read, so the result takes no page for each; anything
+    // else (a comment beside it, say) keeps its own document, so it writes back as it was.
+    pugi::xml_node root = v.xml();
+    if (root && !root.previous_sibling() && !root.next_sibling()) v = records_.copy(root);
     objects_.push_back({v, true, cost});
     out = v;
     return true;
@@ -230,8 +244,10 @@ bool Amf3Decoder::readArray(Amf3Value& out, int depth) {
         if (a->assoc.size() > 4096) return fail("too many keyed array members");
     }
     if (count > size_ - pos_) return fail("array longer than the input");
+    bool document = false; // the one its XML records will share
     for (size_t i = 0; i < count; ++i) {
         Amf3Value e;
+        listDocument_ = &document;
         if (!readValue(e, depth + 1)) return false;
         a->dense.push_back(std::move(e));
     }
@@ -302,6 +318,7 @@ bool Amf3Decoder::readObject(Amf3Value& out, int depth) {
 }
 
 bool Amf3Decoder::readValue(Amf3Value& out, int depth) {
+    bool* listDocument = std::exchange(listDocument_, nullptr);
     if (depth > MAX_DEPTH) return fail("nested too deeply");
     if (pos_ >= size_) return fail("truncated value");
     if (!countValue()) return false;
@@ -342,7 +359,7 @@ bool Amf3Decoder::readValue(Amf3Value& out, int depth) {
     }
     case Amf3Encoder::XML_DOC_MARKER:
     case Amf3Encoder::XML_MARKER:
-        return readXml(out);
+        return readXml(out, listDocument);
     case Amf3Encoder::DATE_MARKER:
         return readDate(out);
     case Amf3Encoder::ARRAY_MARKER:

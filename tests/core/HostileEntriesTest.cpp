@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "StoredDataFixture.h"
+#include "UserDataSchema.h"
 #include "runtime/Amf3Encoder.h"
 
 // Entries crafted as an attacker would: whatever they hold, the game starts, keeps their
@@ -173,33 +174,34 @@ TEST_F(StoredData, WhatIsSavedLoadsBackEqual) {
     EXPECT_EQ(badCopies(store), 0u);
 }
 
-// A settings file of references to one chest: each reference becomes a chest of its own
-// once imported, so what the import takes must still fit a profile, or be refused whole.
+// The settings file of 2,000 references to one chest (1,000 in each area) is taken, stored
+// and loads back equal after a restart, still as references; and once the areas have been
+// visited, each reference is a chest of its own, which is stored and loads back equal too.
 TEST_F(StoredData, AnImportOfSharedChestsLoadsBackEqualAfterARestart) {
-    const Amf3Value chest = chestOf(2);
-    for (size_t references : {100u, 1000u}) {
+    constexpr size_t REFERENCES = UserDataSchema::LIST_LIMIT;
+    for (bool shared : {true, false}) {
         UserData::initSettings();
-        const Amf3Value before = UserData::settings.deepCopy();
         Amf3Value file = UserData::settings.deepCopy();
-        file["areaContent"][0]["chests"] = chestsOf(chest, references, true);
-        file["areaContent"][1]["chests"] = chestsOf(chest, references, true);
+        for (int area = 0; area < UserDataSchema::AREA_TOTAL; ++area)
+            file["areaContent"][area]["chests"] = chestsOf(chestOf(2), REFERENCES, shared);
         Bytes bytes = Amf3Encoder::encode(file);
-        ASSERT_LT(bytes.size(), 128u << 10);
+        if (shared) {
+            ASSERT_LT(bytes.size(), 128u << 10);
+        }
         ASSERT_TRUE(LocalStore::writeFileAtomic(dir_ + "/files/shared.dat", bytes, nullptr));
         FileDialog::headlessChoice = "shared.dat";
         console_.clear();
         UserData::loadSettingsFile();
         settleFiles();
-        const bool taken = !UserData::settings.equals(before);
-        // 100 take 200 chests, well inside a profile; 1,000 take more than a start may.
-        EXPECT_EQ(taken, references == 100u) << references;
-        if (!taken) {
-            EXPECT_FALSE(console_.empty()) << references << ": the player is told";
-        }
-        const Amf3Value imported = UserData::settings.deepCopy();
-        ASSERT_TRUE(UserData::push()) << references;
+        EXPECT_TRUE(console_.empty()) << shared;
+        ASSERT_TRUE(UserData::settings.equals(file)) << shared;
+        // Taken as it was: what is stored is no larger than the file.
+        EXPECT_LE(Amf3Encoder::encode(UserData::settings).size(), bytes.size()) << shared;
+        ASSERT_TRUE(UserData::push()) << shared;
         UserData::load();
-        EXPECT_TRUE(UserData::settings.equals(imported)) << references;
-        EXPECT_EQ(UserData::settings["areaContent"][1]["chests"].size(), taken ? references : 0u);
+        EXPECT_TRUE(UserData::settings.equals(file)) << shared;
+        EXPECT_EQ(UserData::settings["areaContent"][1]["chests"].size(), REFERENCES);
+        EXPECT_TRUE(UserData::lastRejected.empty()) << shared;
+        EXPECT_EQ(badCopies(LocalStore(UserData::STORE_NAME)), 0u) << shared;
     }
 }

@@ -186,7 +186,8 @@ TEST_F(RecordMemory, RunningOutOfMemoryWhileLoadingKeepsDefaultsAndTheCopy) {
     }
     LocalStore store(UserData::STORE_NAME);
     Bytes file = listOf(HOSTILE[0].element, UserData::SETTINGS_BYTES_LIMIT);
-    for (size_t limit : {2 * MiB, 8 * MiB, 16 * MiB, 32 * MiB}) {
+    // The file takes about 18 MB before it is refused, the run about 2 MB to load.
+    for (size_t limit : {2 * MiB, 8 * MiB, 12 * MiB, 16 * MiB}) {
         clearStore();
         ASSERT_TRUE(store.write(UserData::SETTINGS_KEY, file));
         size_t refusals = 0;
@@ -202,7 +203,7 @@ TEST_F(RecordMemory, RunningOutOfMemoryWhileLoadingKeepsDefaultsAndTheCopy) {
     // A good run that meets the limit part way is kept whole beside the store.
     Content plan = planRun(8);
     Bytes run = Amf3Encoder::encode(UserData::gameState);
-    for (size_t limit : {MiB / 16, 1 * MiB, 4 * MiB}) {
+    for (size_t limit : {MiB / 16, MiB / 2, 1 * MiB}) {
         clearStore();
         ASSERT_TRUE(store.write(UserData::GAME_STATE_KEY, run));
         {
@@ -248,6 +249,34 @@ TEST_F(RecordMemory, EveryEntryWithinItsLimitLoadsInSixtyFourMegabytes) {
                           referencesTo(chestXml(100), {0x0B, 0x04}, limit), NO});
     }
     shapes.push_back({"the planned run", false, planned, YES});
+    // A profile of 2,000 references to one chest, as a settings file may hold, and of 2,000
+    // chests, as the areas make of them: both load. A run of a chest on each of 1,000
+    // levels would take a document a level once checked, and is refused.
+    const Amf3Value chest = Amf3Value::parseXml(
+        "<chest><item type=\"0\" name=\"1\" level=\"2\"/><item type=\"1\" name=\"3\" "
+        "level=\"4\"/></chest>");
+    for (bool shared : {true, false}) {
+        Amf3Value profile = defaultProfile();
+        for (int area = 0; area < 2; ++area) {
+            Amf3Value list = Amf3Value::array();
+            for (int i = 0; i < 1000; ++i)
+                list.push(shared ? chest : chest.deepCopy());
+            profile["areaContent"][area]["chests"] = list;
+        }
+        shapes.push_back({shared ? "2,000 references to one chest" : "2,000 chests", true,
+                          Amf3Encoder::encode(profile), YES});
+    }
+    {
+        Amf3Value run = UserData::gameState.deepCopy();
+        Amf3Value levels = Amf3Value::array();
+        for (int level = 0; level < 1000; ++level) {
+            Amf3Value list = Amf3Value::array();
+            list.push(chest.deepCopy());
+            levels.push(list);
+        }
+        run["chestsByLevel"] = levels;
+        shapes.push_back({"a chest on each of 1,000 levels", false, Amf3Encoder::encode(run), NO});
+    }
     // The planned run with chests piled on its first level: the largest of them that loads
     // is the worst accepted entry.
     Amf3Value chests = UserData::gameState["chestsByLevel"][1];
@@ -258,6 +287,19 @@ TEST_F(RecordMemory, EveryEntryWithinItsLimitLoadsInSixtyFourMegabytes) {
                 "name=\"3\" level=\"4\"/></chest>"));
         shapes.push_back({"the planned run with more chests", false,
                           Amf3Encoder::encode(UserData::gameState), EITHER});
+    }
+    // Then 500 chests of 10 items a level, until the run is past its limit.
+    std::string pile = "<chest>";
+    for (int i = 0; i < 10; ++i)
+        pile += "<item type=\"0\" name=\"1\" level=\"2\"/>";
+    pile += "</chest>";
+    for (int level = 2; level < 20; ++level) {
+        Amf3Value more = UserData::gameState["chestsByLevel"][level];
+        for (int i = 0; i < 500; ++i)
+            more.push(Amf3Value::parseXml(pile));
+        Bytes bytes = Amf3Encoder::encode(UserData::gameState);
+        if (bytes.size() > UserData::GAME_STATE_BYTES_LIMIT) break;
+        shapes.push_back({"the planned run with piles of chests", false, bytes, EITHER});
     }
     size_t worstAccepted = 0;
     for (const auto& shape : shapes) {
