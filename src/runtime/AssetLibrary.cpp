@@ -1,4 +1,5 @@
 #include "runtime/AssetLibrary.h"
+#include "runtime/ParallelFor.h"
 #include "runtime/SpriteSheet.h"
 #include <algorithm>
 #include <cstdio>
@@ -43,20 +44,37 @@ bool AssetLibrary::loadFolder(const std::string& dir) {
         errors_.push_back(dir + ": no sprite sheets (*.json) in the asset folder");
         return false;
     }
+    // Reading the sheets is most of a start; they are taken in name order all the same, so
+    // which class wins and the order of errors never depend on the threads.
+    std::vector<ReadSheet> read(files.size());
+    parallelFor(files.size(), [&](size_t i) { read[i] = readSheet(files[i]); });
     bool ok = true;
-    for (const auto& f : files)
-        ok = loadSheet(f) && ok;
+    for (size_t i = 0; i < files.size(); ++i)
+        ok = takeSheet(files[i], read[i]) && ok;
     return ok;
 }
 
 bool AssetLibrary::loadSheet(const std::string& jsonPath) {
-    std::string error;
-    auto sheet = SpriteSheet::load(jsonPath, error);
-    std::vector<std::shared_ptr<AssetClass>> made;
-    if (!sheet || !AssetClass::fromSheet(*sheet, made, error)) {
-        errors_.push_back(error);
+    ReadSheet read = readSheet(jsonPath);
+    return takeSheet(jsonPath, read);
+}
+
+AssetLibrary::ReadSheet AssetLibrary::readSheet(const std::string& jsonPath) {
+    ReadSheet read;
+    auto sheet = SpriteSheet::load(jsonPath, read.error);
+    if (!sheet || !AssetClass::fromSheet(*sheet, read.made, read.error)) {
+        if (read.error.empty()) read.error = jsonPath + ": cannot be read";
+        read.made.clear();
+    }
+    return read;
+}
+
+bool AssetLibrary::takeSheet(const std::string& jsonPath, ReadSheet& read) {
+    if (!read.error.empty()) {
+        errors_.push_back(read.error);
         return false;
     }
+    const auto& made = read.made;
     // A class in two real sheets is an error; a placeholder yields to a real class.
     for (const auto& c : made) {
         auto it = classes_.find(c->name);

@@ -23,8 +23,8 @@ class AssetLibrary {
     // build tree mirrors). When neither exists, the installed place, so errors name it.
     static std::string findAssetDir(const std::string& override, const std::string& exePath);
 
-    // Loads every *.json sheet of the folder (in name order). False when anything failed;
-    // errors() then names each bad file.
+    // Loads every *.json sheet of the folder: read side by side, taken in name order. False
+    // when anything failed; errors() then names each bad file.
     bool loadFolder(const std::string& dir);
     // Loads one sheet; false (and an error naming it) when it is missing or malformed.
     bool loadSheet(const std::string& jsonPath);
@@ -60,6 +60,14 @@ class AssetLibrary {
     const std::set<std::string>& unknown() const { return unknown_; }
 
   private:
+    // A sheet read and cut into classes, not yet taken into the library.
+    struct ReadSheet {
+        std::vector<std::shared_ptr<AssetClass>> made;
+        std::string error; // empty when read whole
+    };
+    // Touches nothing of the library, so sheets may be read at once on several threads.
+    static ReadSheet readSheet(const std::string& jsonPath);
+    bool takeSheet(const std::string& jsonPath, ReadSheet& read);
     void add(const std::shared_ptr<AssetClass>& c);
 
     std::map<std::string, std::shared_ptr<const AssetClass>> classes_;

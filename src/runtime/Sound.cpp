@@ -3,8 +3,9 @@
 #include "runtime/SoundChannel.h"
 #include "runtime/SoundMixer.h"
 
+#include <bit>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -35,28 +36,31 @@ namespace {
 // Where a WAV file's samples are, once its chunks have been checked.
 struct WavLayout {
     int channels = 0;
-    const uint8_t* data = nullptr;
-    size_t count = 0; // samples, whole frames only
+    size_t dataAt = 0; // byte offset of the first sample
+    size_t count = 0;  // samples, whole frames only
 };
 
-bool scanWav(const std::vector<uint8_t>& bytes, WavLayout& layout, std::string* error) {
-    const uint8_t* b = bytes.data();
-    const size_t n = bytes.size();
-    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+// Walks the chunks of `n` bytes of a WAV file, reading only chunk headers and the format chunk
+// through `read(at, length, out)`, so a file's samples need not be read to be checked.
+template <class Read> bool scanWav(size_t n, Read&& read, WavLayout& layout, std::string* error) {
+    uint8_t head[12];
+    if (n < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return fail(error, "not a RIFF WAVE file");
     int channels = 0;
-    bool haveFormat = false;
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
+    bool haveFormat = false, haveData = false;
+    size_t dataAt = 0, dataSize = 0;
     // Chunks follow one another, each padded to an even size.
     for (size_t at = 12; at + 8 <= n;) {
-        const uint8_t* c = b + at;
+        uint8_t c[8];
+        if (!read(at, 8, c)) return fail(error, "cannot be read");
         size_t size = le32(c + 4);
         size_t body = at + 8;
         if (size > n - body) size = n - body; // a truncated last chunk keeps what is there
         if (std::memcmp(c, "fmt ", 4) == 0) {
             if (size < 16) return fail(error, "format chunk too short");
-            const uint8_t* f = b + body;
+            uint8_t f[26] = {};
+            if (!read(body, size < 26 ? size : 26, f)) return fail(error, "cannot be read");
             uint16_t format = le16(f);
             channels = le16(f + 2);
             uint32_t rate = le32(f + 4);
@@ -69,50 +73,94 @@ bool scanWav(const std::vector<uint8_t>& bytes, WavLayout& layout, std::string* 
                 return fail(error, "needs 44100 Hz 16-bit, has " + std::to_string(rate) + " Hz " +
                                        std::to_string(bits) + "-bit");
             haveFormat = true;
-        } else if (std::memcmp(c, "data", 4) == 0 && !data) {
-            data = b + body;
+        } else if (std::memcmp(c, "data", 4) == 0 && !haveData) {
+            haveData = true;
+            dataAt = body;
             dataSize = size;
         }
         at = body + size + (size & 1);
     }
     if (!haveFormat) return fail(error, "no format chunk");
-    if (!data) return fail(error, "no data chunk");
+    if (!haveData) return fail(error, "no data chunk");
     layout.channels = channels;
-    layout.data = data;
+    layout.dataAt = dataAt;
     layout.count = dataSize / 2 - (dataSize / 2) % size_t(channels);
     return true;
 }
 
-// The whole file in one read: by the character, loading every sound took three times as long.
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(error, path + ": cannot be opened");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    bytes.resize(size > 0 ? size_t(size) : 0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
-        return fail(error, path + ": cannot be read");
-    return true;
+// Samples are little-endian on disk; on a little-endian machine they are taken as they are.
+void fromLittleEndian(std::vector<int16_t>& pcm) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int16_t& v : pcm) {
+            const auto* p = reinterpret_cast<const uint8_t*>(&v);
+            v = int16_t(le16(p));
+        }
+    }
 }
+
+// An open WAV file, read a piece at a time: the samples go straight into the sound's buffer.
+class WavFile {
+  public:
+    explicit WavFile(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {
+        if (file && std::fseek(file, 0, SEEK_END) == 0) {
+            const long end = std::ftell(file);
+            if (end >= 0) size = size_t(end);
+        }
+    }
+    ~WavFile() {
+        if (file) std::fclose(file);
+    }
+    WavFile(const WavFile&) = delete;
+    WavFile& operator=(const WavFile&) = delete;
+
+    bool open() const { return file != nullptr; }
+    bool read(size_t at, size_t length, void* out) {
+        return std::fseek(file, long(at), SEEK_SET) == 0 &&
+               std::fread(out, 1, length, file) == length;
+    }
+    bool scan(WavLayout& layout, std::string* error) {
+        return scanWav(
+            size, [this](size_t at, size_t length, void* out) { return read(at, length, out); },
+            layout, error);
+    }
+
+  private:
+    std::FILE* file;
+    size_t size = 0;
+};
 
 } // namespace
 
 std::shared_ptr<Sound> Sound::loadWav(const std::string& path, std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return nullptr;
+    WavFile file(path);
+    if (!file.open()) {
+        fail(error, path + ": cannot be opened");
+        return nullptr;
+    }
+    WavLayout layout;
     std::string why;
-    auto s = decodeWav(bytes, &why);
-    if (!s) fail(error, path + ": " + why);
-    return s;
+    if (!file.scan(layout, &why)) {
+        fail(error, path + ": " + why);
+        return nullptr;
+    }
+    std::vector<int16_t> pcm(layout.count);
+    if (!file.read(layout.dataAt, layout.count * 2, pcm.data())) {
+        fail(error, path + ": cannot be read");
+        return nullptr;
+    }
+    fromLittleEndian(pcm);
+    return fromSamples(std::move(pcm), layout.channels);
 }
 
 int64_t Sound::probeWav(const std::string& path, std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return -1;
+    WavFile file(path);
+    if (!file.open()) {
+        fail(error, path + ": cannot be opened");
+        return -1;
+    }
     WavLayout layout;
     std::string why;
-    if (!scanWav(bytes, layout, &why)) {
+    if (!file.scan(layout, &why)) {
         fail(error, path + ": " + why);
         return -1;
     }
@@ -120,11 +168,15 @@ int64_t Sound::probeWav(const std::string& path, std::string* error) {
 }
 
 std::shared_ptr<Sound> Sound::decodeWav(const std::vector<uint8_t>& bytes, std::string* error) {
+    const auto read = [&bytes](size_t at, size_t length, void* out) {
+        std::memcpy(out, bytes.data() + at, length);
+        return true;
+    };
     WavLayout layout;
-    if (!scanWav(bytes, layout, error)) return nullptr;
+    if (!scanWav(bytes.size(), read, layout, error)) return nullptr;
     std::vector<int16_t> pcm(layout.count);
-    for (size_t i = 0; i < layout.count; ++i)
-        pcm[i] = int16_t(le16(layout.data + 2 * i));
+    std::memcpy(pcm.data(), bytes.data() + layout.dataAt, layout.count * 2);
+    fromLittleEndian(pcm);
     return fromSamples(std::move(pcm), layout.channels);
 }
 

@@ -3,12 +3,14 @@
 
 #include "runtime/AssetLibrary.h"
 #include "runtime/HostServices.h"
+#include "runtime/ParallelFor.h"
 #include "runtime/Sound.h"
 #include "runtime/SoundLibrary.h"
 #include "sound/SoundTable.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 std::string SoundManager::findSoundDir() {
     const char* env = std::getenv("VESSAMINE_SOUND_DIR");
@@ -22,14 +24,36 @@ void notLoaded(const std::string& name, const std::string& why) {
 } // namespace
 
 int SoundManager::loadSounds(const std::string& dir) {
-    int loaded = 0;
-    for (const SoundTable::Row& row : SoundTable::rows()) {
-        const std::string cls = SoundTable::assetClass(row.name);
-        const std::string file = (std::filesystem::path(dir) / (cls + ".wav")).string();
+    const auto& rows = SoundTable::rows();
+    const auto fileOf = [&dir](const std::string& cls) {
+        return (std::filesystem::path(dir) / (cls + ".wav")).string();
+    };
+    // The effects are decoded side by side (they are most of a start's reading), then taken in
+    // the table's order, so what is reported and kept never depends on the threads.
+    struct Decoded {
+        std::shared_ptr<Sound> sound;
         std::string why;
+    };
+    std::vector<Decoded> decoded(rows.size());
+    parallelFor(rows.size(), [&](size_t i) {
+        if (SoundTable::isMusic(rows[i].name)) return;
+        Decoded& d = decoded[i];
+        const std::string file = fileOf(SoundTable::assetClass(rows[i].name));
+        d.sound = Sound::loadWav(file, &d.why);
+        if (d.sound && d.sound->frames() == 0) {
+            d.why = file + ": empty";
+            d.sound = nullptr;
+        }
+    });
+    int loaded = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SoundTable::Row& row = rows[i];
+        const std::string cls = SoundTable::assetClass(row.name);
         if (SoundTable::isMusic(row.name)) {
             // Checked now, decoded when it plays: only one or two tracks sound at a time.
             trackFiles.erase(row.name);
+            const std::string file = fileOf(cls);
+            std::string why;
             const int64_t frames = Sound::probeWav(file, &why);
             if (frames == 0) why = file + ": empty";
             if (frames <= 0) {
@@ -40,16 +64,11 @@ int SoundManager::loadSounds(const std::string& dir) {
             ++loaded;
             continue;
         }
-        auto sound = Sound::loadWav(file, &why);
-        if (sound && sound->frames() == 0) {
-            why = file + ": empty";
-            sound = nullptr;
-        }
-        if (!sound) {
-            notLoaded(row.name, why);
+        if (!decoded[i].sound) {
+            notLoaded(row.name, decoded[i].why);
             continue;
         }
-        SoundLibrary::add(cls, std::move(sound));
+        SoundLibrary::add(cls, std::move(decoded[i].sound));
         ++loaded;
     }
     return loaded;

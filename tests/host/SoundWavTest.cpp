@@ -75,6 +75,47 @@ TEST(SoundWav, TruncatedDataKeepsWholeFrames) {
     EXPECT_EQ(s->samples, (std::vector<int16_t>{1, 2}));
 }
 
+// Files are walked chunk by chunk rather than read whole; they must give what the bytes give.
+TEST(SoundWav, AFileReadsAsItsBytesDecode) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / "vessamine_sound_wav_file_test.wav";
+    Wav stereo;
+    stereo.channels = 2;
+    stereo.samples = {1, -2, 3, -4, 5, -6};
+    stereo.extraChunk = true;
+    std::vector<uint8_t> cutData = stereo.bytes();
+    cutData.resize(cutData.size() - 5);
+    std::vector<uint8_t> cutFormat = stereo.bytes();
+    cutFormat.resize(30);
+    Wav eightBit = stereo;
+    eightBit.bits = 8;
+    const std::vector<std::vector<uint8_t>> cases = {
+        stereo.bytes(), cutData, cutFormat, eightBit.bytes(), {}, {'R', 'I', 'F', 'F'}};
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "case " << c);
+        WavBytes::write(file, cases[c]);
+        std::string fromBytes, fromFile, probed;
+        const auto decoded = Sound::decodeWav(cases[c], &fromBytes);
+        const auto loaded = Sound::loadWav(file.string(), &fromFile);
+        const int64_t frames = Sound::probeWav(file.string(), &probed);
+        ASSERT_EQ(bool(decoded), bool(loaded)) << fromFile;
+        if (decoded) {
+            EXPECT_EQ(loaded->samples, decoded->samples);
+            EXPECT_EQ(loaded->channels, decoded->channels);
+            EXPECT_EQ(frames, decoded->frames());
+        } else {
+            EXPECT_EQ(fromFile, file.string() + ": " + fromBytes);
+            EXPECT_EQ(probed, fromFile);
+            EXPECT_EQ(frames, -1);
+        }
+    }
+    fs::remove(file);
+    std::string why;
+    EXPECT_EQ(Sound::loadWav(file.string(), &why), nullptr);
+    EXPECT_NE(why.find("cannot be opened"), std::string::npos) << why;
+    EXPECT_EQ(Sound::probeWav(file.string()), -1);
+}
+
 TEST(SoundLibrary, LoadsAFolderByFileNameAndNamesTheBadFile) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / "vessamine_sound_library_test";
