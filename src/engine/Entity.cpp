@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/stepLiveList.h"
+
 #include "Game.h"
 #include "gfx/Renderer.h"
 #include "runtime/Bitmap.h"
@@ -24,10 +26,7 @@ Entity::Entity(std::shared_ptr<DisplayObject> gfx, bool free, bool addToEntities
 // again: it would be stepped and drawn twice a frame.
 void Entity::addToGame() {
     if (!addToEntities || !game) return;
-    auto& list = game->entities;
-    if (std::find_if(list.begin(), list.end(), [this](const auto& m) { return m.get() == this; }) ==
-        list.end())
-        list.push_back(shared_from_this());
+    joinLiveList(game->entities, shared_from_this());
 }
 
 void Entity::render() {

@@ -21,6 +21,7 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/MovieClip.h"
+#include "util/stepLiveList.h"
 
 MapCell MapTileConverter::createTile(int x, int y) {
     MapCell& stored = (*mapTileManager->map)[static_cast<size_t>(y)][static_cast<size_t>(x)];
@@ -66,14 +67,14 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
     e.addToGame();
     e.active = true;
     if (dynamic_cast<Chest*>(&e) || dynamic_cast<Altar*>(&e)) {
-        if (game) game->items.push_back(object);
+        if (game) joinLiveList(game->items, object);
     } else if (auto portal = std::dynamic_pointer_cast<Portal>(object)) {
-        if (game) game->portals.push_back(portal);
+        if (game) joinLiveList(game->portals, portal);
     } else if (auto torch = std::dynamic_pointer_cast<Torch>(object)) {
-        if (game) game->torches.push_back(torch);
+        if (game) joinLiveList(game->torches, torch);
         torch->mapInit();
     } else if (auto item = dynamic_cast<Item*>(&e)) {
-        if (game) game->items.push_back(object);
+        if (game) joinLiveList(game->items, object);
         if (item->collider && game && game->world) game->world->restoreCollider(item->collider);
     } else if (auto body = dynamic_cast<ColliderEntity*>(&e)) {
         // A body parked outside the world rejoins it.
@@ -84,11 +85,11 @@ std::shared_ptr<Entity> MapTileConverter::reactivate(const std::shared_ptr<Entit
             character->restoreEffects();
             // A monster arms itself from its loot the first time it comes to life.
             if (auto monster = std::dynamic_pointer_cast<Monster>(object)) {
-                Brain::monsterCharacters.push_back(character);
+                joinLiveList(Brain::monsterCharacters, character);
                 if (!monster->mapInitialised) monster->mapInit();
             }
         } else if (auto wall = std::dynamic_pointer_cast<ChaosWall>(object)) {
-            if (game) game->chaosWalls.push_back(wall);
+            if (game) joinLiveList(game->chaosWalls, wall);
         }
     }
     return e.free ? nullptr : object;
@@ -147,8 +148,7 @@ std::shared_ptr<Entity> MapTileConverter::makeStairs(int x, int y, int id) {
     // The overworld's hatch holds its broken frame for the ending: it stands whole till then.
     if (auto hatch = std::dynamic_pointer_cast<MovieClip>(gfx)) hatch->gotoAndStop(1);
     auto portal = std::make_shared<Portal>(
-        gfx,
-        Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE), Portal::STAIRS,
+        gfx, Rectangle(x * Tile::SCALE, y * Tile::SCALE, Tile::SCALE, Tile::SCALE), Portal::STAIRS,
         targetLevel, targetType);
     portal->mapZ = mapTileManager->currentLayer;
     if (game) game->portals.push_back(portal);

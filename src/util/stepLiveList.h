@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,4 +19,11 @@ void stepLiveList(std::vector<std::shared_ptr<T>>& list, F wantsMain) {
             keep->main();
         }
     }
+}
+
+// Joins a list of world objects unless already in it: an object parked and woken again within
+// one frame is still listed, and listed twice it would be stepped twice.
+template <typename T, typename U>
+void joinLiveList(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<U>& member) {
+    if (std::find(list.begin(), list.end(), member) == list.end()) list.push_back(member);
 }

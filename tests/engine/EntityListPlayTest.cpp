@@ -1,16 +1,23 @@
 // The entity list through the real frame loop while the rogue walks to and fro: critters and
 // monsters park as they leave the live window and wake as it comes back, sometimes both in one
-// frame, and each live object must still be held once, so it is stepped and drawn once a frame.
+// frame, and each live object must still be held once in each of its lists, so it is stepped
+// and drawn once a frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "Game.h"
 #include "StagedPlay.h"
+#include "ai/Brain.h"
+#include "engine/ChaosWall.h"
+#include "engine/Character.h"
 #include "engine/Entity.h"
+#include "engine/Portal.h"
+#include "engine/Torch.h"
 #include "level/Map.h"
 #include "runtime/Stage.h"
 #include "ui/Key.h"
@@ -21,11 +28,23 @@ namespace {
 constexpr int LEG = 150; // frames walked one way before turning
 constexpr int LEGS = 4;
 
-// The first member the list holds more than once, or an empty text.
+// The first member a list holds more than once, or an empty text.
+template <typename T>
+std::string heldTwice(const char* list, const std::vector<std::shared_ptr<T>>& members) {
+    std::map<const T*, int> held;
+    for (const auto& e : members)
+        if (e && ++held[e.get()] == 2) return std::string(typeid(*e).name()) + " in " + list;
+    return {};
+}
+
+// Every list of the level's objects by kind.
 std::string heldTwice(const Game& game) {
-    std::map<const Entity*, int> held;
-    for (const auto& e : game.entities)
-        if (e && ++held[e.get()] == 2) return typeid(*e).name();
+    for (const std::string& twice :
+         {heldTwice("entities", game.entities), heldTwice("items", game.items),
+          heldTwice("portals", game.portals), heldTwice("torches", game.torches),
+          heldTwice("chaos walls", game.chaosWalls),
+          heldTwice("monsters", Brain::monsterCharacters)})
+        if (!twice.empty()) return twice;
     return {};
 }
 
