@@ -120,7 +120,8 @@ class UserData {
     static Decoded decodeRecord(const std::vector<uint8_t>& bytes, bool settingsRecord,
                                 Amf3Value& out, std::string& why);
     static void pullEntry(const LocalStore& store, bool settingsRecord);
-    // Writes one record, only when its bytes load back whole; false with a reason otherwise.
+    // Writes one record, only when the next start would read it (within the entry limit and
+    // what one decode may build); false with a reason otherwise.
     static bool pushEntry(const LocalStore& store, bool settingsRecord, std::string& error);
     static size_t bytesLimit(bool settingsRecord);
     // Keeps the original bytes of an entry that did not load whole beside the store.
