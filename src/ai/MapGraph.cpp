@@ -53,9 +53,10 @@ struct SpareArena {
     std::unique_ptr<std::byte[]> bytes;
     size_t size;
 };
+// Never destroyed: a graph held in a static may go after every other static.
 std::vector<SpareArena>& spareArenas() {
-    static std::vector<SpareArena> spare;
-    return spare;
+    static auto* spare = new std::vector<SpareArena>();
+    return *spare;
 }
 } // namespace
 
