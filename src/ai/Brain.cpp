@@ -48,7 +48,7 @@ Brain::Brain(Character* c, int allegiance, const std::shared_ptr<Character>& lea
                                          : 0;
     patrolState = INIT;
     state = PATROL;
-    const auto& pauses = Character::stats.value("pauses", nlohmann::json::array());
+    const auto& pauses = Character::statsColumn("pauses");
     delay = c->name < int(pauses.size()) && pauses[c->name].is_number() ? pauses[c->name].get<int>()
                                                                         : 0;
     // Built without a game (level generation alone), a brain draws nothing.

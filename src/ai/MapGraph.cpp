@@ -1,5 +1,7 @@
 #include "ai/MapGraph.h"
 
+#include <algorithm>
+
 #include "level/MapBitmap.h"
 #include "runtime/BitmapData.h"
 
@@ -26,10 +28,81 @@ MapGraph::MapGraph(const BitmapData& bitmap, std::optional<Pixel> exitPos)
     build(exitPos);
 }
 
+struct MapGraph::BuildScratch {
+    std::vector<uint32_t> pixels;
+    std::vector<Edge> edges;
+    std::vector<Edge> escapeEdges;
+    std::vector<uint32_t> count;
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> next;
+    std::vector<Node*> targets;
+    std::vector<std::vector<Node*>> waiting;
+    std::vector<Node*> met;
+};
+
+MapGraph::BuildScratch& MapGraph::scratch() {
+    static BuildScratch work;
+    return work;
+}
+
+namespace {
+// Arenas of graphs gone, for the next ones: the walk graph and the wall-walk graph of a level,
+// and the pair being built beside them.
+constexpr size_t SPARE_ARENAS = 4;
+struct SpareArena {
+    std::unique_ptr<std::byte[]> bytes;
+    size_t size;
+};
+// Never destroyed: a graph held in a static may go after every other static.
+std::vector<SpareArena>& spareArenas() {
+    static auto* spare = new std::vector<SpareArena>();
+    return *spare;
+}
+} // namespace
+
+MapGraph::ReusedArena::ReusedArena(size_t wanted) {
+    auto& spare = spareArenas();
+    auto best = std::max_element(spare.begin(), spare.end(),
+                                 [](const auto& a, const auto& b) { return a.size < b.size; });
+    if (best != spare.end() && best->size >= wanted) {
+        bytes_ = std::move(best->bytes);
+        size_ = best->size;
+        spare.erase(best);
+        return;
+    }
+    bytes_.reset(new std::byte[wanted]);
+    size_ = wanted;
+}
+
+MapGraph::ReusedArena::~ReusedArena() {
+    auto& spare = spareArenas();
+    if (!bytes_) return;
+    if (spare.size() >= SPARE_ARENAS) {
+        auto smallest =
+            std::min_element(spare.begin(), spare.end(),
+                             [](const auto& a, const auto& b) { return a.size < b.size; });
+        if (smallest->size >= size_) return;
+        spare.erase(smallest);
+    }
+    spare.push_back({std::move(bytes_), size_});
+}
+
+// Room for a node on every cell, with a few connections each; a bigger graph takes more from
+// the heap as it grows.
 MapGraph::MapGraph(const BitmapData& bitmap, PlaceOnly)
     : width(bitmap.width()), height(bitmap.height()),
       nodes(height, std::vector<Node*>(width, nullptr)),
-      escapeNodes(height, std::vector<Node*>(width, nullptr)) {
+      escapeNodes(height, std::vector<Node*>(width, nullptr)),
+      arena_(std::max(STORE_START, static_cast<size_t>(std::max(width, 0)) *
+                                       static_cast<size_t>(std::max(height, 0)) *
+                                       (sizeof(Node) + 4 * sizeof(Node*)))),
+      store_(arena_.data(), arena_.size()) {
+    BuildScratch& work = scratch();
+    pixels_.swap(work.pixels);
+    edges_.swap(work.edges);
+    escapeEdges_.swap(work.escapeEdges);
+    edges_.clear();
+    escapeEdges_.clear();
     pixels_.assign(bitmap.data(), bitmap.data() + static_cast<size_t>(width) * height);
     placeNodes();
 }
@@ -42,15 +115,21 @@ void MapGraph::build(std::optional<Pixel> exitPos) {
         connectEscapeNodes(exit);
     else
         attach(escapeEdges_);
-    pixels_ = {};
-    edges_ = {};
-    escapeEdges_ = {};
+    // The working lists go back for the next graph, their room kept.
+    BuildScratch& work = scratch();
+    pixels_.clear();
+    edges_.clear();
+    escapeEdges_.clear();
+    pixels_.swap(work.pixels);
+    edges_.swap(work.edges);
+    escapeEdges_.swap(work.escapeEdges);
     // Room for the open list of any search a brain makes, so searches never allocate.
     open.reserve(OPEN_RESERVE);
 }
 
 void MapGraph::attach(const std::vector<Edge>& edges) const {
-    std::vector<uint32_t> count(static_cast<size_t>(width) * height, 0);
+    std::vector<uint32_t>& count = scratch().count;
+    count.assign(static_cast<size_t>(width) * height, 0);
     for (const Edge& e : edges)
         ++count[static_cast<size_t>(e.from->y) * width + e.from->x];
     for (const Edge& e : edges) {
@@ -150,14 +229,17 @@ void MapGraph::fallDiagonally(Node* n, int dx, std::span<const uint32_t> pixels)
     }
 }
 
-void MapGraph::groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node*>& targets) const {
+void MapGraph::groupEscapeEdges(BuildScratch& work) const {
+    std::vector<uint32_t>& offsets = work.offsets;
+    std::vector<Node*>& targets = work.targets;
     offsets.assign(static_cast<size_t>(width) * height + 1, 0);
     auto tile = [&](const Node* n) { return static_cast<size_t>(n->y) * width + n->x; };
     for (const Edge& e : escapeEdges_)
         ++offsets[tile(e.from) + 1];
     for (size_t t = 1; t < offsets.size(); ++t)
         offsets[t] += offsets[t - 1];
-    std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
+    std::vector<uint32_t>& next = work.next;
+    next.assign(offsets.begin(), offsets.end() - 1);
     targets.resize(escapeEdges_.size());
     for (const Edge& e : escapeEdges_)
         targets[next[tile(e.from)]++] = e.to;
@@ -170,20 +252,24 @@ void MapGraph::groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node
 // for each cost, each taken in the order met.
 void MapGraph::connectEscapeNodes(Node* exit) {
     searchId = 0;
-    std::vector<uint32_t> offsets;
-    std::vector<Node*> targets;
-    groupEscapeEdges(offsets, targets);
-    std::vector<std::vector<Node*>> waiting(static_cast<size_t>(height) + 1);
-    std::vector<Node*> met;
+    BuildScratch& work = scratch();
+    groupEscapeEdges(work);
+    const std::vector<uint32_t>& offsets = work.offsets;
+    const std::vector<Node*>& targets = work.targets;
+    const size_t ring = static_cast<size_t>(height) + 1;
+    if (work.waiting.size() < ring) work.waiting.resize(ring);
+    std::vector<std::vector<Node*>>& waiting = work.waiting;
+    std::vector<Node*>& met = work.met;
+    met.clear();
     auto meet = [&](Node* n) {
         n->openId = searchId;
-        waiting[static_cast<size_t>(n->g) % waiting.size()].push_back(n);
+        waiting[static_cast<size_t>(n->g) % ring].push_back(n);
         met.push_back(n);
     };
     exit->g = exit->h = exit->f = 0;
     meet(exit);
     for (size_t taken = 0, cost = 0; taken < met.size(); ++cost) {
-        auto& now = waiting[cost % waiting.size()];
+        auto& now = waiting[cost % ring];
         for (size_t k = 0; k < now.size(); ++k, ++taken) {
             Node* current = now[k];
             const size_t t = static_cast<size_t>(current->y) * width + current->x;

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -108,6 +110,22 @@ class MapGraph {
         Node* to;
     };
     static constexpr size_t STORE_START = 16384;
+    // The memory a graph's store starts with: taken from those of graphs gone before when one
+    // is big enough, given back when the graph goes, so that a level entry's graphs find their
+    // pages mapped already.
+    class ReusedArena {
+      public:
+        explicit ReusedArena(size_t wanted);
+        ~ReusedArena();
+        ReusedArena(const ReusedArena&) = delete;
+        ReusedArena& operator=(const ReusedArena&) = delete;
+        std::byte* data() const { return bytes_.get(); }
+        size_t size() const { return size_; }
+
+      private:
+        std::unique_ptr<std::byte[]> bytes_;
+        size_t size_ = 0;
+    };
     // A search of 40 expansions, each opening a few connections, fits.
     static constexpr size_t OPEN_RESERVE = 256;
 
@@ -122,14 +140,19 @@ class MapGraph {
     std::vector<Edge> escapeEdges_;
     // Every node and every list of connections, taken from one store released with the
     // graph; a deque, so that nodes never move.
-    std::pmr::monotonic_buffer_resource store_{STORE_START};
+    ReusedArena arena_;
+    std::pmr::monotonic_buffer_resource store_;
     std::pmr::deque<Node> nodeStore_{&store_};
+
+    // Working lists of a build, kept from one graph to the next.
+    struct BuildScratch;
+    static BuildScratch& scratch();
 
     static Node* at(const NodeGrid& grid, int x, int y);
     // Appends each edge to its source's connections, in order.
     void attach(const std::vector<Edge>& edges) const;
     // The escape edges grouped by source tile, in order: offsets[tile] to offsets[tile + 1].
-    void groupEscapeEdges(std::vector<uint32_t>& offsets, std::vector<Node*>& targets) const;
+    void groupEscapeEdges(BuildScratch& work) const;
     void placeNodes();
     void connectDiagonals(std::span<const uint32_t> pixels);
     // Diagonal falls from n along (dx, +1) steps.

@@ -21,6 +21,12 @@ bool Character::decodeStats() {
     return true;
 }
 
+const nlohmann::json& Character::statsColumn(const char* key) {
+    static const nlohmann::json none = nlohmann::json::array();
+    const auto it = stats.find(key);
+    return it == stats.end() ? none : *it;
+}
+
 double Character::column(const char* key) const {
     auto it = stats.find(key);
     if (it == stats.end() || !it->is_array() || name < 0 || name >= int(it->size())) return 0;
@@ -74,7 +80,7 @@ Character::Equipment Character::takeOffEquipment() {
 }
 
 void Character::setRaceName() {
-    const auto& names = stats.value("names", nlohmann::json::array());
+    const auto& names = statsColumn("names");
     nameStr =
         name < int(names.size()) && names[name].is_string() ? names[name].get<std::string>() : "";
 }
@@ -86,7 +92,7 @@ void Character::setHealthByRank() {
         createUniqueNameStr();
     } else if (rank == ELITE) {
         health *= 4;
-        const auto& elite = stats.value("elite names", nlohmann::json::array());
+        const auto& elite = statsColumn("elite names");
         if (name < int(elite.size()) && elite[name].is_string())
             uniqueNameStr = elite[name].get<std::string>();
     }
@@ -108,7 +114,7 @@ void Character::setFixedStats() {
     undead = column("undeads") == 1 || (name == GNOLL && rank == ELITE);
     bravery = column("braveries");
     voice.clear();
-    const auto& voices = stats.value("voices", nlohmann::json::array());
+    const auto& voices = statsColumn("voices");
     if (name < int(voices.size()) && voices[name].is_array())
         for (const auto& v : voices[name])
             if (v.is_string()) voice.push_back(v.get<std::string>());
@@ -246,7 +252,7 @@ void Character::putOnEquipment(const Equipment& kept) {
 }
 
 void Character::createUniqueNameStr() {
-    const auto& lists = stats.value("unique names", nlohmann::json::array());
+    const auto& lists = statsColumn("unique names");
     if (name < 0 || name >= int(lists.size()) || !lists[name].is_array()) return;
     const auto& list = lists[name];
     if (list.empty()) return;

@@ -146,6 +146,9 @@ class Character : public ColliderEntity {
 
     // The race table: column name, then race id. Decoded once at start-up from statsData.
     static nlohmann::json stats;
+    // One column of the race table by reference (an empty list when it has none), so that
+    // making a character copies no part of the table.
+    static const nlohmann::json& statsColumn(const char* key);
     // The embedded UTF-8 JSON text of the race table.
     static const char* const statsData;
     // The next serial number of a planned character.

@@ -39,7 +39,7 @@ void Character::death(const std::string& cause, bool decapitation, Character*) {
     if (name == GOBLIN && rank == ELITE) decapitation = true;
     std::string method = DECAPITATED;
     if (!decapitation) {
-        const auto& words = stats.value("death strings", nlohmann::json::array());
+        const auto& words = statsColumn("death strings");
         method = name >= 0 && name < int(words.size()) && words[name].is_string()
                      ? words[name].get<std::string>()
                      : std::string();

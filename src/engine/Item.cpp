@@ -61,7 +61,7 @@ std::string Item::tableName(int type, int name) {
 }
 
 std::string Item::raceName(int race) {
-    const auto& names = Character::stats.value("names", nlohmann::json::array());
+    const auto& names = Character::statsColumn("names");
     if (race < 0 || race >= int(names.size()) || !names[size_t(race)].is_string()) return "";
     return names[size_t(race)].get<std::string>();
 }

@@ -1,5 +1,8 @@
 // Gates and the key: choke points found by colouring the two sides of each gate site, the
 // lock gate with its key on the side where the player enters, and the raise gates.
+#include <algorithm>
+#include <vector>
+
 #include "Game.h"
 #include "engine/Gate.h"
 #include "engine/Item.h"
@@ -37,6 +40,53 @@ bool colourSides(BitmapData& work, const Pixel& site) {
     return false;
 }
 
+// Whether the site parts the cells either side of it, as colourSides would find, without
+// painting: a scanline fill from the right-hand cell that stops as soon as it meets the
+// left-hand one. `seen` and `stack` are the caller's, kept between sites.
+bool partsSides(const BitmapData& clean, const Pixel& site, std::vector<char>& seen,
+                std::vector<Pixel>& stack) {
+    const int w = clean.width(), h = clean.height();
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+    const int ax = site.x + 1, bx = site.x - 1, y0 = site.y;
+    if (!inside(ax, y0)) return false;
+    if (!inside(bx, y0)) return true;
+    const uint32_t* px = clean.data();
+    auto colour = [&](int x, int y) {
+        return x == site.x && y == site.y ? WHITE : px[static_cast<size_t>(y) * w + x];
+    };
+    const uint32_t target = colour(ax, y0);
+    if (colour(bx, y0) != target) return true;
+    seen.assign(static_cast<size_t>(w) * h, 0);
+    auto open = [&](int x, int y) {
+        return !seen[static_cast<size_t>(y) * w + x] && colour(x, y) == target;
+    };
+    stack.clear();
+    stack.emplace_back(ax, y0);
+    while (!stack.empty()) {
+        const Pixel p = stack.back();
+        stack.pop_back();
+        if (!open(p.x, p.y)) continue;
+        int l = p.x, r = p.x;
+        while (l > 0 && open(l - 1, p.y))
+            --l;
+        while (r < w - 1 && open(r + 1, p.y))
+            ++r;
+        if (p.y == y0 && l <= bx && bx <= r) return false;
+        std::fill(seen.begin() + static_cast<long>(p.y) * w + l,
+                  seen.begin() + static_cast<long>(p.y) * w + r + 1, 1);
+        for (int ny : {p.y - 1, p.y + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            bool inRun = false;
+            for (int x = l; x <= r; ++x) {
+                const bool o = open(x, ny);
+                if (o && !inRun) stack.emplace_back(x, ny);
+                inRun = o;
+            }
+        }
+    }
+    return true;
+}
+
 Amf3Value keyRecord() {
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_node item = doc->append_child("item");
@@ -55,7 +105,8 @@ bool near(const Surface& s, const Pixel& p, int least) {
 void Map::createGates() {
     std::vector<Pixel>& sites = bitmap->gates;
     const BitmapData clean = blackCopy(bitmap->bitmapData);
-    BitmapData work = clean;
+    std::vector<char> seen;
+    std::vector<Pixel> stack;
     std::vector<Pixel> chokePoints;
     for (size_t i = sites.size(); i-- > 0;) {
         const Pixel site = sites[i];
@@ -63,11 +114,10 @@ void Map::createGates() {
             sites.erase(sites.begin() + static_cast<long>(i));
             continue;
         }
-        if (colourSides(work, site)) {
+        if (partsSides(clean, site, seen, stack)) {
             chokePoints.push_back(site);
             sites.erase(sites.begin() + static_cast<long>(i));
         }
-        work = clean;
     }
     if (!chokePoints.empty()) placeLockGateAndKey(chokePoints);
     if (!sites.empty()) placeExtraGates();

@@ -45,6 +45,7 @@ MovieClip::Frame& MovieClip::frameAt(int n) {
         built_[i] = true;
         if (data_ && i < data_->frames.size()) {
             const auto& src = data_->frames[i];
+            frames_[i].children.reserve(src.parts.size());
             for (const auto& part : src.parts) {
                 auto b = std::make_shared<Bitmap>(part.bitmap);
                 b->x = part.x;
@@ -52,8 +53,6 @@ MovieClip::Frame& MovieClip::frameAt(int n) {
                 b->name = part.name;
                 frames_[i].children.push_back(b);
             }
-            for (const auto& [name, p] : src.points)
-                frames_[i].points[name] = p;
         }
     }
     return frames_[i];
@@ -142,7 +141,15 @@ void MovieClip::prevFrame() {
 }
 
 const Point* MovieClip::namedPoint(const std::string& name) const {
-    const Frame& f = frames_[size_t(current_ - 1)];
+    const size_t i = size_t(current_ - 1);
+    // A described frame's points stay in the description; a later point of the same name wins.
+    if (data_ && i < data_->frames.size()) {
+        const auto& points = data_->frames[i].points;
+        for (auto it = points.rbegin(); it != points.rend(); ++it)
+            if (it->first == name) return &it->second;
+        return nullptr;
+    }
+    const Frame& f = frames_[i];
     auto it = f.points.find(name);
     return it == f.points.end() ? nullptr : &it->second;
 }

@@ -16,6 +16,7 @@ class MovieClip : public Sprite {
   public:
     struct Frame {
         std::vector<std::shared_ptr<DisplayObject>> children;
+        // Points of frames made by hand; a described clip reads its description's.
         std::map<std::string, Point> points;
     };
 

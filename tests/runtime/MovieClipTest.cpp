@@ -89,6 +89,22 @@ TEST(MovieClipTimeline, NamedPointsAndBoundsFollowTheFrame) {
     EXPECT_EQ(body->bitmapData->width(), 4);
 }
 
+// A described frame naming one point twice answers with the later, as a frame built by
+// hand does; clips of one description each read it, not a copy.
+TEST(MovieClipTimeline, RepeatedPointNameTakesTheLaterOne) {
+    auto d = std::make_shared<MovieClipData>();
+    MovieClipData::Frame f;
+    f.points = {{"weapon", Point(1, 1)}, {"throwable", Point(2, 2)}, {"weapon", Point(3, 3)}};
+    d->frames.push_back(f);
+    MovieClip a(d), b(d);
+    for (const MovieClip* mc : {&a, &b}) {
+        ASSERT_TRUE(mc->namedPoint("weapon"));
+        EXPECT_EQ(*mc->namedPoint("weapon"), Point(3, 3));
+        EXPECT_EQ(*mc->namedPoint("throwable"), Point(2, 2));
+        EXPECT_EQ(mc->namedPoint("head"), nullptr);
+    }
+}
+
 TEST(MovieClipTimeline, CodeChildrenStayAboveAcrossFrames) {
     auto mc = std::make_shared<MovieClip>(walkData());
     auto item = std::make_shared<Bitmap>();

@@ -32,7 +32,7 @@ bool isDemonFace(const std::shared_ptr<Item>& item) {
 }
 
 double raceColumn(const char* column, int race) {
-    const auto& values = Character::stats.value(column, nlohmann::json::array());
+    const auto& values = Character::statsColumn(column);
     return race >= 0 && race < int(values.size()) && values[size_t(race)].is_number()
                ? values[size_t(race)].get<double>()
                : 0;
