@@ -221,7 +221,10 @@ void Game::setStaticReferences(Game* g) {
     Entity::game = g;
     LightMap::game = g;
     Effect::game = g;
-    if (g) Effect::pool.fill(Effect::POOLED_EFFECTS);
+    if (g) {
+        Effect::pool.fill(Effect::POOLED_EFFECTS);
+        g->effects.reserve(Effect::POOLED_EFFECTS);
+    }
     FX::game = g;
     Brain::game = g;
     Lightning::game = g;

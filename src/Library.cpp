@@ -72,6 +72,10 @@ std::shared_ptr<DisplayObject> Library::newClip(const std::string& className) co
     return assets->newClipOrPlaceholder(className);
 }
 
+std::shared_ptr<DisplayObject> Library::takeClip(const std::string& className) {
+    return clipPool.take(*assets, className);
+}
+
 std::shared_ptr<Bitmap> Library::newBitmap(const std::string& handle) const {
     return assets->newBitmap(handle);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/ClipPool.h"
+
 class AssetLibrary;
 class Bitmap;
 class DisplayObject;
@@ -36,10 +38,16 @@ class Library {
 
     // A new clip of a class by name (the marked placeholder while it is not drawn).
     std::shared_ptr<DisplayObject> newClip(const std::string& className) const;
+    // A clip of a class that play makes over and over (shots): a free one from the pool once
+    // there is one, looking as a new one would.
+    std::shared_ptr<DisplayObject> takeClip(const std::string& className);
     // A new bitmap of a picture handle (BannerB, BackB1 ...), or null when missing.
     std::shared_ptr<Bitmap> newBitmap(const std::string& handle) const;
 
     std::shared_ptr<DisplayObject> getItemGfx(int name, int type, int curseState = 0);
     std::shared_ptr<DisplayObject> getCharacterGfx(int n);
     std::shared_ptr<DisplayObject> getCharacterHeadGfx(int n);
+
+  private:
+    ClipPool clipPool;
 };

@@ -442,10 +442,14 @@ class Character : public ColliderEntity {
     bool backLunge() const { return state == LUNGING && lungeState == LUNGE_BACK; }
 
     // --- equipment and shooting steps (CharacterEquipment.cpp) ---
-    // The clip whose frames restack the worn graphics on arrival.
+    // The clip whose frames restack the worn graphics on arrival, and the clip that carries
+    // the scripts doing it (put on when it is first drawn, so that holding the layers later
+    // takes nothing from the heap).
     std::weak_ptr<DisplayObject> layeredClip;
+    std::weak_ptr<DisplayObject> scriptedClip;
     void wearArmour(const std::shared_ptr<Item>& item);
     void holdLayersOnFrameChange();
+    void scriptLayerHold();
     bool readyToShoot(int kind, const std::shared_ptr<Effect>& effect) const;
     void loadRune(MissileLaunch& launch, std::shared_ptr<Effect> effect,
                   std::shared_ptr<Item> rune);

@@ -126,19 +126,27 @@ void Character::setEquipmentGfxLayers() {
 }
 
 // Every frame change puts the clip's own drawing back at the bottom, over what lay beneath
-// it, so the clip restacks on arriving at each frame. Character clips carry no frame
-// scripts of their own.
+// it, so the clip restacks on arriving at each frame, from the first time its layers are set.
+// Character clips carry no frame scripts of their own.
 void Character::holdLayersOnFrameChange() {
     auto* clip = dynamic_cast<MovieClip*>(gfx.get());
     if (!clip || layeredClip.lock().get() == clip) return;
+    scriptLayerHold();
+    if (scriptedClip.lock().get() == clip) layeredClip = gfx;
+}
+
+void Character::scriptLayerHold() {
+    if (!scriptedClip.owner_before(gfx) && !gfx.owner_before(scriptedClip)) return;
+    auto* clip = dynamic_cast<MovieClip*>(gfx.get());
     auto owner = self();
-    if (!owner) return;
-    layeredClip = gfx;
+    if (!clip || !owner) return;
+    scriptedClip = gfx;
     std::weak_ptr<Character> weak = owner;
     for (int frame = 1; frame <= clip->totalFrames(); ++frame)
         clip->addFrameScript(frame, [weak](MovieClip& shown) {
             auto c = weak.lock();
-            if (c && c->gfx.get() == &shown) c->setEquipmentGfxLayers();
+            if (c && c->gfx.get() == &shown && c->layeredClip.lock().get() == &shown)
+                c->setEquipmentGfxLayers();
         });
 }
 
@@ -180,7 +188,7 @@ bool Character::readyToShoot(int kind, const std::shared_ptr<Effect>& effect) co
 
 void Character::loadRune(MissileLaunch& launch, std::shared_ptr<Effect> effect,
                          std::shared_ptr<Item> rune) {
-    if (game && game->library) launch.mc = game->library->newClip("ThrownRuneMC");
+    if (game && game->library) launch.mc = game->library->takeClip("ThrownRuneMC");
     // these turn the wall they strike into stone or chaos
     launch.alchemical =
         effect->name == Effect::HEAL || effect->name == Effect::XP || effect->name == Effect::CHAOS;
@@ -210,7 +218,7 @@ void Character::loadThrowable(MissileLaunch& launch) {
 
 // The weapon stays in the hand; what flies is a fresh shot of its ammunition.
 void Character::loadAmmunition(MissileLaunch& launch) {
-    if (game && game->library) launch.mc = game->library->newClip(weapon->missileGfxClass);
+    if (game && game->library) launch.mc = game->library->takeClip(weapon->missileGfxClass);
     launch.item = weapon;
 }
 

@@ -72,6 +72,7 @@ Character::Character(std::shared_ptr<DisplayObject> g, double x, double y, int r
     resurrect = false;
     setStats();
     loot.clear();
+    effects.reserve(Effect::HELD_EFFECTS);
 }
 
 Character::~Character() {

@@ -60,6 +60,7 @@ void Character::render() {
     }
     placeClip();
     faceLooking();
+    scriptLayerHold();
     if (asleep) {
         drawTent();
         return;

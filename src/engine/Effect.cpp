@@ -39,6 +39,15 @@ const std::string& Effect::nameToString() const {
     return Item::UNIDENTIFIED;
 }
 
+namespace {
+// Effect lists grow in big steps, so that spells cast all through a fight soon stop growing them.
+void pushWithRoom(std::vector<std::shared_ptr<Effect>>& list, const std::shared_ptr<Effect>& e) {
+    if (list.size() == list.capacity())
+        list.reserve(std::max(Effect::HELD_EFFECTS, 2 * list.capacity()));
+    list.push_back(e);
+}
+} // namespace
+
 void Effect::apply(const std::shared_ptr<Character>& on, int givenCount, bool asRacial) {
     if (!on) return;
     count = 0;
@@ -56,10 +65,10 @@ void Effect::apply(const std::shared_ptr<Character>& on, int givenCount, bool as
     if (racial) return;
     auto self = shared_from_this();
     if (std::find(on->effects.begin(), on->effects.end(), self) == on->effects.end())
-        on->effects.push_back(self);
+        pushWithRoom(on->effects, self);
     if (ticks() &&
         std::find(game->effects.begin(), game->effects.end(), self) == game->effects.end())
-        game->effects.push_back(self);
+        pushWithRoom(game->effects, self);
 }
 
 // Which kept effects the run's list steps: the timed, periodic, decaying and regenerating.

@@ -34,6 +34,9 @@ class Effect : public RuneId, public std::enable_shared_from_this<Effect> {
     // Effects made with the game and given out again once spent, so a blow that casts one
     // takes nothing from the heap.
     static constexpr int POOLED_EFFECTS = 128;
+    // The room a character's list of effects has from the start, so spells cast in a fight
+    // do not grow it.
+    static constexpr size_t HELD_EFFECTS = 16;
     static SharedPool<Effect> pool;
 
     // id 17 is LEECH here (LEECH_RUNE on items)

@@ -97,7 +97,12 @@ bool Effect::actStun(Character& t) {
 bool Effect::actConfusion(Character& t) {
     if (!weaponChanceHolds()) return false;
     if (Brain* b = brainOf(t)) b->confuse(CONFUSION_PER_LEVEL * level);
-    if (consolePrint) print(t.nameToString() + " is confused");
+    if (consolePrint) {
+        // told again with every confusing blow of a fight: the line reuses its room
+        static std::string line;
+        line.assign(t.nameToString()).append(" is confused");
+        print(line);
+    }
     return false;
 }
 

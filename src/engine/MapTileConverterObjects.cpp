@@ -26,11 +26,35 @@
 MapCell MapTileConverter::createTile(int x, int y) {
     MapCell& stored = (*mapTileManager->map)[static_cast<size_t>(y)][static_cast<size_t>(x)];
     if (stored.empty() || mapTileManager->bitmapLayer) return {};
+    MapCell::List* list = stored.listIfAny();
+    if (!list) {
+        const MapCell::Thing thing =
+            stored.isId() ? MapCell::Thing(stored.id()) : MapCell::Thing(stored.object());
+        const std::shared_ptr<Entity> object = convertIndicesToObjects(x, y, thing);
+        stored = {};
+        return MapCell(object);
+    }
+    // A list stays a list, even of one: the objects take the places of what they came from,
+    // in the list's own storage. What joins the cell while it converts is dropped with it.
+    const size_t held = list->size();
+    size_t kept = 0;
+    for (size_t i = 0; i < held && i < list->size(); ++i) {
+        const MapCell::Thing thing = (*list)[i];
+        if (auto object = convertIndicesToObjects(x, y, thing)) {
+            list = stored.listIfAny();
+            if (!list || kept >= list->size()) break;
+            (*list)[kept++] = std::move(object);
+        }
+        list = stored.listIfAny();
+        if (!list) break;
+    }
     MapCell live;
-    for (const MapCell::Thing& thing : stored.things())
-        if (auto object = convertIndicesToObjects(x, y, thing)) live.add(object);
-    // A lone object stays a lone object; several gathered from a list stay a list.
-    if (stored.isList() && live.isObject()) live = MapCell(MapCell::List{live.object()});
+    if (list && kept > 0) {
+        list->erase(list->begin() + static_cast<std::ptrdiff_t>(kept), list->end());
+        live = std::move(stored);
+    } else if (list) {
+        MapCell::giveBack(std::move(*list));
+    }
     stored = {};
     return live;
 }

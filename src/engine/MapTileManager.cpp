@@ -97,6 +97,7 @@ void MapTileManager::init(int x, int y) {
     const int bottom = std::min(top + tilesHeight + 4 * by, height);
     const int l = std::max(left, 0), t = std::max(top, 0);
 
+    MapCell::topUpSpareLists();
     // The previous level's live cells go without parking: its lists are already empty.
     for (size_t n = 0; n < TOTAL_LAYERS; ++n) {
         activeMapLayers[n].clear();
@@ -179,9 +180,11 @@ void MapTileManager::pushCol(int c) {
 }
 
 void MapTileManager::unshiftCol(int c) {
-    mapColsIndex->push_front(c);
-    for (size_t i = 0; i < activeMap->size(); ++i)
-        (*activeMap)[i].push_front(converter.createTile(c, (*mapRowsIndex)[i]));
+    mapColsIndex->insert(mapColsIndex->begin(), c);
+    for (size_t i = 0; i < activeMap->size(); ++i) {
+        LiveRow& row = (*activeMap)[i];
+        row.insert(row.begin(), converter.createTile(c, (*mapRowsIndex)[i]));
+    }
     topLeft->x = c;
 }
 
@@ -197,28 +200,28 @@ void MapTileManager::popCol() {
 void MapTileManager::shiftCol() {
     for (auto& row : *activeMap) {
         parkCell(row.front());
-        row.pop_front();
+        row.erase(row.begin());
     }
-    mapColsIndex->pop_front();
+    mapColsIndex->erase(mapColsIndex->begin());
     topLeft->x += 1;
 }
 
 void MapTileManager::pushRow(int r) {
     mapRowsIndex->push_back(r);
-    activeMap->emplace_back();
+    activeMap->push_back(takeRow());
     fillRow(activeMap->back(), r);
     bottomRight->y = r + 1;
 }
 
 void MapTileManager::unshiftRow(int r) {
-    mapRowsIndex->push_front(r);
-    activeMap->emplace_front();
+    mapRowsIndex->insert(mapRowsIndex->begin(), r);
+    activeMap->insert(activeMap->begin(), takeRow());
     fillRow(activeMap->front(), r);
     topLeft->y = r;
 }
 
 // A new live row: each window column's cell converted, from the left.
-void MapTileManager::fillRow(std::deque<MapCell>& row, int r) {
+void MapTileManager::fillRow(LiveRow& row, int r) {
     for (int c : *mapColsIndex)
         row.push_back(converter.createTile(c, r));
 }
@@ -226,6 +229,7 @@ void MapTileManager::fillRow(std::deque<MapCell>& row, int r) {
 void MapTileManager::popRow() {
     for (auto& cell : activeMap->back())
         parkCell(cell);
+    spareRows.push_back(std::move(activeMap->back()));
     activeMap->pop_back();
     mapRowsIndex->pop_back();
     bottomRight->y -= 1;
@@ -234,9 +238,24 @@ void MapTileManager::popRow() {
 void MapTileManager::shiftRow() {
     for (auto& cell : activeMap->front())
         parkCell(cell);
-    activeMap->pop_front();
-    mapRowsIndex->pop_front();
+    spareRows.push_back(std::move(activeMap->front()));
+    activeMap->erase(activeMap->begin());
+    mapRowsIndex->erase(mapRowsIndex->begin());
     topLeft->y += 1;
+}
+
+// A spare row, emptied, or a new one with room for the widest window.
+MapTileManager::LiveRow MapTileManager::takeRow() {
+    LiveRow row;
+    if (!spareRows.empty()) {
+        row = std::move(spareRows.back());
+        spareRows.pop_back();
+        row.clear();
+    } else {
+        row.reserve(static_cast<size_t>(tilesWidth +
+                                        4 * *std::max_element(borderX.begin(), borderX.end()) + 2));
+    }
+    return row;
 }
 
 // Every object the live cell holds parks itself, in list order.
@@ -248,6 +267,7 @@ void MapTileManager::parkCell(MapCell& cell) {
             if (const auto* member = std::get_if<std::shared_ptr<Entity>>(&thing);
                 member && *member)
                 (*member)->remove();
+        if (MapCell::List* list = cell.listIfAny()) MapCell::giveBack(std::move(*list));
     }
     cell = MapCell();
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -27,9 +26,12 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
 
     using StoredLayers = Entity::StoredLayers;
     using Grid = StoredLayers::value_type;
-    // One live row per window row; deques so a side grows or shrinks in place.
-    using LiveGrid = std::deque<std::deque<MapCell>>;
-    using Indices = std::deque<int>;
+    // One live row per window row. Vectors that keep their room: the window is a few dozen
+    // cells wide, so adding at the front is a short shift, and scrolling back and forth takes
+    // nothing from the heap once the rows are as wide as the window.
+    using LiveRow = std::vector<MapCell>;
+    using LiveGrid = std::vector<LiveRow>;
+    using Indices = std::vector<int>;
 
     Game* game;
     // The stored grids, the level's own (shared, not copied); parked objects go back here.
@@ -135,6 +137,9 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
     // The live cell holding (x, y) of the current layer; null outside its window.
     MapCell* liveCell(int x, int y);
     MapCell& storedCell(int x, int y, int layer);
-    void fillRow(std::deque<MapCell>& row, int r);
+    void fillRow(LiveRow& row, int r);
+    // Rows that left the window, kept with their room for the next ones that enter.
+    std::vector<LiveRow> spareRows;
+    LiveRow takeRow();
     static void parkCell(MapCell& cell);
 };

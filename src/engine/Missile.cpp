@@ -14,6 +14,7 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/Bitmap.h"
 #include "runtime/DisplayObject.h"
+#include "util/PoolAllocator.h"
 
 Character* Missile::target = nullptr;
 
@@ -41,7 +42,8 @@ int32_t cellAt(const CollisionWorld& world, int column, int row) {
 } // namespace
 
 std::shared_ptr<Missile> Missile::launch(const MissileLaunch& l) {
-    auto m = std::make_shared<Missile>(l.mc);
+    // archers keep loosing arrows all fight long: the memory is the pool's, not the heap's
+    auto m = std::allocate_shared<Missile>(PoolAllocator<Missile>(), l.mc);
     m->type = l.type;
     m->dx = l.dx;
     m->dy = l.dy;
@@ -69,9 +71,9 @@ void Missile::createBody(const MissileLaunch& l) {
     graphicBounds = gfx ? gfx->getBounds(gfx.get()) : Rectangle();
     if (type == CHAOS || graphicBounds.width <= 0 || graphicBounds.height <= 0) {
         const double side = 2 * CHAOS_MISSILE_RADIUS;
-        collider =
-            std::make_shared<Collider>(l.x - CHAOS_MISSILE_RADIUS, l.y - CHAOS_MISSILE_RADIUS, side,
-                                       side, SCALE, properties, l.ignore, Collider::HOVER);
+        collider = std::allocate_shared<Collider>(
+            PoolAllocator<Collider>(), l.x - CHAOS_MISSILE_RADIUS, l.y - CHAOS_MISSILE_RADIUS, side,
+            side, SCALE, properties, l.ignore, Collider::HOVER);
         collider->userData = weak_from_this();
     } else {
         createCollider(l.x, l.y, properties, l.ignore, Collider::HOVER, false);

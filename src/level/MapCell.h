@@ -41,6 +41,8 @@ class MapCell {
         static const List none;
         return isList() ? std::get<List>(v) : none;
     }
+    // The list itself, to be worked through in place; null for a cell that holds no list.
+    List* listIfAny() { return isList() ? &std::get<List>(v) : nullptr; }
     // Everything held, in order.
     List things() const {
         if (isList()) return std::get<List>(v);
@@ -56,10 +58,29 @@ class MapCell {
         } else if (isList()) {
             std::get<List>(v).push_back(t);
         } else {
-            List both = things();
+            List both = spareList();
+            both.push_back(isId() ? Thing(id()) : Thing(object()));
             both.push_back(t);
             v = std::move(both);
         }
+    }
+
+    // Spare lists up to a quarter of those kept, made before play (at level entry) so that
+    // the first lists of a level's play come from them.
+    static void topUpSpareLists() {
+        auto& spares = spareLists();
+        while (spares.size() < SPARE_LISTS / 4) {
+            spares.emplace_back();
+            spares.back().reserve(LIST_ROOM);
+        }
+    }
+    // An emptied list's room, kept for the next cell that becomes a list: critters parking
+    // and waking at the live window's edge make and drop small lists all the time.
+    static void giveBack(List&& list) {
+        auto& spares = spareLists();
+        if (spares.size() >= SPARE_LISTS) return;
+        list.clear();
+        spares.push_back(std::move(list));
     }
 
     // Takes out the thing's first occurrence: a list left empty empties the cell, a list left
@@ -71,7 +92,10 @@ class MapCell {
             auto at = std::find(members.begin(), members.end(), t);
             if (at == members.end()) return false;
             members.erase(at);
-            if (members.empty()) v = std::monostate();
+            if (members.empty()) {
+                giveBack(std::move(members));
+                v = std::monostate();
+            }
             return true;
         }
         if (empty() || !(of(t) == *this)) return false;
@@ -83,7 +107,30 @@ class MapCell {
     friend bool operator<(const MapCell& a, const MapCell& b) { return a.v < b.v; }
 
   private:
+    static constexpr size_t SPARE_LISTS = 64;
+    static constexpr size_t LIST_ROOM = 8;
     std::variant<std::monostate, int, std::shared_ptr<Entity>, List> v;
+
+    // Per thread, as levels may be built away from the game's thread.
+    static std::vector<List>& spareLists() {
+        thread_local std::vector<List> spares = [] {
+            std::vector<List> made;
+            made.reserve(SPARE_LISTS);
+            return made;
+        }();
+        return spares;
+    }
+    static List spareList() {
+        auto& spares = spareLists();
+        List list;
+        if (spares.empty()) {
+            list.reserve(LIST_ROOM);
+        } else {
+            list = std::move(spares.back());
+            spares.pop_back();
+        }
+        return list;
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const MapCell& c) {

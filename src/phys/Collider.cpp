@@ -6,13 +6,15 @@
 #include "phys/CollisionWorld.h"
 #include "phys/InsertionOrder.h"
 #include "phys/PhysicsScope.h"
+#include "util/PoolAllocator.h"
 
 Collider::Collider(double x, double y, double width, double height, double scale,
                    int32_t properties, int32_t ignoreProperties, int32_t state)
     : Rectangle(x, y, width, height), state(state), properties(properties),
       ignoreProperties(ignoreProperties) {
     if (state != MAP_COLLIDER) {
-        mapCollider = std::make_shared<Collider>(0, 0, scale, scale, scale, SOLID, 0, MAP_COLLIDER);
+        mapCollider = std::allocate_shared<Collider>(PoolAllocator<Collider>(), 0, 0, scale, scale,
+                                                     scale, SOLID, 0, MAP_COLLIDER);
     }
 }
 

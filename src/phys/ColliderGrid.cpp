@@ -86,7 +86,11 @@ void ColliderGrid::file(int id) {
     const Span& s = entries[id].span;
     for (int r = s.row0; r <= s.row1; ++r) {
         for (int c = s.column0; c <= s.column1; ++c) {
-            buckets[static_cast<size_t>(r) * bucketColumns + c].push_back(id);
+            auto& bucket = buckets[static_cast<size_t>(r) * bucketColumns + c];
+            // a bucket grows in big steps, so a crowd milling about stops growing it soon
+            if (bucket.size() == bucket.capacity())
+                bucket.reserve(std::max(BUCKET_ROOM, 2 * bucket.capacity()));
+            bucket.push_back(id);
         }
     }
 }

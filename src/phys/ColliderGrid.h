@@ -15,6 +15,8 @@ class Collider;
 class ColliderGrid {
   public:
     static constexpr int BUCKET_CELLS = 2;
+    // The room a bucket takes when first filled.
+    static constexpr size_t BUCKET_ROOM = 16;
 
     ColliderGrid(int columns, int rows, double scale);
 

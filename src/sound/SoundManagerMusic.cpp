@@ -8,6 +8,7 @@
 #include "runtime/SoundChannel.h"
 
 #include <cmath>
+#include <set>
 
 int SoundManager::musicTime = 0;
 bool SoundManager::fading = false;
@@ -15,6 +16,13 @@ std::weak_ptr<EventDispatcher> SoundManager::frameEvents;
 int SoundManager::fadeListener = 0;
 
 namespace {
+// The names of tracks resumed part way, each kept once: a handler that holds only a pointer to
+// one is copied without the heap when its track ends (mid-fight, say).
+const std::string* keptName(const std::string& name) {
+    static std::set<std::string> names;
+    return &*names.insert(name).first;
+}
+
 // A start at or past the end is taken modulo the length; an empty track starts at 0.
 double wrapped(double start, double length) {
     if (!(length > 0) || !std::isfinite(start) || start < 0) return 0;
@@ -58,7 +66,7 @@ std::shared_ptr<SoundChannel> SoundManager::startTrack(const std::string& name, 
     auto channel = SoundManager::start(sound, start, once ? 0 : SoundChannel::LOOP_FOREVER, volume);
     setTime(int(start));
     if (channel && start != 0)
-        channel->onComplete = [name](SoundChannel& c) { loopMusic(name, c); };
+        channel->onComplete = [kept = keptName(name)](SoundChannel& c) { loopMusic(*kept, c); };
     keepChannel(name, channel);
     return channel;
 }

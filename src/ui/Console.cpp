@@ -6,11 +6,6 @@
 #include <cctype>
 
 namespace {
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::shared_ptr<BitmapData>> defaultCursor() {
     // A bar 5 wide and 7 high, shown for half a second and hidden for half a second.
@@ -28,6 +23,10 @@ Console::Console(int dir, std::vector<std::shared_ptr<BitmapData>> frames)
       lineBox(std::make_shared<TextBox>(WIDTH, LINE_SPACING + 1, BACKGROUND_COL, BACKGROUND_COL)),
       cursorFrames(frames.empty() ? defaultCursor() : std::move(frames)) {
     border.fillRect(Rectangle(1, 1, WIDTH - 2, HEIGHT - 2), 0);
+    lineQueue.reserve(QUEUED_LINES);
+    cursorPositions.reserve(QUEUED_LINES);
+    spareLines.reserve(QUEUED_LINES);
+    log.reserve(LOG_ROOM);
     lineBox->wordWrap = false;
     // The handler belongs to this object, so it goes away with it.
     frameListener = addEventListener(Event::ENTER_FRAME, [this](Event&) { main(); });
@@ -58,24 +57,38 @@ Rectangle Console::cursorRect() const {
 }
 
 void Console::print(const std::string& str) {
-    std::string s = upper(str);
-    if (s.find('\n') != std::string::npos) {
+    printing = str;
+    for (char& c : printing)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (printing.find('\n') != std::string::npos) {
         size_t start = 0;
         while (true) {
-            size_t end = s.find('\n', start);
-            printLine(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            size_t end = printing.find('\n', start);
+            piece.assign(printing, start,
+                         end == std::string::npos ? std::string::npos : end - start);
+            printLine(piece);
             if (end == std::string::npos) break;
             start = end + 1;
         }
         return;
     }
-    printLine(s);
+    printLine(printing);
 }
 
 void Console::printLine(const std::string& line) {
     lineBox->setText(line);
-    lineQueue.push_front(std::make_shared<BitmapData>(lineBox->bitmapData->clone()));
-    cursorPositions.push_front(lineBox->lineWidths[0] + lineBox->tracking + 2);
+    const BitmapData& drawn = *lineBox->bitmapData;
+    std::shared_ptr<BitmapData> picture;
+    if (!spareLines.empty() && spareLines.back()->width() == drawn.width() &&
+        spareLines.back()->height() == drawn.height()) {
+        picture = std::move(spareLines.back());
+        spareLines.pop_back();
+        picture->copyPixels(drawn, drawn.rect(), Point());
+    } else {
+        picture = std::make_shared<BitmapData>(drawn.clone());
+    }
+    lineQueue.insert(lineQueue.begin(), std::move(picture));
+    cursorPositions.insert(cursorPositions.begin(), lineBox->lineWidths[0] + lineBox->tracking + 2);
     if (scrollPoint.y == restY(scrollDir)) scrollPoint.y = startY(scrollDir);
     if (!scrolling) {
         bitmapData->fillRect(cursorRect(), BACKGROUND_COL);
@@ -114,6 +127,7 @@ void Console::main() {
         scrollPoint.y = y;
         drawLine(*lineQueue.back(), y);
         if (y == rest) {
+            spareLines.push_back(std::move(lineQueue.back()));
             lineQueue.pop_back();
             cursorPositions.pop_back();
             if (!lineQueue.empty()) {

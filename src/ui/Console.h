@@ -3,7 +3,6 @@
 #include "runtime/BitmapData.h"
 #include "runtime/Point.h"
 #include "ui/TextBox.h"
-#include <deque>
 
 class AssetLibrary;
 #include <memory>
@@ -22,13 +21,17 @@ class Console : public Bitmap {
     static constexpr int SCROLL_UP_STOP_Y = HEIGHT - (LINE_SPACING + 2);
     static constexpr uint32_t BACKGROUND_COL = 0xFF111111;
     static constexpr uint32_t BORDER_COL = 0xFF999999;
+    // Room kept up front: lines waiting to scroll in, and characters of the log (which grows
+    // by doubling past it), so that printing in play takes nothing from the heap.
+    static constexpr size_t QUEUED_LINES = 16;
+    static constexpr size_t LOG_ROOM = 1 << 16;
 
     std::string log;
     int logLines = 0;
     int targetScrollDir = -1;
-    int scrollDir = -1;                                // the direction in force
-    std::deque<std::shared_ptr<BitmapData>> lineQueue; // newest first
-    std::deque<int> cursorPositions;
+    int scrollDir = -1;                                 // the direction in force
+    std::vector<std::shared_ptr<BitmapData>> lineQueue; // newest first
+    std::vector<int> cursorPositions;
     Point scrollPoint;
     bool scrolling = false;
     BitmapData border;
@@ -61,6 +64,10 @@ class Console : public Bitmap {
 
   private:
     int frameListener = 0;
+    // Line pictures that have scrolled in, for the next lines; and the text being printed.
+    std::vector<std::shared_ptr<BitmapData>> spareLines;
+    std::string printing;
+    std::string piece;
     void printLine(const std::string& line);
     Rectangle cursorRect() const;
     void drawLine(const BitmapData& line, int y);

@@ -151,12 +151,17 @@ void TextBox::setSize(int w, int h) {
 }
 
 void TextBox::layout() {
+    // The first line keeps its room, so a one-line box laid out again takes nothing.
+    Line line;
+    if (!lines.empty()) {
+        line = std::move(lines.front());
+        line.clear();
+    }
     lines.clear();
     lineWidths.clear();
     marquees.clear();
     const int limit = width - 4;
 
-    Line line;
     int running = 0;
     int complete = 0;
     size_t wordStart = 0;

@@ -1,13 +1,12 @@
 // A seeded fight through the game's real frame: the rogue on held keys, her minion and a crowd
 // of monsters, archers among them, in a corridor, striking, bleeding, shooting and sounding.
-// Once warm, its frames take next to nothing from the heap; an arrow shot and a console line
-// still do, and are counted apart. Nobody dies: a death leaves a corpse and a head behind,
+// Once warm, its frames take nothing from the heap, arrow shots and console lines included.
+// Nobody dies: a death leaves a corpse and a head behind,
 // which is the level changing, not a fight's frame.
 #include "CountingHeap.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -163,13 +162,12 @@ TEST_P(FightFramesMemory, FramesAfterWarmUpAllocateNothing) {
 
     for (int n = 0; n < 300; ++n)
         frame(n);
-    // A frame in which an archer looses an arrow adds the arrow to the level's objects, and one
-    // in which a spell on the rogue or her minion is told prints a console line; those frames
-    // are counted apart (an arrow and a console line are still made then).
+    // Every frame counts, those in which an archer looses an arrow (it joins the level's
+    // objects) or a spell on the rogue or her minion is told (a console line) included.
     // With VESSAMINE_HEAP_TRACE set, every allocation's call stack goes to stderr.
     const bool tracing = std::getenv("VESSAMINE_HEAP_TRACE") != nullptr;
-    int quietAllocating = 0, shots = 0;
-    size_t quietAllocations = 0, shotAllocations = 0;
+    int allocating = 0, shots = 0, told = 0;
+    size_t allocations = 0;
     for (int n = 300; n < 1200; ++n) {
         const int lines = game->console->logLines;
         const size_t entities = game->entities.size();
@@ -179,27 +177,18 @@ TEST_P(FightFramesMemory, FramesAfterWarmUpAllocateNothing) {
         frame(n);
         CountingHeap::setTracing(false);
         const size_t made = CountingHeap::allocationCount() - before;
-        const bool shot = game->entities.size() > entities ||
-                          (!game->entities.empty() && game->entities.back().get() != last);
-        const bool told = game->console->logLines != lines;
-        if (shot || told) {
-            ++shots;
-            shotAllocations += made;
-        } else {
-            quietAllocating += made > 0;
-            quietAllocations += made;
-        }
+        shots += game->entities.size() > entities ||
+                 (!game->entities.empty() && game->entities.back().get() != last);
+        told += game->console->logLines != lines;
+        allocating += made > 0;
+        allocations += made;
     }
-    // Still open: a collision walk or an effect list reaching a new length now and then, a
-    // confusion spell's lists, a character's layer hold on a new frame, and the tile window's
-    // columns as the view leads her along the corridor.
-    EXPECT_LE(quietAllocating, 30)
-        << quietAllocations << " allocations in " << quietAllocating << " of " << 900 - shots
-        << " frames without a shot or a console line";
-    std::printf("%d monsters: %d frames with a shot or a console line, %zu allocations in them\n",
-                GetParam(), shots, shotAllocations);
-    // It was a fight with arrows in it, and everyone is still up.
+    EXPECT_EQ(allocations, 0u) << allocations << " allocations in " << allocating
+                               << " of 900 frames";
+    // It was a fight with arrows in it (and, in the big crowd, a spell on her told), and
+    // everyone is still up.
     EXPECT_GT(shots, 0);
+    EXPECT_TRUE(told > 0 || GetParam() < 50);
     for (const auto& c : cast)
         EXPECT_TRUE(c->active);
 }

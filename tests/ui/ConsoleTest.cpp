@@ -99,3 +99,20 @@ TEST_F(ConsoleTest, CursorFramesComeFromTheInsertionPointClip) {
     c.main();
     EXPECT_EQ(c.bitmapData->getPixel32(4, 25), 0xFFFFFFFFu); // at rest: the cursor blinks on
 }
+
+// A line's picture is reused once it has scrolled in: the next line must show its own text,
+// a shorter one leaving nothing of the longer one behind it.
+TEST_F(ConsoleTest, AReusedLinePictureShowsOnlyTheNewLine) {
+    Console c(-1);
+    c.print("a much longer line");
+    while (c.scrolling)
+        c.main();
+    c.print("hi");
+    ASSERT_EQ(c.lineQueue.size(), 1u);
+    const BitmapData& queued = *c.lineQueue.front();
+    const BitmapData fresh = c.lineBox->bitmapData->clone();
+    for (int x = 0; x < fresh.width(); ++x)
+        for (int y = 0; y < fresh.height(); ++y)
+            ASSERT_EQ(queued.getPixel32(x, y), fresh.getPixel32(x, y)) << x << "," << y;
+    EXPECT_EQ(c.cursorPositions.front(), c.lineBox->lineWidths[0] + c.lineBox->tracking + 2);
+}

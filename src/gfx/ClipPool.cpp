@@ -1,0 +1,41 @@
+#include "gfx/ClipPool.h"
+
+#include "runtime/AssetLibrary.h"
+#include "runtime/MovieClip.h"
+
+std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
+                                          const std::string& className) {
+    auto kept = clips_.find(className);
+    if (kept == clips_.end())
+        kept = clips_.emplace(className, std::vector<std::shared_ptr<MovieClip>>{}).first;
+    for (const auto& clip : kept->second)
+        if (clip.use_count() == 1) {
+            makeLikeNew(*clip);
+            return clip;
+        }
+    kept->second.push_back(library.newClipOrPlaceholder(className));
+    return kept->second.back();
+}
+
+size_t ClipPool::size() const {
+    size_t n = 0;
+    for (const auto& [name, clips] : clips_)
+        n += clips.size();
+    return n;
+}
+
+// What a flight may have changed: place, facing, tint, visibility and the playhead.
+void ClipPool::makeLikeNew(MovieClip& clip) {
+    clip.x = 0;
+    clip.y = 0;
+    clip.scaleX = 1;
+    clip.scaleY = 1;
+    clip.rotation = 0;
+    clip.alpha = 1;
+    clip.visible = true;
+    clip.colorTransform = ColorTransform();
+    if (clip.totalFrames() > 1)
+        clip.gotoAndPlay(1);
+    else
+        clip.gotoAndStop(1);
+}
