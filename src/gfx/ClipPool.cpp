@@ -3,6 +3,12 @@
 #include "runtime/AssetLibrary.h"
 #include "runtime/MovieClip.h"
 
+#include <algorithm>
+
+namespace {
+constexpr size_t SPARE = 16;
+} // namespace
+
 std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
                                           const std::string& className) {
     auto kept = clips_.find(className);
@@ -13,8 +19,14 @@ std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
             makeLikeNew(*clip);
             return clip;
         }
-    kept->second.push_back(library.newClipOrPlaceholder(className));
-    return kept->second.back();
+    // Out of free clips: a few more at once, so a volley larger than any before is met
+    // from the pool next time.
+    auto& clips = kept->second;
+    const size_t given = clips.size();
+    const size_t more = std::max<size_t>(SPARE, given);
+    for (size_t i = 0; i < more; ++i)
+        clips.push_back(library.newClipOrPlaceholder(className));
+    return clips[given];
 }
 
 size_t ClipPool::size() const {

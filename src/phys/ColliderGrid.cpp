@@ -4,11 +4,22 @@
 
 #include "phys/Collider.h"
 
+namespace {
+constexpr size_t QUERY_ROOM = 256;
+} // namespace
+
 ColliderGrid::ColliderGrid(int columns, int rows, double scale)
     : bucketColumns(std::max(1, (std::max(columns, 0) + BUCKET_CELLS - 1) / BUCKET_CELLS)),
       bucketRows(std::max(1, (std::max(rows, 0) + BUCKET_CELLS - 1) / BUCKET_CELLS)),
       invBucketSize(scale > 0 ? 1 / (scale * BUCKET_CELLS) : 0),
-      buckets(static_cast<size_t>(bucketColumns) * bucketRows) {}
+      buckets(static_cast<size_t>(bucketColumns) * bucketRows) {
+    // Made with the level, so a crowd walking into a part of it not reached before, or a
+    // query meeting more of it than any before, takes nothing from the heap.
+    for (auto& bucket : buckets)
+        bucket.reserve(BUCKET_ROOM);
+    found.reserve(QUERY_ROOM);
+    result.reserve(QUERY_ROOM);
+}
 
 // Clamped into the grid; NaN lands in the first bucket (it overlaps nothing anyway). Below 1
 // everything clamps to 0, so truncation serves as the floor.

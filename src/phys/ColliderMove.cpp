@@ -54,14 +54,15 @@ class ListAtDepth {
     Obstacles& list;
 
   private:
-    // The shallow levels, which every crowd reaches, get their room up front.
+    // Every level gets its room up front, the shallow ones, which every crowd reaches, the
+    // most: a crowd pushing along a corridor reaches deep.
     static constexpr int ROOMY_DEPTH = 16;
-    static constexpr size_t ROOM = 64;
+    static constexpr size_t ROOM = 64, DEEP_ROOM = 16;
     static std::vector<Obstacles>& lists() {
         thread_local std::vector<Obstacles> all = [] {
             std::vector<Obstacles> made(MAX_DEPTH + 1);
-            for (int i = 0; i < ROOMY_DEPTH; ++i)
-                made[size_t(i)].reserve(ROOM);
+            for (size_t i = 0; i < made.size(); ++i)
+                made[i].reserve(i < ROOMY_DEPTH ? ROOM : DEEP_ROOM);
             return made;
         }();
         return all;

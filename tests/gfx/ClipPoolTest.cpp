@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/AssetLibrary.h"
 #include "runtime/MovieClip.h"
@@ -28,7 +30,13 @@ TEST_F(ClipPoolTest, AHeldClipIsNeverGivenOutAgain) {
     EXPECT_NE(first, second);
     auto other = pool.take(lib, "ShortBowArrowMC");
     EXPECT_NE(other, first);
-    EXPECT_EQ(pool.size(), 3u);
+    // Run dry, a class gets a few spares at once, then as many again as it has.
+    EXPECT_EQ(pool.size(), 32u);
+    std::vector<std::shared_ptr<MovieClip>> volley{first, second};
+    for (int i = 0; i < 15; ++i)
+        volley.push_back(pool.take(lib, "ThrownRuneMC"));
+    EXPECT_EQ(std::set<std::shared_ptr<MovieClip>>(volley.begin(), volley.end()).size(), 17u);
+    EXPECT_EQ(pool.size(), 48u);
 }
 
 TEST_F(ClipPoolTest, AFreedClipComesBackLookingNew) {
@@ -46,7 +54,7 @@ TEST_F(ClipPoolTest, AFreedClipComesBackLookingNew) {
 
     auto again = pool.take(lib, "ThrownRuneMC");
     ASSERT_EQ(again.get(), was) << "the free clip is reused";
-    EXPECT_EQ(pool.size(), 1u);
+    EXPECT_EQ(pool.size(), 16u);
     EXPECT_EQ(again->x, fresh->x);
     EXPECT_EQ(again->y, fresh->y);
     EXPECT_EQ(again->scaleX, fresh->scaleX);
