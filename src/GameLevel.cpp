@@ -227,7 +227,7 @@ Pixel Game::levelStart() const {
     return map->start.value_or(Pixel(0, 0));
 }
 
-// Until the rogue exists the camera looks at the start tile.
+// On a level entered before the rogue is made, the camera starts on the start tile.
 void Game::snapCameraToStart() {
     if (player || !renderer || !renderer->camera) return;
     const Pixel start = levelStart();
