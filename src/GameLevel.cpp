@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include <algorithm>
+
 #include "GameStore.h"
 #include "Library.h"
 #include "UserData.h"
@@ -157,19 +159,33 @@ void Game::preRenderLayers() {
         back = reusedPicture(renderer->backBitmapData);
         blocks = reusedPicture(renderer->blockBitmapData);
     }
-    if (back) back->reset(map->width * Tile::SCALE, map->height * Tile::SCALE, 0);
-    back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER, back);
+    const int w = map->width * Tile::SCALE, h = map->height * Tile::SCALE;
+    // Each band of rows is cleared, or given the backdrop, just before its tiles are drawn.
+    if (back) back->reshape(w, h);
+    back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER, back,
+                                   [](BitmapData& b, int top, int bottom) {
+                                       const size_t row = size_t(b.width());
+                                       std::fill(b.data() + top * row, b.data() + bottom * row, 0u);
+                                   });
     if (renderer) renderer->backBitmapData = back;
     if (map->type == Map::MAIN_DUNGEON && map->level <= int(Writing::story.size()))
         Writing::renderWritings();
-    if (blocks)
-        *blocks = *back;
-    else
-        blocks = std::make_shared<BitmapData>(back->clone());
-    if (map->type == Map::AREA)
+    if (map->type == Map::AREA) {
+        if (blocks)
+            *blocks = *back;
+        else
+            blocks = std::make_shared<BitmapData>(back->clone());
         tiles.setLayerUpdate(MapTileManager::BLOCK_LAYER, false);
-    else
-        tiles.layerToBitmapData(MapTileManager::BLOCK_LAYER, blocks);
+    } else {
+        if (blocks) blocks->reshape(w, h);
+        const BitmapData& backdrop = *back;
+        blocks = tiles.layerToBitmapData(
+            MapTileManager::BLOCK_LAYER, blocks, [&backdrop](BitmapData& b, int top, int bottom) {
+                const size_t row = size_t(b.width());
+                std::copy(backdrop.data() + top * row, backdrop.data() + bottom * row,
+                          b.data() + top * row);
+            });
+    }
     if (renderer) {
         renderer->backBitmapData = back;
         renderer->blockBitmapData = blocks;

@@ -171,8 +171,17 @@ class MapTileConverter {
     std::shared_ptr<Entity> convertIndicesToObjects(int x, int y, const MapCell::Thing& obj);
     // The picture drawn for an id on a pre-rendered layer, or null.
     static const Graphic* pictureOf(int id);
-    // Draws an id's picture at tile (mapX, mapY) of a layer picture, as pre-rendering does.
+    // Draws an id's picture at tile (mapX, mapY) of a layer picture, as pre-rendering does;
+    // with rows given, only the part that falls in rows [top, bottom) of the target.
     static void drawPicture(BitmapData& target, int id, int mapX, int mapY);
+    static void drawPicture(BitmapData& target, int id, int mapX, int mapY, int top, int bottom);
+    // How far the table's pictures reach past their own cell, in pixels above its top and
+    // below its bottom.
+    struct Reach {
+        int above = 0;
+        int below = 0;
+    };
+    static Reach pictureReach();
 
   private:
     std::shared_ptr<Entity> reactivate(const std::shared_ptr<Entity>& object);

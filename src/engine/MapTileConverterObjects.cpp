@@ -1,4 +1,6 @@
 // The live side of the converter: what a stored cell becomes as the window reaches it.
+#include <algorithm>
+
 #include "Game.h"
 #include "Library.h"
 #include "ai/Brain.h"
@@ -78,11 +80,30 @@ const MapTileConverter::Graphic* MapTileConverter::pictureOf(int id) {
 }
 
 void MapTileConverter::drawPicture(BitmapData& target, int id, int mapX, int mapY) {
+    drawPicture(target, id, mapX, mapY, 0, target.height());
+}
+
+void MapTileConverter::drawPicture(BitmapData& target, int id, int mapX, int mapY, int top,
+                                   int bottom) {
     const Graphic* picture = pictureOf(id);
     if (!picture) return;
     const BitmapData& b = *picture->bitmap;
-    const Point at(mapX * Tile::SCALE + picture->offsetX, mapY * Tile::SCALE + picture->offsetY);
-    target.copyPixels(b, Rectangle(0, 0, b.width(), b.height()), at, id != WALL);
+    const int x = mapX * Tile::SCALE + picture->offsetX;
+    const int y = mapY * Tile::SCALE + picture->offsetY;
+    const int from = std::max(0, top - y);
+    const int to = std::min(b.height(), bottom - y);
+    if (to <= from) return;
+    target.copyPixels(b, Rectangle(0, from, b.width(), to - from), Point(x, y + from), id != WALL);
+}
+
+MapTileConverter::Reach MapTileConverter::pictureReach() {
+    Reach reach;
+    for (const Graphic& g : ID_TO_GRAPHIC) {
+        if (!g.bitmap) continue;
+        reach.above = std::max(reach.above, -g.offsetY);
+        reach.below = std::max(reach.below, g.offsetY + g.bitmap->height() - Tile::SCALE);
+    }
+    return reach;
 }
 
 // Back into the lists of its kind; the first kind that matches decides.

@@ -7,6 +7,7 @@
 #include "runtime/BitmapData.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Graphics.h"
+#include "runtime/ParallelFor.h"
 #include "runtime/Point.h"
 
 MapTileManager::MapTileManager(Game* game, std::shared_ptr<DisplayObject> canvas, double scale,
@@ -62,20 +63,43 @@ void MapTileManager::changeLayer(int n) {
 }
 
 std::shared_ptr<BitmapData> MapTileManager::layerToBitmapData(int n,
-                                                              std::shared_ptr<BitmapData> bitmap) {
+                                                              std::shared_ptr<BitmapData> bitmap,
+                                                              const BandStep& prepareBand) {
     bitmapLayers[static_cast<size_t>(n)] = true;
     changeLayer(n);
     if (!bitmap)
         bitmap = std::make_shared<BitmapData>(static_cast<int>(width * scale),
                                               static_cast<int>(height * scale), true, 0);
-    for (int r = 0; r < height && map && r < static_cast<int>(map->size()); ++r) {
-        const auto& row = (*map)[static_cast<size_t>(r)];
-        for (int c = 0; c < width && c < static_cast<int>(row.size()); ++c) {
-            MapTileConverter::drawPicture(*bitmap, row[static_cast<size_t>(c)].id(), c, r);
-        }
-    }
+    // A whole level's picture is megabytes: its bands go to several cores. Each band draws
+    // every picture that reaches its rows, cut to them, in the order of a whole draw, so the
+    // pixels are the same however the bands fall.
+    const MapTileConverter::Reach reach = MapTileConverter::pictureReach();
+    const int rows = bitmap->height();
+    const size_t bands = static_cast<size_t>((rows + BAND_ROWS - 1) / BAND_ROWS);
+    BitmapData& target = *bitmap;
+    parallelFor(bands, [&](size_t band) {
+        const int top = static_cast<int>(band) * BAND_ROWS;
+        const int bottom = std::min(rows, top + BAND_ROWS);
+        if (prepareBand) prepareBand(target, top, bottom);
+        drawLayerBand(target, top, bottom, reach);
+    });
     setLayerUpdate(n, false);
     return bitmap;
+}
+
+void MapTileManager::drawLayerBand(BitmapData& target, int top, int bottom,
+                                   const MapTileConverter::Reach& reach) const {
+    if (!map) return;
+    const int tile = static_cast<int>(scale);
+    const int rows = std::min(height, static_cast<int>(map->size()));
+    const int first = std::max(0, (top - reach.below) / tile - 1);
+    const int last = std::min(rows - 1, (bottom + reach.above) / tile + 1);
+    for (int r = first; r <= last; ++r) {
+        const auto& row = (*map)[static_cast<size_t>(r)];
+        for (int c = 0; c < width && c < static_cast<int>(row.size()); ++c)
+            MapTileConverter::drawPicture(target, row[static_cast<size_t>(c)].id(), c, r, top,
+                                          bottom);
+    }
 }
 
 void MapTileManager::init(int x, int y) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,7 +89,12 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
 
     void setLayers(std::shared_ptr<StoredLayers> layers);
     void newMap(int width, int height, std::shared_ptr<StoredLayers> layers);
-    std::shared_ptr<BitmapData> layerToBitmapData(int n, std::shared_ptr<BitmapData> bitmap = {});
+    // Pictures layer n into `bitmap` (a new transparent one when null) and stops streaming
+    // it. The picture is drawn in bands of rows side by side; `prepareBand`, when given, first
+    // readies each band's rows (clears them, or copies a backdrop in).
+    using BandStep = std::function<void(BitmapData& bitmap, int top, int bottom)>;
+    std::shared_ptr<BitmapData> layerToBitmapData(int n, std::shared_ptr<BitmapData> bitmap = {},
+                                                  const BandStep& prepareBand = {});
     void setLayerUpdate(int n, bool value) { updateLayer[static_cast<size_t>(n)] = value; }
     void changeLayer(int n);
     void init(int x, int y);
@@ -117,7 +123,13 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
     void shiftRow();
 
   private:
+    // Pixel rows a pre-rendering band covers: a few tiles, so the cores share the work evenly.
+    static constexpr int BAND_ROWS = 64;
+
     void adopt(std::shared_ptr<StoredLayers> layers);
+    // Draws the current layer's pictures that reach rows [top, bottom), cut to them.
+    void drawLayerBand(BitmapData& target, int top, int bottom,
+                       const MapTileConverter::Reach& reach) const;
     // The canvas offset in whole tiles, truncated toward zero.
     int canvasTileX() const;
     int canvasTileY() const;

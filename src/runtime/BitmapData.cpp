@@ -12,6 +12,12 @@ void BitmapData::reset(int width, int height, uint32_t fillColor) {
     px_.assign(size_t(w_) * h_, fix(fillColor));
 }
 
+void BitmapData::reshape(int width, int height) {
+    w_ = std::max(0, width);
+    h_ = std::max(0, height);
+    px_.resize(size_t(w_) * h_);
+}
+
 void BitmapData::fillRect(const Rectangle& r, uint32_t color) {
     // int conversion truncates toward zero, each field on its own.
     long x0 = long(r.x), y0 = long(r.y);

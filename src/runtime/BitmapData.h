@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/ColorTransform.h"
 #include "runtime/Matrix.h"
+#include "runtime/PixelAllocator.h"
 #include "runtime/PixelRows.h"
 #include "runtime/Point.h"
 #include "runtime/Rectangle.h"
@@ -58,6 +59,9 @@ class BitmapData {
     // Becomes width x height, every pixel fillColor, keeping its pixel storage when that is
     // large enough: a kept buffer grows only when a bigger picture needs it.
     void reset(int width, int height, uint32_t fillColor);
+    // Becomes width x height keeping its storage, with its pixels left as they lie in memory:
+    // for a caller about to write every one, so none is written twice.
+    void reshape(int width, int height);
 
     // Pixel vectors, row by row over the rectangle (truncated and clipped like a fill).
     std::vector<uint32_t> getVector(const Rectangle& r) const;
@@ -127,7 +131,7 @@ class BitmapData {
     int w_;
     int h_;
     bool transparent_;
-    std::vector<uint32_t> px_;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> px_;
 
     // A copy's overlap of source and destination after clipping; (ox, oy) is how far the
     // source corner moved inward.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "CoreFixture.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
@@ -94,6 +97,35 @@ TEST_F(LevelEntry, TheLayersArePreRenderedAndTheWindowOpensAtTheStart) {
         EXPECT_EQ(tiles.currentLayer, M::ENTITY_LAYER);
         EXPECT_FALSE(game->portals.empty()) << "the stairs by the start came to life";
     }
+}
+
+// The pictures are drawn in bands of rows on several threads into the last level's buffers,
+// which may be larger or smaller: they must come out as a whole draw into fresh ones would.
+TEST_F(LevelEntry, ThePreRenderedPicturesMatchAWholeDrawWhateverTheBuffersHeld) {
+    using M = MapTileManager;
+    const auto wholeDraw = [](const Map& map, int layer, const BitmapData* backdrop) {
+        BitmapData picture =
+            backdrop ? *backdrop : BitmapData(map.width * 16, map.height * 16, true, 0);
+        for (int r = 0; r < map.height; ++r)
+            for (int c = 0; c < map.width; ++c)
+                MapTileConverter::drawPicture(picture, map.layers[layer][r][c].id(), c, r);
+        return picture;
+    };
+    std::set<std::pair<int, int>> sizes;
+    // Past the story levels, whose writings join the backdrop.
+    for (int level : {12, 17, 13, 20, 15}) {
+        game->setLevel(level, Map::MAIN_DUNGEON);
+        const Map& map = *game->map;
+        sizes.insert({map.width, map.height});
+        const BitmapData back = wholeDraw(map, M::BACKGROUND_LAYER, nullptr);
+        const BitmapData blocks = wholeDraw(map, M::BLOCK_LAYER, &back);
+        ASSERT_FALSE(back.equals(BitmapData(back.width(), back.height(), true, 0)));
+        ASSERT_FALSE(blocks.equals(back));
+        ASSERT_TRUE(Game::renderer->backBitmapData && Game::renderer->blockBitmapData);
+        EXPECT_TRUE(Game::renderer->backBitmapData->equals(back)) << "level " << level;
+        EXPECT_TRUE(Game::renderer->blockBitmapData->equals(blocks)) << "level " << level;
+    }
+    EXPECT_GT(sizes.size(), 2u) << "the levels are to differ in size";
 }
 
 TEST_F(LevelEntry, TheTestBedHoldsOnToItsVisitor) {

@@ -1,6 +1,8 @@
 #include "runtime/BitmapData.h"
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(BitmapDataPixels, OutsideReadsZeroAndWritesNothing) {
@@ -146,6 +148,38 @@ TEST(BitmapDataClone, IsIndependent) {
     EXPECT_EQ(b.getPixel32(0, 0), 0xFFFF0000u);
     EXPECT_FALSE(b.transparent());
     EXPECT_EQ(b.width(), 2);
+}
+
+// A whole level's picture lives in mapped storage on huge-page bounds; growing, shrinking,
+// reshaping and copying between it and heap-held pictures must keep every pixel.
+TEST(BitmapDataStorage, LargePicturesKeepTheirPixelsThroughResizesAndCopies) {
+    const int w = 1024, h = 700; // 2.7 MiB
+    BitmapData big(w, h, true, 0);
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 13)
+            big.setPixel32(x, y, 0xFF000000u | uint32_t(x * 31 + y));
+    if (PixelAllocator<uint32_t>::MAPS_LARGE) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(big.data()) % PixelAllocator<uint32_t>::LARGE, 0u);
+    }
+
+    BitmapData small(8, 8, true, 0xFF0000FF);
+    BitmapData copy = big;
+    EXPECT_TRUE(copy.equals(big));
+    small = big; // heap-sized storage taking a mapped-sized picture
+    EXPECT_TRUE(small.equals(big));
+    copy = BitmapData(8, 8, true, 0xFF00FF00); // and back
+    EXPECT_EQ(copy.getPixel32(7, 7), 0xFF00FF00u);
+
+    big.reshape(w, h / 2); // shrinking keeps the rows it keeps
+    EXPECT_EQ(big.height(), h / 2);
+    EXPECT_EQ(big.getPixel32(13, 7), 0xFF000000u | uint32_t(13 * 31 + 7));
+    big.reset(w * 2, h, 0xFF123456); // growing past the storage
+    EXPECT_EQ(big.width(), w * 2);
+    EXPECT_EQ(big.getPixel32(w * 2 - 1, h - 1), 0xFF123456u);
+    EXPECT_EQ(big.getPixel32(0, 0), 0xFF123456u);
+    big.reshape(3, 2);
+    big.fillRect(big.rect(), 0xFFABCDEF);
+    EXPECT_EQ(big.getPixel32(2, 1), 0xFFABCDEFu);
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "runtime/PixelAllocator.h"
+
+#ifdef VESSAMINE_HUGE_PIXELS
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+#ifdef VESSAMINE_HUGE_PIXELS
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+
+constexpr size_t PAGE = 4096;
+
+size_t mappedLength(size_t bytes) {
+    return (bytes + PAGE - 1) / PAGE * PAGE;
+}
+
+// Maps one huge page more than asked, then gives back the ends so the rest starts on a
+// huge-page bound. Only whole huge pages are marked, so the tail costs no more memory than
+// it uses; the mark is only a hint, and a system without huge pages still works.
+void* mapAligned(size_t length) {
+    void* raw = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto base = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t start = (base + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (start > base) munmap(raw, start - base);
+    const size_t tail = base + length + HUGE_PAGE - (start + length);
+    if (tail > 0) munmap(reinterpret_cast<void*>(start + length), tail);
+    void* p = reinterpret_cast<void*>(start);
+    madvise(p, length / HUGE_PAGE * HUGE_PAGE, MADV_HUGEPAGE);
+    return p;
+}
+#endif
+
+} // namespace
+
+template <class T> void* PixelAllocator<T>::allocateBytes(size_t bytes) {
+#ifdef VESSAMINE_HUGE_PIXELS
+    if (bytes >= LARGE) return mapAligned(mappedLength(bytes));
+#endif
+    return ::operator new(bytes);
+}
+
+template <class T> void PixelAllocator<T>::freeBytes(void* p, [[maybe_unused]] size_t bytes) noexcept {
+    if (!p) return;
+#ifdef VESSAMINE_HUGE_PIXELS
+    if (bytes >= LARGE) {
+        munmap(p, mappedLength(bytes));
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+template class PixelAllocator<uint32_t>;

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+// Storage for pixel rows. A buffer of a whole level's picture is megabytes, and its first
+// touch faults in every 4 KiB page one by one, which costs more than drawing the level.
+// Buffers of LARGE bytes or more are mapped on huge-page bounds and marked for huge pages
+// where the system offers them, so the same buffer faults in a few pieces. Smaller ones,
+// and every buffer under a sanitizer (which must see each block), come from the heap.
+template <class T> class PixelAllocator {
+  public:
+    using value_type = T;
+    static constexpr size_t LARGE = size_t(2) << 20;
+#ifdef VESSAMINE_HUGE_PIXELS
+    static constexpr bool MAPS_LARGE = true;
+#else
+    static constexpr bool MAPS_LARGE = false;
+#endif
+
+    PixelAllocator() noexcept = default;
+    template <class U> PixelAllocator(const PixelAllocator<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(allocateBytes(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        freeBytes(p, n * sizeof(T));
+    }
+
+    template <class U> bool operator==(const PixelAllocator<U>&) const noexcept {
+        return true;
+    }
+
+  private:
+    template <class U> friend class PixelAllocator;
+    static void* allocateBytes(size_t bytes);
+    static void freeBytes(void* p, size_t bytes) noexcept;
+};
+
+extern template class PixelAllocator<uint32_t>;
