@@ -1,7 +1,6 @@
 #include "Game.h"
 
 #include <algorithm>
-#include <future>
 
 #include "GameStore.h"
 #include "Library.h"
@@ -26,7 +25,6 @@
 #include "phys/CollisionWorld.h"
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
-#include "runtime/ParallelFor.h"
 #include "runtime/Sprite.h"
 #include "ui/MiniMap.h"
 #include "ui/ProgressBar.h"
@@ -63,32 +61,11 @@ void Game::setLevel(int level, int type) {
 // light and minimap; the live window opens around its start.
 void Game::buildLevel(int level, int type) {
     map = std::make_shared<Map>(level, type);
-    // The path graphs read only the layout: they are built on a thread of their own while
-    // this one lets the level left go and pictures the new one. The old graphs go first, so
-    // their buffers serve the new ones.
-    Brain::MapGraphs graphs;
-    std::future<void> graphsBuilt;
-    const struct WaitForGraphs {
-        std::future<void>& built;
-        ~WaitForGraphs() {
-            if (built.valid()) built.wait();
-        }
-    } waitForGraphs{graphsBuilt};
-    if (map->bitmap) {
-        Brain::setMapGraphs({});
-        const BitmapData& layout = map->bitmap->bitmapData;
-        graphsBuilt = runAside([&graphs, &layout, exit = map->stairsDown] {
-            graphs = Brain::buildMapGraphs(layout, exit);
-        });
-    }
+    if (map->bitmap) Brain::initMapGraph(map->bitmap->bitmapData, map->stairsDown);
     if (renderer) renderer->enterLevel(*map);
 
     openTileLayers();
     preRenderLayers();
-    if (graphsBuilt.valid()) {
-        graphsBuilt.get();
-        Brain::setMapGraphs(std::move(graphs));
-    }
     setMapBounds();
 
     const auto& blocks = map->layers[Map::BLOCKS];

@@ -35,19 +35,8 @@ void Brain::leave(std::vector<std::shared_ptr<Character>>& list, const Character
 }
 
 void Brain::initMapGraph(const BitmapData& bitmap, std::optional<Pixel> exit) {
-    setMapGraphs(buildMapGraphs(bitmap, exit));
-}
-
-Brain::MapGraphs Brain::buildMapGraphs(const BitmapData& bitmap, std::optional<Pixel> exit) {
-    MapGraphs graphs;
-    graphs.walk = std::make_shared<MapGraph>(bitmap, exit);
-    graphs.wallWalk = std::make_shared<WallWalkGraph>(bitmap, exit);
-    return graphs;
-}
-
-void Brain::setMapGraphs(MapGraphs graphs) {
-    mapGraph = std::move(graphs.walk);
-    walkWalkGraph = std::move(graphs.wallWalk);
+    mapGraph = std::make_shared<MapGraph>(bitmap, exit);
+    walkWalkGraph = std::make_shared<WallWalkGraph>(bitmap, exit);
 }
 
 Brain::Brain(Character* c, int allegiance, const std::shared_ptr<Character>& leader)

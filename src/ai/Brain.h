@@ -68,14 +68,6 @@ class Brain {
                      const std::shared_ptr<Character>& c);
     static void leave(std::vector<std::shared_ptr<Character>>& list, const Character* c);
     static void initMapGraph(const BitmapData& bitmap, std::optional<Pixel> exit);
-    // A level's two path graphs, made from its layout alone. The build touches nothing shared
-    // but the graphs' own kept buffers, so one build at a time may run off the game's thread.
-    struct MapGraphs {
-        std::shared_ptr<MapGraph> walk;
-        std::shared_ptr<WallWalkGraph> wallWalk;
-    };
-    static MapGraphs buildMapGraphs(const BitmapData& bitmap, std::optional<Pixel> exit);
-    static void setMapGraphs(MapGraphs graphs);
 
     // The character it drives; it owns this brain.
     Character* char_ = nullptr;

@@ -77,20 +77,12 @@ std::shared_ptr<BitmapData> MapTileManager::layerToBitmapData(int n,
     const int rows = bitmap->height();
     const size_t bands = static_cast<size_t>((rows + BAND_ROWS - 1) / BAND_ROWS);
     BitmapData& target = *bitmap;
-    // Waking a helper costs about as much as a band of a small level: one helper a
-    // HELPER_PIXELS of picture, up to MAX_HELPERS.
-    const size_t pixels = static_cast<size_t>(target.width()) * static_cast<size_t>(rows);
-    const auto threads =
-        static_cast<unsigned>(std::clamp<size_t>(pixels / HELPER_PIXELS, 0, MAX_HELPERS) + 1);
-    parallelFor(
-        bands,
-        [&](size_t band) {
-            const int top = static_cast<int>(band) * BAND_ROWS;
-            const int bottom = std::min(rows, top + BAND_ROWS);
-            if (prepareBand) prepareBand(target, top, bottom);
-            drawLayerBand(target, top, bottom, reach);
-        },
-        threads);
+    parallelFor(bands, [&](size_t band) {
+        const int top = static_cast<int>(band) * BAND_ROWS;
+        const int bottom = std::min(rows, top + BAND_ROWS);
+        if (prepareBand) prepareBand(target, top, bottom);
+        drawLayerBand(target, top, bottom, reach);
+    });
     setLayerUpdate(n, false);
     return bitmap;
 }

@@ -125,8 +125,6 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
   private:
     // Pixel rows a pre-rendering band covers: a few tiles, so the cores share the work evenly.
     static constexpr int BAND_ROWS = 64;
-    static constexpr size_t HELPER_PIXELS = size_t(1) << 20;
-    static constexpr size_t MAX_HELPERS = 3;
 
     void adopt(std::shared_ptr<StoredLayers> layers);
     // Draws the current layer's pictures that reach rows [top, bottom), cut to them.

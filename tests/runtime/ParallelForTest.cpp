@@ -55,27 +55,4 @@ TEST(ParallelFor, SpreadsOverThreadsAndRethrowsOnTheCaller) {
     EXPECT_EQ(started.load(), seen);
 }
 
-// A task set aside runs while the caller goes on, and what it throws reaches whoever waits.
-TEST(ParallelFor, ATaskAsideRunsBesideTheCallerAndKeepsItsException) {
-    if (std::thread::hardware_concurrency() > 1) {
-        std::atomic<bool> callerWent{false};
-        bool sawTheCaller = false;
-        auto beside = runAside([&] {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!callerWent && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::yield();
-            sawTheCaller = callerWent;
-        });
-        callerWent = true;
-        beside.get();
-        EXPECT_TRUE(sawTheCaller);
-    }
-    auto failing = runAside([] { throw std::runtime_error("bad graph"); });
-    EXPECT_THROW(failing.get(), std::runtime_error);
-    // Sharing work inside a task aside still finishes every item.
-    std::atomic<int> items{0};
-    runAside([&] { parallelFor(100, [&](size_t) { ++items; }, 4); }).get();
-    EXPECT_EQ(items.load(), 100);
-}
-
 } // namespace
