@@ -7,7 +7,6 @@
 #include "runtime/BitmapData.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Graphics.h"
-#include "runtime/ParallelFor.h"
 #include "runtime/Point.h"
 
 MapTileManager::MapTileManager(Game* game, std::shared_ptr<DisplayObject> canvas, double scale,
@@ -70,19 +69,16 @@ std::shared_ptr<BitmapData> MapTileManager::layerToBitmapData(int n,
     if (!bitmap)
         bitmap = std::make_shared<BitmapData>(static_cast<int>(width * scale),
                                               static_cast<int>(height * scale), true, 0);
-    // A whole level's picture is megabytes: its bands go to several cores. Each band draws
-    // every picture that reaches its rows, cut to them, in the order of a whole draw, so the
-    // pixels are the same however the bands fall.
+    // A whole level's picture is megabytes, more than the cache: band by band, its rows are
+    // readied and drawn while they are still in it. Each band draws every picture that reaches
+    // its rows, cut to them, in the order of a whole draw, so the pixels are the same.
     const MapTileConverter::Reach reach = MapTileConverter::pictureReach();
     const int rows = bitmap->height();
-    const size_t bands = static_cast<size_t>((rows + BAND_ROWS - 1) / BAND_ROWS);
-    BitmapData& target = *bitmap;
-    parallelFor(bands, [&](size_t band) {
-        const int top = static_cast<int>(band) * BAND_ROWS;
+    for (int top = 0; top < rows; top += BAND_ROWS) {
         const int bottom = std::min(rows, top + BAND_ROWS);
-        if (prepareBand) prepareBand(target, top, bottom);
-        drawLayerBand(target, top, bottom, reach);
-    });
+        if (prepareBand) prepareBand(*bitmap, top, bottom);
+        drawLayerBand(*bitmap, top, bottom, reach);
+    }
     setLayerUpdate(n, false);
     return bitmap;
 }

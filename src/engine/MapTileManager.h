@@ -90,8 +90,8 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
     void setLayers(std::shared_ptr<StoredLayers> layers);
     void newMap(int width, int height, std::shared_ptr<StoredLayers> layers);
     // Pictures layer n into `bitmap` (a new transparent one when null) and stops streaming
-    // it. The picture is drawn in bands of rows side by side; `prepareBand`, when given, first
-    // readies each band's rows (clears them, or copies a backdrop in).
+    // it. The picture is drawn in bands of rows; `prepareBand`, when given, first readies each
+    // band's rows (clears them, or copies a backdrop in).
     using BandStep = std::function<void(BitmapData& bitmap, int top, int bottom)>;
     std::shared_ptr<BitmapData> layerToBitmapData(int n, std::shared_ptr<BitmapData> bitmap = {},
                                                   const BandStep& prepareBand = {});
@@ -123,7 +123,7 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
     void shiftRow();
 
   private:
-    // Pixel rows a pre-rendering band covers: a few tiles, so the cores share the work evenly.
+    // Pixel rows a pre-rendering band covers: a few tiles, well inside the cache.
     static constexpr int BAND_ROWS = 64;
 
     void adopt(std::shared_ptr<StoredLayers> layers);

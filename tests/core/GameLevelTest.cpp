@@ -99,7 +99,7 @@ TEST_F(LevelEntry, TheLayersArePreRenderedAndTheWindowOpensAtTheStart) {
     }
 }
 
-// The pictures are drawn in bands of rows on several threads into the last level's buffers,
+// The pictures are drawn in bands of rows into the last level's buffers,
 // which may be larger or smaller: they must come out as a whole draw into fresh ones would.
 TEST_F(LevelEntry, ThePreRenderedPicturesMatchAWholeDrawWhateverTheBuffersHeld) {
     using M = MapTileManager;
