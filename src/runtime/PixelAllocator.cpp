@@ -42,7 +42,8 @@ template <class T> void* PixelAllocator<T>::allocateBytes(size_t bytes) {
     return ::operator new(bytes);
 }
 
-template <class T> void PixelAllocator<T>::freeBytes(void* p, [[maybe_unused]] size_t bytes) noexcept {
+template <class T>
+void PixelAllocator<T>::freeBytes(void* p, [[maybe_unused]] size_t bytes) noexcept {
     if (!p) return;
 #ifdef VESSAMINE_HUGE_PIXELS
     if (bytes >= LARGE) {

@@ -8,6 +8,10 @@
 // Buffers of LARGE bytes or more are mapped on huge-page bounds and marked for huge pages
 // where the system offers them, so the same buffer faults in a few pieces. Smaller ones,
 // and every buffer under a sanitizer (which must see each block), come from the heap.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define VESSAMINE_HUGE_PIXELS 1
+#endif
+
 template <class T> class PixelAllocator {
   public:
     using value_type = T;
