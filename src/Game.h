@@ -311,6 +311,7 @@ class Game {
     void saveLevelLeft(int level, int type);
     void dismissEffectsLeftBehind();
     void emptyLevelLists();
+    void letGoOfLevelLeft();
     void buildLevel(int level, int type);
     void placeCast(const Pixel& start);
     void openTileLayers();

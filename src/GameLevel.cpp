@@ -43,10 +43,12 @@ void Game::setLevel(int level, int type) {
 
     dismissEffectsLeftBehind();
     emptyLevelLists();
+    letGoOfLevelLeft();
     Brain::voiceCount = Brain::VOICE_DELAY + static_cast<int>(random.range(30));
 
     buildLevel(level, type);
     placeCast(levelStart());
+    if (library) library->releaseFreeCharacterClips();
     changeAreaForms();
     if (renderer) renderer->sceneManager = SceneManager::getSceneManager(level, type);
     if (enemyHealthBar && enemyHealthBar->active) enemyHealthBar->deactivate();
@@ -120,6 +122,13 @@ void Game::emptyLevelLists() {
     if (player) player->disarmableTraps.clear();
     if (player) Brain::playerCharacters.push_back(player);
     if (minion) Brain::playerCharacters.push_back(minion);
+}
+
+// The level left's things go before the new level is made: its characters' clips are then
+// free for the new level's. The map itself stays until the new one replaces it.
+void Game::letGoOfLevelLeft() {
+    if (mapTileManager) mapTileManager->letGoOfLevel();
+    if (map) std::vector<Map::TileGrid>().swap(map->layers);
 }
 
 // One manager for the run, made on the first entry and handed every later level.

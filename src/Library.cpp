@@ -91,7 +91,11 @@ std::shared_ptr<DisplayObject> Library::getItemGfx(int name, int type, int curse
 
 std::shared_ptr<DisplayObject> Library::getCharacterGfx(int n) {
     if (n < 0 || n >= static_cast<int>(CHARACTER_GFX_CLASSES.size())) return nullptr;
-    return newClip(CHARACTER_GFX_CLASSES[n]);
+    return characterClips.take(*assets, CHARACTER_GFX_CLASSES[n]);
+}
+
+void Library::releaseFreeCharacterClips() {
+    characterClips.releaseFree();
 }
 
 std::shared_ptr<DisplayObject> Library::getCharacterHeadGfx(int n) {

@@ -10,7 +10,8 @@ class Bitmap;
 class DisplayObject;
 
 // The registry of the game's pictures: bitmap handles and the clip tables by which an
-// item or a race finds the clip that draws it. Every lookup makes a new object.
+// item or a race finds the clip that draws it. Every lookup makes a new object, but for
+// shots' and characters' clips, which are pooled.
 class Library {
   public:
     // The clip class of items drawn by code rather than by a clip of their own.
@@ -45,9 +46,16 @@ class Library {
     std::shared_ptr<Bitmap> newBitmap(const std::string& handle) const;
 
     std::shared_ptr<DisplayObject> getItemGfx(int name, int type, int curseState = 0);
+    // A character's clip: one a character left behind, looking as a new one would, when one
+    // is free.
     std::shared_ptr<DisplayObject> getCharacterGfx(int n);
     std::shared_ptr<DisplayObject> getCharacterHeadGfx(int n);
+    // The character clips no one wears any more let go (once a level has taken its own).
+    void releaseFreeCharacterClips();
+    const ClipPool& characterClipPool() const { return characterClips; }
 
   private:
-    ClipPool clipPool;
+    static constexpr size_t SHOT_SPARE = 16;
+    ClipPool clipPool{SHOT_SPARE};
+    ClipPool characterClips;
 };

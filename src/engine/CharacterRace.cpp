@@ -167,6 +167,9 @@ void Character::changeName(int race, std::shared_ptr<DisplayObject> newGfx) {
         gfx = std::move(newGfx);
     else if (game && game->library)
         gfx = game->library->getCharacterGfx(name);
+    // Clips are pooled: the one given may be one this character wore before, its scripts gone.
+    layeredClip.reset();
+    scriptedClip.reset();
     rebuildCollider(oldRace);
     if (brain) brain->wallWalker = isWallWalker(name, rank);
     keepHealthShare();

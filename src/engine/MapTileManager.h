@@ -89,6 +89,8 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
 
     void setLayers(std::shared_ptr<StoredLayers> layers);
     void newMap(int width, int height, std::shared_ptr<StoredLayers> layers);
+    // Drops the level's grids and live objects until the next newMap.
+    void letGoOfLevel() { adopt(nullptr); }
     // Pictures layer n into `bitmap` (a new transparent one when null) and stops streaming
     // it. The picture is drawn in bands of rows; `prepareBand`, when given, first readies each
     // band's rows (clears them, or copies a backdrop in).

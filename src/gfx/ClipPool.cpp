@@ -1,13 +1,10 @@
 #include "gfx/ClipPool.h"
 
 #include "runtime/AssetLibrary.h"
+#include "runtime/BlendMode.h"
 #include "runtime/MovieClip.h"
 
 #include <algorithm>
-
-namespace {
-constexpr size_t SPARE = 16;
-} // namespace
 
 std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
                                           const std::string& className) {
@@ -23,10 +20,16 @@ std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
     // from the pool next time.
     auto& clips = kept->second;
     const size_t given = clips.size();
-    const size_t more = std::max<size_t>(SPARE, given);
+    const size_t more = spare_ > 1 ? std::max(spare_, given) : 1;
     for (size_t i = 0; i < more; ++i)
         clips.push_back(library.newClipOrPlaceholder(className));
     return clips[given];
+}
+
+void ClipPool::releaseFree() {
+    for (auto& [name, clips] : clips_)
+        std::erase_if(clips,
+                      [](const std::shared_ptr<MovieClip>& c) { return c.use_count() == 1; });
 }
 
 size_t ClipPool::size() const {
@@ -36,8 +39,18 @@ size_t ClipPool::size() const {
     return n;
 }
 
-// What a flight may have changed: place, facing, tint, visibility and the playhead.
+size_t ClipPool::freeCount() const {
+    size_t n = 0;
+    for (const auto& [name, clips] : clips_)
+        n += size_t(std::count_if(clips.begin(), clips.end(),
+                                  [](const auto& c) { return c.use_count() == 1; }));
+    return n;
+}
+
+// What play may have changed: what code added, place, facing, tint, glow, visibility and
+// the playhead.
 void ClipPool::makeLikeNew(MovieClip& clip) {
+    clip.dropCodeAdditions();
     clip.x = 0;
     clip.y = 0;
     clip.scaleX = 1;
@@ -46,6 +59,9 @@ void ClipPool::makeLikeNew(MovieClip& clip) {
     clip.alpha = 1;
     clip.visible = true;
     clip.colorTransform = ColorTransform();
+    clip.filters.clear();
+    clip.mask.reset();
+    clip.blendMode = BlendMode::NORMAL;
     if (clip.totalFrames() > 1)
         clip.gotoAndPlay(1);
     else

@@ -167,6 +167,9 @@ class Content {
         Amf3Value monsters, chests, portals;
     };
     RecycleLists recycleLists(int level, int mapType);
+    // The entity written into lists a caller already found (a level's worth at once).
+    void recycleEntityInto(const std::shared_ptr<Entity>& entity, int level, int mapType,
+                           RecycleLists& lists);
     // The things left on the level written into its lists (emptied first).
     void recycleThings(int mapLevel, int mapType);
     // The XML records of a list, or of each list it holds, moved into one document per list:

@@ -73,7 +73,7 @@ void Content::recycleThings(int mapLevel, int mapType) {
     // A thing is stored once, however many ways it is found.
     std::unordered_set<const Entity*> seen;
     auto recycle = [&](const std::shared_ptr<Entity>& e) {
-        if (e && seen.insert(e.get()).second) recycleEntity(e, mapLevel, mapType);
+        if (e && seen.insert(e.get()).second) recycleEntityInto(e, mapLevel, mapType, lists);
     };
     const std::vector<std::shared_ptr<Entity>> entities = game->entities, items = game->items;
     for (const auto& e : entities)
@@ -100,9 +100,15 @@ void Content::recycleThings(int mapLevel, int mapType) {
 }
 
 void Content::recycleEntity(const std::shared_ptr<Entity>& entity, int level, int mapType) {
+    if (!entity) return;
+    RecycleLists lists = recycleLists(level, mapType);
+    recycleEntityInto(entity, level, mapType, lists);
+}
+
+void Content::recycleEntityInto(const std::shared_ptr<Entity>& entity, int level, int mapType,
+                                RecycleLists& lists) {
     Entity* e = entity.get();
     if (!e) return;
-    RecycleLists lists = recycleLists(level, mapType);
     const bool main = mapType == Map::MAIN_DUNGEON, pocket = mapType == Map::ITEM_DUNGEON;
     Amf3Value& store = gameState;
     auto addTo = [&](const char* mainKey, const char* pocketKey, double n) {

@@ -166,3 +166,15 @@ void MovieClip::advanceFrame() {
     if (!playing_ || totalFrames() <= 1) return;
     show(current_ >= totalFrames() ? 1 : current_ + 1);
 }
+
+void MovieClip::dropCodeAdditions() {
+    scripts_.clear();
+    static const std::vector<std::shared_ptr<DisplayObject>> none;
+    const auto& timeline = shown_ > 0 ? frames_[size_t(shown_ - 1)].children : none;
+    for (int i = numChildren(); i-- > 0;) {
+        // A removal's listeners may take others with it.
+        if (i >= numChildren()) continue;
+        const auto& child = children()[size_t(i)];
+        if (std::find(timeline.begin(), timeline.end(), child) == timeline.end()) removeChildAt(i);
+    }
+}

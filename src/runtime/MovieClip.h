@@ -60,6 +60,10 @@ class MovieClip : public Sprite {
     // One tick of the timeline; the stage calls it for every clip before the frame event.
     void advanceFrame();
 
+    // Children added by code and every frame script dropped, the timeline's own kept: what a
+    // clip given out again must lose first.
+    void dropCodeAdditions();
+
   private:
     std::vector<Frame> frames_;
     std::shared_ptr<const MovieClipData> data_;

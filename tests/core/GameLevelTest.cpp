@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "CoreFixture.h"
+#include "Library.h"
+#include "engine/Character.h"
 #include "engine/MapTileConverter.h"
 #include "engine/MapTileManager.h"
 #include "engine/Portal.h"
@@ -126,6 +128,38 @@ TEST_F(LevelEntry, ThePreRenderedPicturesMatchAWholeDrawWhateverTheBuffersHeld) 
         EXPECT_TRUE(Game::renderer->blockBitmapData->equals(blocks)) << "level " << level;
     }
     EXPECT_GT(sizes.size(), 2u) << "the levels are to differ in size";
+}
+
+// The level left's monsters are let go before the new level is made, so the new level's wear
+// their clips; what is left free afterwards is let go too, so the pool holds no more than play.
+TEST_F(LevelEntry, TheNewLevelsMonstersWearTheClipsOfTheLevelLeft) {
+    const auto wornClips = [this] {
+        std::set<const DisplayObject*> clips;
+        const auto add = [&clips](const std::shared_ptr<Entity>& e) {
+            if (auto* c = dynamic_cast<Character*>(e.get()); c && c->gfx)
+                clips.insert(c->gfx.get());
+        };
+        for (const auto& e : game->entities)
+            add(e);
+        for (const auto& row : game->map->layers[Map::ENTITIES])
+            for (const MapCell& cell : row)
+                for (const MapCell::Thing& thing : cell.things())
+                    if (const auto* e = std::get_if<std::shared_ptr<Entity>>(&thing)) add(*e);
+        return clips;
+    };
+    const auto& pool = game->library->characterClipPool();
+    game->setLevel(12, Map::MAIN_DUNGEON);
+    const auto first = wornClips();
+    ASSERT_GT(first.size(), 10u);
+    EXPECT_EQ(pool.freeCount(), 0u);
+    game->setLevel(13, Map::MAIN_DUNGEON);
+    const auto second = wornClips();
+    size_t rewornClips = 0;
+    for (const DisplayObject* clip : second)
+        rewornClips += first.count(clip);
+    EXPECT_GE(rewornClips * 3, second.size()) << "races the two levels share wear old clips";
+    EXPECT_EQ(pool.freeCount(), 0u);
+    EXPECT_LE(pool.size(), second.size() + 2) << "the pool holds what is worn (rogue, minion)";
 }
 
 TEST_F(LevelEntry, TheTestBedHoldsOnToItsVisitor) {

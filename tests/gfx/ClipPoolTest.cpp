@@ -1,5 +1,5 @@
-// The pool of shot clips: a clip comes back only once nobody holds it, and then looks as a new
-// one would, whatever the flight before did to it.
+// The pools of shot and character clips: a clip comes back only once nobody holds it, and then
+// looks as a new one would, whatever the flight or the wearer before did to it.
 #include "gfx/ClipPool.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "runtime/AssetLibrary.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BlendMode.h"
+#include "runtime/GlowFilter.h"
 #include "runtime/MovieClip.h"
 
 namespace {
@@ -20,7 +23,7 @@ class ClipPoolTest : public testing::Test {
             << lib.errorReport();
     }
     AssetLibrary lib;
-    ClipPool pool;
+    ClipPool pool{16};
 };
 
 TEST_F(ClipPoolTest, AHeldClipIsNeverGivenOutAgain) {
@@ -65,6 +68,69 @@ TEST_F(ClipPoolTest, AFreedClipComesBackLookingNew) {
     EXPECT_EQ(again->currentFrame(), fresh->currentFrame());
     EXPECT_EQ(again->isPlaying(), fresh->isPlaying());
     EXPECT_EQ(again->name, fresh->name);
+}
+
+// A character's clip carries what its wearer put on it: worn items' pictures, the scripts
+// that restack them, a quest victim's glow. None of it may reach the next wearer.
+TEST_F(ClipPoolTest, AWornClipComesBackWithNothingItsWearerAdded) {
+    ClipPool characters;
+    const auto fresh = lib.newClipOrPlaceholder("OrcMC");
+    ASSERT_GT(fresh->totalFrames(), 1);
+    auto clip = characters.take(lib, "OrcMC");
+    MovieClip* was = clip.get();
+    const int timelineChildren = clip->numChildren();
+    auto sword = std::make_shared<Sprite>();
+    clip->addChild(sword);
+    clip->addChildAt(std::make_shared<Sprite>(), 0);
+    int scriptRuns = 0;
+    for (int f = 1; f <= clip->totalFrames(); ++f)
+        clip->addFrameScript(f, [&scriptRuns](MovieClip&) { ++scriptRuns; });
+    clip->filters = {std::make_shared<GlowFilter>()};
+    clip->mask = std::make_shared<Sprite>();
+    clip->blendMode = BlendMode::ADD;
+    clip->gotoAndStop(5);
+    clip.reset();
+
+    auto again = characters.take(lib, "OrcMC");
+    ASSERT_EQ(again.get(), was);
+    EXPECT_EQ(characters.size(), 1u) << "characters' clips are made one at a time";
+    EXPECT_EQ(again->numChildren(), timelineChildren);
+    EXPECT_EQ(sword->parent(), nullptr);
+    EXPECT_TRUE(again->filters.empty());
+    EXPECT_EQ(again->mask, nullptr);
+    EXPECT_EQ(again->blendMode, BlendMode::NORMAL);
+    EXPECT_EQ(again->currentFrame(), 1);
+    EXPECT_TRUE(again->isPlaying());
+    scriptRuns = 0;
+    for (int f = 0; f < again->totalFrames(); ++f)
+        again->advanceFrame();
+    EXPECT_EQ(scriptRuns, 0) << "the last wearer's scripts are gone";
+    // Its first frame's own drawing is what a new clip shows.
+    again->gotoAndStop(1);
+    fresh->gotoAndStop(1);
+    ASSERT_EQ(again->numChildren(), fresh->numChildren());
+    for (int i = 0; i < fresh->numChildren(); ++i) {
+        auto* a = dynamic_cast<Bitmap*>(again->children()[size_t(i)].get());
+        auto* b = dynamic_cast<Bitmap*>(fresh->children()[size_t(i)].get());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->bitmapData, b->bitmapData);
+        EXPECT_EQ(a->x, b->x);
+        EXPECT_EQ(a->y, b->y);
+    }
+}
+
+// Once a level has taken what it needs, the clips left free go; those worn stay.
+TEST_F(ClipPoolTest, FreeClipsAreLetGoAndWornOnesKept) {
+    ClipPool characters;
+    auto worn = characters.take(lib, "OrcMC");
+    characters.take(lib, "OrcMC");
+    characters.take(lib, "KoboldMC");
+    EXPECT_EQ(characters.size(), 3u);
+    EXPECT_EQ(characters.freeCount(), 2u);
+    characters.releaseFree();
+    EXPECT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters.freeCount(), 0u);
+    EXPECT_NE(characters.take(lib, "OrcMC"), worn);
 }
 
 } // namespace
