@@ -45,11 +45,17 @@ std::shared_ptr<ChaosWall> ChaosWall::gridAt(int x, int y) {
     return chaosWalls[static_cast<size_t>(y)][static_cast<size_t>(x)].lock();
 }
 
+namespace {
+// Every wall shows the same black block, never drawn into: one picture serves them all.
+const std::shared_ptr<BitmapData>& wallPicture() {
+    static const auto picture = std::make_shared<BitmapData>(
+        static_cast<int>(TILE), static_cast<int>(TILE), false, 0xFF000000);
+    return picture;
+}
+} // namespace
+
 ChaosWall::ChaosWall(int mapX, int mapY, bool invading)
-    : ColliderEntity(std::make_shared<Bitmap>(std::make_shared<BitmapData>(
-                         static_cast<int>(TILE), static_cast<int>(TILE), false, 0xFF000000)),
-                     false),
-      invading(invading) {
+    : ColliderEntity(std::make_shared<Bitmap>(wallPicture()), false), invading(invading) {
     this->mapX = initX = mapX;
     this->mapY = initY = mapY;
     mapZ = MapTileManager::ENTITY_LAYER;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 // Storage for pixel rows. A buffer of a whole level's picture is megabytes, and its first
 // touch faults in every 4 KiB page one by one, which costs more than drawing the level.
@@ -31,6 +32,14 @@ template <class T> class PixelAllocator {
     }
     void deallocate(T* p, size_t n) noexcept {
         freeBytes(p, n * sizeof(T));
+    }
+
+    // Pixels a buffer grows by are left unwritten: the caller that grows it writes them.
+    template <class U> void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
     template <class U> bool operator==(const PixelAllocator<U>&) const noexcept {
