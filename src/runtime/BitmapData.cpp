@@ -15,7 +15,15 @@ void BitmapData::reset(int width, int height, uint32_t fillColor) {
 void BitmapData::reshape(int width, int height) {
     w_ = std::max(0, width);
     h_ = std::max(0, height);
-    px_.resize(size_t(w_) * h_);
+    const size_t n = size_t(w_) * h_;
+    if (n > px_.capacity()) {
+        // Nothing kept is wanted: the old storage goes before the new is taken, uncopied,
+        // with room to grow as a vector would.
+        const size_t room = std::max(n, 2 * px_.size());
+        decltype(px_)().swap(px_);
+        px_.reserve(room);
+    }
+    px_.resize(n);
 }
 
 void BitmapData::fillRect(const Rectangle& r, uint32_t color) {

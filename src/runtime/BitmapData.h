@@ -59,8 +59,9 @@ class BitmapData {
     // Becomes width x height, every pixel fillColor, keeping its pixel storage when that is
     // large enough: a kept buffer grows only when a bigger picture needs it.
     void reset(int width, int height, uint32_t fillColor);
-    // Becomes width x height keeping its storage, with its pixels left as they lie in memory:
-    // for a caller about to write every one, so none is written twice.
+    // Becomes width x height keeping its storage where it is large enough, its pixels left
+    // unwritten (growing past it, none is kept): for a caller about to write every one, so
+    // none is written twice.
     void reshape(int width, int height);
 
     // Pixel vectors, row by row over the rectangle (truncated and clipped like a fill).
