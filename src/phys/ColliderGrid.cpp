@@ -6,6 +6,10 @@
 
 namespace {
 constexpr size_t QUERY_ROOM = 256;
+// A level's grid is made as the last one goes: its buckets, emptied, serve the next, which
+// would otherwise take each one's room from the heap again. Enough for the largest level.
+constexpr size_t SPARE_LIMIT = size_t(1) << 14;
+thread_local std::vector<std::vector<int>> spareBuckets;
 } // namespace
 
 ColliderGrid::ColliderGrid(int columns, int rows, double scale)
@@ -15,10 +19,24 @@ ColliderGrid::ColliderGrid(int columns, int rows, double scale)
       buckets(static_cast<size_t>(bucketColumns) * bucketRows) {
     // Made with the level, so a crowd walking into a part of it not reached before, or a
     // query meeting more of it than any before, takes nothing from the heap.
-    for (auto& bucket : buckets)
-        bucket.reserve(BUCKET_ROOM);
+    for (auto& bucket : buckets) {
+        if (spareBuckets.empty()) {
+            bucket.reserve(BUCKET_ROOM);
+            continue;
+        }
+        bucket = std::move(spareBuckets.back());
+        spareBuckets.pop_back();
+    }
     found.reserve(QUERY_ROOM);
     result.reserve(QUERY_ROOM);
+}
+
+ColliderGrid::~ColliderGrid() {
+    for (auto& bucket : buckets) {
+        if (spareBuckets.size() >= SPARE_LIMIT) break;
+        bucket.clear();
+        spareBuckets.push_back(std::move(bucket));
+    }
 }
 
 // Clamped into the grid; NaN lands in the first bucket (it overlaps nothing anyway). Below 1

@@ -19,6 +19,10 @@ class ColliderGrid {
     static constexpr size_t BUCKET_ROOM = 16;
 
     ColliderGrid(int columns, int rows, double scale);
+    // Its buckets are kept, emptied, for the next grid made on this thread.
+    ~ColliderGrid();
+    ColliderGrid(const ColliderGrid&) = delete;
+    ColliderGrid& operator=(const ColliderGrid&) = delete;
 
     void insert(Collider& collider);
     void erase(Collider& collider);

@@ -233,6 +233,24 @@ TEST(ColliderGrid, LargeBodySpanningManyBuckets) {
     expectSameAsScan(*world, Rectangle(0, 0, 640, 192));
 }
 
+// A level's grid takes the buckets of the grid before it: none may bring its colliders along.
+TEST(ColliderGrid, ANewGridHoldsNoneOfTheLastOnesColliders) {
+    const Rectangle hall(0, 0, 320, 80);
+    std::vector<std::unique_ptr<Collider>> old;
+    {
+        ColliderGrid grid(20, 5, 16);
+        for (double x = 20; x < 300; x += 12) {
+            old.push_back(std::make_unique<Collider>(x, 20, 10, 10, 16));
+            grid.insert(*old.back());
+        }
+        ASSERT_EQ(grid.candidates(hall).size(), old.size());
+    }
+    ColliderGrid grid(20, 5, 16);
+    Collider only(40, 20, 10, 10, 16);
+    grid.insert(only);
+    EXPECT_EQ(grid.candidates(hall), std::vector<Collider*>{&only});
+}
+
 // Owners should keep bodies on the map and the right way out, but one placed off it, or with
 // a negative size, is still found wherever a scan would find it.
 TEST(ColliderGrid, OddPlacementsAreFoundAsByTheScan) {
