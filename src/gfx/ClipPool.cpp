@@ -6,13 +6,20 @@
 
 #include <algorithm>
 
+namespace {
+// Held by the pool alone: no one else wears or flies it.
+bool isFree(const std::shared_ptr<MovieClip>& clip) {
+    return clip.use_count() == 1;
+}
+} // namespace
+
 std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
                                           const std::string& className) {
     auto kept = clips_.find(className);
     if (kept == clips_.end())
         kept = clips_.emplace(className, std::vector<std::shared_ptr<MovieClip>>{}).first;
     for (const auto& clip : kept->second)
-        if (clip.use_count() == 1) {
+        if (isFree(clip)) {
             makeLikeNew(*clip);
             return clip;
         }
@@ -28,8 +35,7 @@ std::shared_ptr<MovieClip> ClipPool::take(const AssetLibrary& library,
 
 void ClipPool::releaseFree() {
     for (auto& [name, clips] : clips_)
-        std::erase_if(clips,
-                      [](const std::shared_ptr<MovieClip>& c) { return c.use_count() == 1; });
+        std::erase_if(clips, isFree);
 }
 
 size_t ClipPool::size() const {
@@ -42,8 +48,7 @@ size_t ClipPool::size() const {
 size_t ClipPool::freeCount() const {
     size_t n = 0;
     for (const auto& [name, clips] : clips_)
-        n += size_t(std::count_if(clips.begin(), clips.end(),
-                                  [](const auto& c) { return c.use_count() == 1; }));
+        n += size_t(std::count_if(clips.begin(), clips.end(), isFree));
     return n;
 }
 
