@@ -2,9 +2,9 @@
 // then generation, assembly, population, the tile manager, the light map and the live window
 // opened around the start. The store is not written (disk time is not the entry's). Reports
 // the median, the 99th percentile and the worst entry in milliseconds as counters, one run
-// per level; the median must stay under 3 ms and the worst under 10 ms. The cpu_ counters
-// are the thread's own time, which a busy machine's other work does not add to. Pin it to
-// one core:
+// per level; the median must stay under 3 ms and the worst under 10 ms. The run and each
+// entry's layout have fixed seeds. The cpu_ counters are the thread's own time, which a busy
+// machine's other work does not add to. Pin it to one core:
 //   taskset -c 3 build/release/bench/vessamine_bench --benchmark_filter=LevelEntry
 #include <benchmark/benchmark.h>
 
@@ -44,6 +44,12 @@ void BM_LevelEntry1000Seeds(benchmark::State& state) {
     Game::ONLINE = false;
     Game::trace = nullptr;
     Key::resetForTests();
+    // A stored run of a fixed seed, so every run of the bench enters the same levels.
+    UserData::disabled = false;
+    UserData::initSettings();
+    UserData::initGameState();
+    UserData::gameState["randomSeed"] = 20261227.0;
+    UserData::push();
     std::vector<double> ms, cpu;
     {
         Game game;
