@@ -18,8 +18,10 @@ void BitmapData::reshape(int width, int height) {
     const size_t n = size_t(w_) * h_;
     if (n > px_.capacity()) {
         // Nothing kept is wanted: the old storage goes before the new is taken, uncopied,
-        // with room to grow as a vector would.
+        // with room to grow as a vector would. The new takes over the old's pages, which are
+        // mapped already.
         const size_t room = std::max(n, 2 * px_.size());
+        PixelAllocator<uint32_t>::ReusePages reuse;
         decltype(px_)().swap(px_);
         px_.reserve(room);
     }

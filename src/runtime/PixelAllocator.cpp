@@ -16,8 +16,7 @@ size_t mappedLength(size_t bytes) {
 }
 
 // Maps one huge page more than asked, then gives back the ends so the rest starts on a
-// huge-page bound. Only whole huge pages are marked, so the tail costs no more memory than
-// it uses; the mark is only a hint, and a system without huge pages still works.
+// huge-page bound. The mark is only a hint, and a system without huge pages still works.
 void* mapAligned(size_t length) {
     void* raw = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -28,7 +27,34 @@ void* mapAligned(size_t length) {
     const size_t tail = base + length + HUGE_PAGE - (start + length);
     if (tail > 0) munmap(reinterpret_cast<void*>(start + length), tail);
     void* p = reinterpret_cast<void*>(start);
-    madvise(p, length / HUGE_PAGE * HUGE_PAGE, MADV_HUGEPAGE);
+    // All of it, so the mapping stays one region that can later be moved whole; a huge page
+    // is only ever made of a whole 2 MiB inside it, so the tail still costs what it uses.
+    madvise(p, length, MADV_HUGEPAGE);
+    return p;
+}
+
+// The large buffer let go under a ReusePages, waiting for the next large one asked for.
+struct Kept {
+    void* p = nullptr;
+    size_t length = 0;
+};
+thread_local int reuseDepth = 0;
+thread_local Kept kept;
+
+void letGoOfKept() noexcept {
+    if (kept.p) munmap(kept.p, kept.length);
+    kept = {};
+}
+
+// The kept pages resized to the new length; those it had stay in place.
+void* takeKept(size_t length) {
+    void* p = mremap(kept.p, kept.length, length, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) {
+        letGoOfKept();
+        return nullptr;
+    }
+    kept = {};
+    madvise(p, length, MADV_HUGEPAGE);
     return p;
 }
 #endif
@@ -37,7 +63,11 @@ void* mapAligned(size_t length) {
 
 template <class T> void* PixelAllocator<T>::allocateBytes(size_t bytes) {
 #ifdef VESSAMINE_HUGE_PIXELS
-    if (bytes >= LARGE) return mapAligned(mappedLength(bytes));
+    if (bytes >= LARGE) {
+        if (kept.p)
+            if (void* p = takeKept(mappedLength(bytes))) return p;
+        return mapAligned(mappedLength(bytes));
+    }
 #endif
     return ::operator new(bytes);
 }
@@ -47,11 +77,26 @@ void PixelAllocator<T>::freeBytes(void* p, [[maybe_unused]] size_t bytes) noexce
     if (!p) return;
 #ifdef VESSAMINE_HUGE_PIXELS
     if (bytes >= LARGE) {
-        munmap(p, mappedLength(bytes));
+        if (reuseDepth > 0 && !kept.p)
+            kept = {p, mappedLength(bytes)};
+        else
+            munmap(p, mappedLength(bytes));
         return;
     }
 #endif
     ::operator delete(p);
+}
+
+template <class T> PixelAllocator<T>::ReusePages::ReusePages() noexcept {
+#ifdef VESSAMINE_HUGE_PIXELS
+    ++reuseDepth;
+#endif
+}
+
+template <class T> PixelAllocator<T>::ReusePages::~ReusePages() {
+#ifdef VESSAMINE_HUGE_PIXELS
+    if (--reuseDepth == 0) letGoOfKept();
+#endif
 }
 
 template class PixelAllocator<uint32_t>;

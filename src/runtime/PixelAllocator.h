@@ -46,6 +46,18 @@ template <class T> class PixelAllocator {
         return true;
     }
 
+    // While one lives, a large buffer this thread lets go stays mapped, and the next large
+    // buffer the thread asks for takes its pages over, moved rather than faulted in afresh:
+    // for a buffer that grows and wants none of its old pixels. Whatever is still kept when
+    // the last one ends is let go then.
+    class ReusePages {
+      public:
+        ReusePages() noexcept;
+        ~ReusePages();
+        ReusePages(const ReusePages&) = delete;
+        ReusePages& operator=(const ReusePages&) = delete;
+    };
+
   private:
     template <class U> friend class PixelAllocator;
     static void* allocateBytes(size_t bytes);

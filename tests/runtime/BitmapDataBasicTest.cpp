@@ -1,7 +1,12 @@
 #include "runtime/BitmapData.h"
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -181,5 +186,53 @@ TEST(BitmapDataStorage, LargePicturesKeepTheirPixelsThroughResizesAndCopies) {
     big.fillRect(big.rect(), 0xFFABCDEF);
     EXPECT_EQ(big.getPixel32(2, 1), 0xFFABCDEFu);
 }
+
+#ifdef __linux__
+// Whether the page at p is mapped at all.
+bool mapped(const void* p) {
+    unsigned char resident = 0;
+    return mincore(const_cast<void*>(p), 4096, &resident) == 0 || errno != ENOMEM;
+}
+
+// A picture that grows lets go of its storage and at once asks for more: under ReusePages
+// the new storage takes over the old pages (moved, so what they held is still there) instead
+// of faulting fresh ones in, and what nothing took is let go when the last one ends.
+TEST(BitmapDataStorage, AGrowingBufferTakesOverTheOldPagesAndNothingStaysKept) {
+    using Alloc = PixelAllocator<uint32_t>;
+    if (!Alloc::MAPS_LARGE) GTEST_SKIP() << "large buffers come from the heap in this build";
+    Alloc a;
+    const size_t n = Alloc::LARGE; // 8 MiB of pixels
+    uint32_t* old = a.allocate(n);
+    for (size_t i = 0; i < n; i += 1024)
+        old[i] = uint32_t(i) | 1;
+    uint32_t* grown = nullptr;
+    {
+        Alloc::ReusePages reuse;
+        a.deallocate(old, n);
+        grown = a.allocate(2 * n);
+        size_t kept = 0;
+        for (size_t i = 0; i < n; i += 1024)
+            kept += grown[i] == (uint32_t(i) | 1);
+        EXPECT_EQ(kept, n / 1024) << "fresh pages, not the old ones";
+        grown[2 * n - 1] = 7; // the new end is there too
+    }
+    EXPECT_TRUE(mapped(grown));
+    {
+        Alloc::ReusePages outer;
+        {
+            Alloc::ReusePages inner;
+            a.deallocate(grown, 2 * n);
+        }
+        EXPECT_TRUE(mapped(grown)) << "kept while a ReusePages lives";
+    }
+    EXPECT_FALSE(mapped(grown)) << "let go once none does";
+
+    // Without one, a large buffer let go is gone at once.
+    uint32_t* plain = a.allocate(n);
+    plain[0] = 1;
+    a.deallocate(plain, n);
+    EXPECT_FALSE(mapped(plain));
+}
+#endif
 
 } // namespace
