@@ -35,6 +35,9 @@ void Brain::leave(std::vector<std::shared_ptr<Character>>& list, const Character
 }
 
 void Brain::initMapGraph(const BitmapData& bitmap, std::optional<Pixel> exit) {
+    // The last level's graphs go first: the new ones take over their stores, mapped already.
+    mapGraph.reset();
+    walkWalkGraph.reset();
     mapGraph = std::make_shared<MapGraph>(bitmap, exit);
     walkWalkGraph = std::make_shared<WallWalkGraph>(bitmap, exit);
 }

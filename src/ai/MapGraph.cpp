@@ -70,8 +70,10 @@ MapGraph::ReusedArena::ReusedArena(size_t wanted) {
         spare.erase(best);
         return;
     }
-    bytes_.reset(new std::byte[wanted]);
-    size_ = wanted;
+    // With room for a somewhat larger level, which then finds it mapped; what is not used is
+    // never touched.
+    size_ = wanted + wanted / 2;
+    bytes_.reset(new std::byte[size_]);
 }
 
 MapGraph::ReusedArena::~ReusedArena() {
