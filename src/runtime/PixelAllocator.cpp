@@ -1,5 +1,7 @@
 #include "runtime/PixelAllocator.h"
 
+#include <algorithm>
+
 #ifdef VESSAMINE_HUGE_PIXELS
 #include <sys/mman.h>
 #endif
@@ -11,50 +13,63 @@ constexpr size_t HUGE_PAGE = size_t(2) << 20;
 
 constexpr size_t PAGE = 4096;
 
+// The address space a large buffer holds, used or not: room for a picture to grow where it
+// is. Only the pages written take memory.
+constexpr size_t ROOM = size_t(32) << 20;
+
 size_t mappedLength(size_t bytes) {
     return (bytes + PAGE - 1) / PAGE * PAGE;
 }
 
-// Maps one huge page more than asked, then gives back the ends so the rest starts on a
+size_t roomFor(size_t length) {
+    return std::max(length, ROOM);
+}
+
+// Only the whole huge pages of the first `length` bytes are marked, so none is ever made
+// past the buffer's end, where it would take memory the buffer does not use.
+void markHuge(void* p, size_t length) {
+    madvise(p, length / HUGE_PAGE * HUGE_PAGE, MADV_HUGEPAGE);
+}
+
+// Maps the room and one huge page more, then gives back the ends so the rest starts on a
 // huge-page bound. The mark is only a hint, and a system without huge pages still works.
 void* mapAligned(size_t length) {
-    void* raw = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t room = roomFor(length);
+    void* raw =
+        mmap(nullptr, room + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
     const auto base = reinterpret_cast<uintptr_t>(raw);
     const uintptr_t start = (base + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     if (start > base) munmap(raw, start - base);
-    const size_t tail = base + length + HUGE_PAGE - (start + length);
-    if (tail > 0) munmap(reinterpret_cast<void*>(start + length), tail);
+    const size_t tail = base + room + HUGE_PAGE - (start + room);
+    if (tail > 0) munmap(reinterpret_cast<void*>(start + room), tail);
     void* p = reinterpret_cast<void*>(start);
-    // All of it, so the mapping stays one region that can later be moved whole; a huge page
-    // is only ever made of a whole 2 MiB inside it, so the tail still costs what it uses.
-    madvise(p, length, MADV_HUGEPAGE);
+    markHuge(p, length);
     return p;
 }
 
 // The large buffer let go under a ReusePages, waiting for the next large one asked for.
 struct Kept {
     void* p = nullptr;
-    size_t length = 0;
+    size_t room = 0;
 };
 thread_local int reuseDepth = 0;
 thread_local Kept kept;
 
 void letGoOfKept() noexcept {
-    if (kept.p) munmap(kept.p, kept.length);
+    if (kept.p) munmap(kept.p, kept.room);
     kept = {};
 }
 
-// The kept pages resized to the new length; those it had stay in place.
+// The kept buffer when the new length fits its room: the same pages, where they were.
 void* takeKept(size_t length) {
-    void* p = mremap(kept.p, kept.length, length, MREMAP_MAYMOVE);
-    if (p == MAP_FAILED) {
+    if (roomFor(length) != kept.room) {
         letGoOfKept();
         return nullptr;
     }
+    void* p = kept.p;
     kept = {};
-    madvise(p, length, MADV_HUGEPAGE);
+    markHuge(p, length);
     return p;
 }
 #endif
@@ -77,10 +92,11 @@ void PixelAllocator<T>::freeBytes(void* p, [[maybe_unused]] size_t bytes) noexce
     if (!p) return;
 #ifdef VESSAMINE_HUGE_PIXELS
     if (bytes >= LARGE) {
+        const size_t room = roomFor(mappedLength(bytes));
         if (reuseDepth > 0 && !kept.p)
-            kept = {p, mappedLength(bytes)};
+            kept = {p, room};
         else
-            munmap(p, mappedLength(bytes));
+            munmap(p, room);
         return;
     }
 #endif

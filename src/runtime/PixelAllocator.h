@@ -7,8 +7,9 @@
 // Storage for pixel rows. A buffer of a whole level's picture is megabytes, and its first
 // touch faults in every 4 KiB page one by one, which costs more than drawing the level.
 // Buffers of LARGE bytes or more are mapped on huge-page bounds and marked for huge pages
-// where the system offers them, so the same buffer faults in a few pieces. Smaller ones,
-// and every buffer under a sanitizer (which must see each block), come from the heap.
+// where the system offers them, so the same buffer faults in a few pieces; each holds room
+// to grow into where it is (address space, not memory). Smaller ones, and every buffer
+// under a sanitizer (which must see each block), come from the heap.
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define VESSAMINE_HUGE_PIXELS 1
 #endif
@@ -47,9 +48,9 @@ template <class T> class PixelAllocator {
     }
 
     // While one lives, a large buffer this thread lets go stays mapped, and the next large
-    // buffer the thread asks for takes its pages over, moved rather than faulted in afresh:
-    // for a buffer that grows and wants none of its old pixels. Whatever is still kept when
-    // the last one ends is let go then.
+    // buffer the thread asks for that fits its room is the same buffer, its pages mapped
+    // already: for a buffer that grows and wants none of its old pixels. Whatever is still
+    // kept when the last one ends is let go then.
     class ReusePages {
       public:
         ReusePages() noexcept;

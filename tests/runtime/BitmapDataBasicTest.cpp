@@ -195,8 +195,8 @@ bool mapped(const void* p) {
 }
 
 // A picture that grows lets go of its storage and at once asks for more: under ReusePages
-// the new storage takes over the old pages (moved, so what they held is still there) instead
-// of faulting fresh ones in, and what nothing took is let go when the last one ends.
+// the new storage is the old, where it was (so what its pages held is still there), instead
+// of fresh pages faulted in, and what nothing took is let go when the last one ends.
 TEST(BitmapDataStorage, AGrowingBufferTakesOverTheOldPagesAndNothingStaysKept) {
     using Alloc = PixelAllocator<uint32_t>;
     if (!Alloc::MAPS_LARGE) GTEST_SKIP() << "large buffers come from the heap in this build";
@@ -210,6 +210,8 @@ TEST(BitmapDataStorage, AGrowingBufferTakesOverTheOldPagesAndNothingStaysKept) {
         Alloc::ReusePages reuse;
         a.deallocate(old, n);
         grown = a.allocate(2 * n);
+        EXPECT_EQ(grown, old);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % Alloc::LARGE, 0u) << "on huge-page bounds";
         size_t kept = 0;
         for (size_t i = 0; i < n; i += 1024)
             kept += grown[i] == (uint32_t(i) | 1);
