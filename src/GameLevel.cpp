@@ -150,6 +150,17 @@ void Game::openTileLayers() {
 }
 
 namespace {
+// Band steps: rows [top, bottom) cleared, or copied from the backdrop.
+void clearRows(BitmapData& b, int top, int bottom) {
+    const size_t row = size_t(b.width());
+    std::fill(b.data() + top * row, b.data() + bottom * row, 0u);
+}
+
+void copyRows(const BitmapData& from, BitmapData& to, int top, int bottom) {
+    const size_t row = size_t(to.width());
+    std::copy(from.data() + top * row, from.data() + bottom * row, to.data() + top * row);
+}
+
 // The level left's full-level picture when nothing but the renderer holds it: its pages are
 // mapped already, where a fresh one faults every page in.
 std::shared_ptr<BitmapData> reusedPicture(std::shared_ptr<BitmapData>& held) {
@@ -171,29 +182,38 @@ void Game::preRenderLayers() {
     const int w = map->width * Tile::SCALE, h = map->height * Tile::SCALE;
     // Each band of rows is cleared, or given the backdrop, just before its tiles are drawn.
     if (back) back->reshape(w, h);
-    back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER, back,
-                                   [](BitmapData& b, int top, int bottom) {
-                                       const size_t row = size_t(b.width());
-                                       std::fill(b.data() + top * row, b.data() + bottom * row, 0u);
-                                   });
-    if (renderer) renderer->backBitmapData = back;
-    if (map->type == Map::MAIN_DUNGEON && map->level <= int(Writing::story.size()))
-        Writing::renderWritings();
-    if (map->type == Map::AREA) {
-        if (blocks)
-            *blocks = *back;
-        else
-            blocks = std::make_shared<BitmapData>(back->clone());
-        tiles.setLayerUpdate(MapTileManager::BLOCK_LAYER, false);
-    } else {
+    const bool writings =
+        map->type == Map::MAIN_DUNGEON && map->level <= int(Writing::story.size());
+    if (map->type != Map::AREA && !writings) {
+        // Both at once: each band of the backdrop is copied while still in the cache.
         if (blocks) blocks->reshape(w, h);
-        const BitmapData& backdrop = *back;
-        blocks = tiles.layerToBitmapData(
-            MapTileManager::BLOCK_LAYER, blocks, [&backdrop](BitmapData& b, int top, int bottom) {
-                const size_t row = size_t(b.width());
-                std::copy(backdrop.data() + top * row, backdrop.data() + bottom * row,
-                          b.data() + top * row);
-            });
+        MapTileManager::BandedLayer layers[] = {{MapTileManager::BACKGROUND_LAYER, back, clearRows},
+                                                {MapTileManager::BLOCK_LAYER, blocks, {}}};
+        const auto& backdrop = layers[0].bitmap;
+        layers[1].prepareBand = [&backdrop](BitmapData& b, int top, int bottom) {
+            copyRows(*backdrop, b, top, bottom);
+        };
+        tiles.layersToBitmapData(layers);
+        back = layers[0].bitmap;
+        blocks = layers[1].bitmap;
+    } else {
+        back = tiles.layerToBitmapData(MapTileManager::BACKGROUND_LAYER, back, clearRows);
+        if (renderer) renderer->backBitmapData = back;
+        if (writings) Writing::renderWritings();
+        if (map->type == Map::AREA) {
+            if (blocks)
+                *blocks = *back;
+            else
+                blocks = std::make_shared<BitmapData>(back->clone());
+            tiles.setLayerUpdate(MapTileManager::BLOCK_LAYER, false);
+        } else {
+            if (blocks) blocks->reshape(w, h);
+            const BitmapData& backdrop = *back;
+            blocks = tiles.layerToBitmapData(MapTileManager::BLOCK_LAYER, blocks,
+                                             [&backdrop](BitmapData& b, int top, int bottom) {
+                                                 copyRows(backdrop, b, top, bottom);
+                                             });
+        }
     }
     if (renderer) {
         renderer->backBitmapData = back;

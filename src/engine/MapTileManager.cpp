@@ -64,23 +64,36 @@ void MapTileManager::changeLayer(int n) {
 std::shared_ptr<BitmapData> MapTileManager::layerToBitmapData(int n,
                                                               std::shared_ptr<BitmapData> bitmap,
                                                               const BandStep& prepareBand) {
-    bitmapLayers[static_cast<size_t>(n)] = true;
-    changeLayer(n);
-    if (!bitmap)
-        bitmap = std::make_shared<BitmapData>(static_cast<int>(width * scale),
-                                              static_cast<int>(height * scale), true, 0);
+    BandedLayer one{n, std::move(bitmap), prepareBand};
+    layersToBitmapData({&one, 1});
+    return one.bitmap;
+}
+
+void MapTileManager::layersToBitmapData(std::span<BandedLayer> layers) {
+    int rows = 0;
+    for (BandedLayer& l : layers) {
+        bitmapLayers[static_cast<size_t>(l.layer)] = true;
+        changeLayer(l.layer);
+        if (!l.bitmap)
+            l.bitmap = std::make_shared<BitmapData>(static_cast<int>(width * scale),
+                                                    static_cast<int>(height * scale), true, 0);
+        rows = std::max(rows, l.bitmap->height());
+    }
     // A whole level's picture is megabytes, more than the cache: band by band, its rows are
     // readied and drawn while they are still in it. Each band draws every picture that reaches
     // its rows, cut to them, in the order of a whole draw, so the pixels are the same.
     const MapTileConverter::Reach reach = MapTileConverter::pictureReach();
-    const int rows = bitmap->height();
     for (int top = 0; top < rows; top += BAND_ROWS) {
-        const int bottom = std::min(rows, top + BAND_ROWS);
-        if (prepareBand) prepareBand(*bitmap, top, bottom);
-        drawLayerBand(*bitmap, top, bottom, reach);
+        for (BandedLayer& l : layers) {
+            const int bottom = std::min(l.bitmap->height(), top + BAND_ROWS);
+            if (bottom <= top) continue;
+            changeLayer(l.layer);
+            if (l.prepareBand) l.prepareBand(*l.bitmap, top, bottom);
+            drawLayerBand(*l.bitmap, top, bottom, reach);
+        }
     }
-    setLayerUpdate(n, false);
-    return bitmap;
+    for (const BandedLayer& l : layers)
+        setLayerUpdate(l.layer, false);
 }
 
 void MapTileManager::drawLayerBand(BitmapData& target, int top, int bottom,

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Entity.h"
@@ -97,6 +98,17 @@ class MapTileManager : public std::enable_shared_from_this<MapTileManager> {
     using BandStep = std::function<void(BitmapData& bitmap, int top, int bottom)>;
     std::shared_ptr<BitmapData> layerToBitmapData(int n, std::shared_ptr<BitmapData> bitmap = {},
                                                   const BandStep& prepareBand = {});
+    // One layer of a pre-rendering in bands: the layer, its picture (made when null) and the
+    // step that readies each band.
+    struct BandedLayer {
+        int layer = 0;
+        std::shared_ptr<BitmapData> bitmap;
+        BandStep prepareBand;
+    };
+    // Pictures several layers as layerToBitmapData does, band by band and, within each band,
+    // layer by layer: a later layer's step reads an earlier one's rows while they are still
+    // in the cache.
+    void layersToBitmapData(std::span<BandedLayer> layers);
     void setLayerUpdate(int n, bool value) { updateLayer[static_cast<size_t>(n)] = value; }
     void changeLayer(int n);
     void init(int x, int y);
