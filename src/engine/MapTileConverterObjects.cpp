@@ -1,5 +1,6 @@
 // The live side of the converter: what a stored cell becomes as the window reaches it.
 #include <algorithm>
+#include <cstring>
 
 #include "Game.h"
 #include "Library.h"
@@ -93,6 +94,17 @@ void MapTileConverter::drawPicture(BitmapData& target, int id, int mapX, int map
     const int from = std::max(0, top - y);
     const int to = std::min(b.height(), bottom - y);
     if (to <= from) return;
+    // A wall replaces what is there. Most cells of a level are walls: wholly inside a
+    // transparent picture, its rows are copied straight in, which is the general copy without
+    // the clipping and a call a row.
+    if (id == WALL && b.width() == Tile::SCALE && target.transparent() && x >= 0 &&
+        x + Tile::SCALE <= target.width() && y + from >= 0 && y + to <= target.height()) {
+        const size_t stride = size_t(target.width());
+        for (int r = from; r < to; ++r)
+            std::memcpy(target.data() + size_t(y + r) * stride + size_t(x),
+                        b.data() + size_t(r) * Tile::SCALE, Tile::SCALE * sizeof(uint32_t));
+        return;
+    }
     target.copyPixels(b, Rectangle(0, from, b.width(), to - from), Point(x, y + from), id != WALL);
 }
 
