@@ -1,7 +1,7 @@
 #pragma once
-// The level editor switched on with every debug view over a generated level, 40 monsters of
-// the first races placed in view through the palette and left to their brains for a while:
-// the scene of the editor's benchmark and its allocation test.
+// The level editor switched on with every debug view over a generated level of a fixed
+// seed, 40 monsters of the first races placed in view through the palette and left to their
+// brains for a while: the scene of the editor's benchmark and its allocation test.
 #include <memory>
 
 #include "../../FloorsInView.h"
@@ -23,6 +23,9 @@ struct EditorScene {
     std::unique_ptr<Game> game;
 
     EditorScene() {
+        // Fixed seeds, or the level (and how many of the monsters find a floor) would follow
+        // the clock.
+        busy::Scene::storeSeeds(busy::RUN_SEED);
         game = busy::playOn(*stage, 8);
         game->random = Rng(99);
         placeMonsters();
@@ -38,6 +41,7 @@ struct EditorScene {
     }
     ~EditorScene() {
         game.reset();
+        Game::PLAY_SEED = 0;
         Key::resetForTests();
     }
     Editor& editor() { return *game->editor; }
