@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../tests/ScratchDataDir.h"
+#include "../tests/ui/FreshGame.h"
 #include "Game.h"
 #include "UserData.h"
 #include "engine/Player.h"
@@ -42,14 +43,8 @@ void report(benchmark::State& state, const std::string& prefix, std::vector<doub
 void BM_LevelEntry1000Seeds(benchmark::State& state) {
     ScratchDataDir scratch("bench");
     Game::ONLINE = false;
-    Game::trace = nullptr;
-    Key::resetForTests();
-    // A stored run of a fixed seed, so every run of the bench enters the same levels.
-    UserData::disabled = false;
-    UserData::initSettings();
-    UserData::initGameState();
-    UserData::gameState["randomSeed"] = 20261227.0;
-    UserData::push();
+    // A stored run of fixed seeds, so every run of the bench enters the same levels.
+    startFromDefaults();
     std::vector<double> ms, cpu;
     {
         Game game;
@@ -75,6 +70,7 @@ void BM_LevelEntry1000Seeds(benchmark::State& state) {
         }
         UserData::disabled = false;
     }
+    Game::PLAY_SEED = 0;
     Key::resetForTests();
     report(state, "", ms);
     report(state, "cpu_", cpu);
