@@ -86,6 +86,9 @@ std::shared_ptr<Sound> SoundManager::decodeTrack(const std::string& name) {
     }
     sounds[name] = sound;
     decodedTracks.push_back(name);
+    // Any decoded track may be retired in a frame, beside those retired already, and the
+    // list must not grow there.
+    retiredTracks.reserve(retiredTracks.size() + decodedTracks.size());
     return sound;
 }
 

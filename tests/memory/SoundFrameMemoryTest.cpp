@@ -2,9 +2,13 @@
 // queue's step, and the fade handler's walk beyond what the frame event itself costs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 #include "CountingHeap.h"
+#include "WavBytes.h"
 #include "runtime/Event.h"
 #include "runtime/Sound.h"
 #include "runtime/SoundMixer.h"
@@ -63,6 +67,47 @@ TEST(SoundFrameMemory, AFadeFrameCostsNoMoreThanTheFrameEvent) {
     SoundManager::volumes.clear();
     SoundManager::soundLoops.clear();
     SoundManager::soundChannels.clear();
+}
+
+// A cross-fade from one track to the next takes nothing from the heap once the new track is
+// decoded, the frame that lets the old one go included, whatever ran before it.
+TEST(SoundFrameMemory, ACrossFadeLetsTheOldTrackGoWithoutAllocating) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("vessamine-fade-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    WavBytes caves, sewers;
+    caves.samples.assign(44100, 900);
+    sewers.samples.assign(44100, -700);
+    WavBytes::write(dir / "CavesMusicSound.wav", caves.bytes());
+    WavBytes::write(dir / "SewersMusicSound.wav", sewers.bytes());
+    auto root = std::make_shared<Sprite>();
+    auto bare = std::make_shared<Sprite>();
+    bare->addEventListener(Event::ENTER_FRAME, [](Event&) {});
+    SoundManager::setFrameEvents(root);
+    ASSERT_EQ(SoundManager::loadSounds(dir.string()), 2);
+    SoundManager::gameSoundsInit();
+
+    SoundManager::fadeMusic("cavesMusic");
+    for (int i = 0; i < 30; ++i)
+        frameEvent(*root);
+    SoundManager::fadeMusic("sewersMusic"); // decoded here
+    const size_t fade = allocationsOf(60, [&] { frameEvent(*root); });
+    const size_t event = allocationsOf(60, [&] { frameEvent(*bare); });
+    EXPECT_EQ(fade, event);
+    EXPECT_EQ(SoundManager::currentMusic, "sewersMusic");
+    EXPECT_FALSE(SoundManager::sounds.count("cavesMusic")) << "the old track was let go";
+
+    SoundManager::stopMusic(); // lets the decoded track go
+    SoundMixer::shared().stopAll();
+    frameEvent(*root);
+    SoundManager::setFrameEvents(nullptr);
+    SoundManager::sounds.clear();
+    SoundManager::volumes.clear();
+    SoundManager::soundLoops.clear();
+    SoundManager::soundChannels.clear();
+    SoundManager::trackFiles.clear();
+    fs::remove_all(dir);
 }
 
 } // namespace
