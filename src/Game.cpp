@@ -317,6 +317,8 @@ void Game::init() {
         buildTitleScreen();
     root->addChild(transition);
     buildMenus();
+    // The view keeps clear of the touch buttons down the sides, and only where they are.
+    CanvasCamera::INTERFACE_BORDER_SIDES = MOBILE ? CanvasCamera::TOUCH_BORDER_SIDES : 0;
     if (MOBILE) buildTouchButtons();
     // The focus listeners: the host glue routes activation to onFocus and deactivation to
     // onFocusLost for the life of the app.
@@ -447,7 +449,6 @@ void Game::buildTouchButtons() {
     }
     missileButton->x = 4;
     missileButton->y = CONSOLE_Y - (missileButton->height + 24);
-    CanvasCamera::INTERFACE_BORDER_SIDES = 16;
     transition->buttons = {menuButton, disarmButton, searchButton, missileButton};
 }
 

@@ -14,8 +14,10 @@ class CanvasCamera {
     static constexpr double DEFAULT_INTERPOLATION = 0.2;
     static constexpr int INTERFACE_BORDER_TOP = 30;
     static constexpr int INTERFACE_BORDER_BOTTOM = 20;
-    // Pixels the view may show beyond the map rectangle's sides (16 on phones).
+    // Pixels the view may show beyond the map rectangle's sides, set by each game.
     static int INTERFACE_BORDER_SIDES;
+    // The side border of a game with touch buttons at its edges; one without has none.
+    static constexpr int TOUCH_BORDER_SIDES = 16;
     static constexpr int VIEW_WIDTH = 320;
     static constexpr int VIEW_HEIGHT = 205;
 

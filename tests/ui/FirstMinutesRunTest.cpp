@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "engine/Minion.h"
+#include "gfx/CanvasCamera.h"
 #include "level/Content.h"
 #include "level/Map.h"
 #include "runtime/Point.h"
+#include "runtime/Sprite.h"
 #include "ui/ProgressBar.h"
 #include "ui/TextBox.h"
 
@@ -161,6 +163,23 @@ TEST_F(FirstMinutesRun, ThePhoneStartsFullScreenAndSaysSo) {
     ASSERT_TRUE(host.fullScreen);
     EXPECT_TRUE(Game::fullscreenOn);
     EXPECT_TRUE(GameMenu::fullscreenShown()) << "the switch reads \"turn off\"";
+}
+
+// The phone's view keeps clear of its side buttons; a desktop game made after it in the same
+// process has no buttons there, and its view reaches the map's edge again.
+TEST_F(FirstMinutesRun, OnlyThePhoneKeepsItsViewClearOfTheSideButtons) {
+    auto leftEdgeOfView = [&](bool mobile) {
+        entry.reset();
+        app.reset();
+        app = std::make_unique<App>(host);
+        entry = std::make_unique<Main>(*app->stage, mobile);
+        CanvasCamera camera(std::make_shared<Sprite>(), nullptr);
+        camera.setTarget(0, 100); // the rogue at the map's far left
+        return camera.targetPos.x;
+    };
+    EXPECT_EQ(leftEdgeOfView(false), 0);
+    EXPECT_EQ(leftEdgeOfView(true), CanvasCamera::TOUCH_BORDER_SIDES);
+    EXPECT_EQ(leftEdgeOfView(false), 0);
 }
 
 // Whoever changes the screen (the options, or the host: Esc, the window manager), the
