@@ -110,7 +110,10 @@ void SoundManager::keepChannel(const std::string& name,
         return;
     }
     if (spareChannelEntries.empty()) {
+        // A new entry (a music track's): the spare list makes room for every entry there is,
+        // so giving this one back later takes nothing from the heap.
         soundChannels.emplace(name, channel);
+        spareChannelEntries.reserve(soundChannels.size());
         return;
     }
     auto entry = std::move(spareChannelEntries.back());
