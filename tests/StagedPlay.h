@@ -10,6 +10,9 @@
 #include "Game.h"
 #include "ScratchDataDir.h"
 #include "UserData.h"
+#include "geom/Pixel.h"
+#include "phys/Collider.h"
+#include "phys/CollisionWorld.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
 #include "ui/Dialog.h"
@@ -60,6 +63,26 @@ struct StagedPlay {
             Key::onKeyUp(code);
             stage->keyUp(uint32_t(code));
         }
+    }
+    // The first stretch of bare floor `length` tiles long, in reading order: a hall to stage
+    // a scene in.
+    std::optional<Pixel> corridor(int length) const {
+        const auto& m = game->world->map;
+        auto cell = [&m](int x, int y) -> int32_t {
+            if (y < 0 || x < 0 || y >= int(m.size()) || x >= int(m[0].size()))
+                return Collider::WALL;
+            return m[size_t(y)][size_t(x)];
+        };
+        for (int y = 1; y + 1 < int(m.size()); ++y)
+            for (int x = 1; x + length < int(m[0].size()); ++x) {
+                bool ok = true;
+                for (int i = 0; i < length && ok; ++i)
+                    ok =
+                        !(cell(x + i, y) & (Collider::WALL | Collider::LADDER | Collider::LEDGE)) &&
+                        (cell(x + i, y + 1) & Collider::UP);
+                if (ok) return Pixel(x, y);
+            }
+        return std::nullopt;
     }
     StagedPlay(const StagedPlay&) = delete;
     StagedPlay& operator=(const StagedPlay&) = delete;

@@ -65,26 +65,6 @@ class BrainSceneCapture : public ::testing::Test {
         play.reset();
     }
 
-    int32_t cell(int x, int y) const {
-        const auto& m = game->world->map;
-        if (y < 0 || x < 0 || y >= int(m.size()) || x >= int(m[0].size())) return Collider::WALL;
-        return m[size_t(y)][size_t(x)];
-    }
-    // The first stretch of bare floor `length` tiles long, in reading order.
-    std::optional<Pixel> corridor(int length) const {
-        const auto& m = game->world->map;
-        for (int y = 1; y + 1 < int(m.size()); ++y)
-            for (int x = 1; x + length < int(m[0].size()); ++x) {
-                bool ok = true;
-                for (int i = 0; i < length && ok; ++i)
-                    ok =
-                        !(cell(x + i, y) & (Collider::WALL | Collider::LADDER | Collider::LEDGE)) &&
-                        (cell(x + i, y + 1) & Collider::UP);
-                if (ok) return Pixel(x, y);
-            }
-        return std::nullopt;
-    }
-
     std::shared_ptr<Monster> monsterAt(int race, int x, int y,
                                        std::vector<std::shared_ptr<Item>> loot) {
         auto m = std::make_shared<Monster>(game->library->getCharacterGfx(race), (x + 0.5) * 16,
@@ -136,10 +116,10 @@ class BrainSceneCapture : public ::testing::Test {
 };
 
 TEST_F(BrainSceneCapture, PatrolNoticeChaseFleeSnipeThenTheConfusedView) {
-    std::optional<Pixel> hall = corridor(15);
+    std::optional<Pixel> hall = play->corridor(15);
     for (int level = 2; level <= 12 && !hall; ++level) {
         game->setLevel(level, Map::MAIN_DUNGEON);
-        hall = corridor(15);
+        hall = play->corridor(15);
     }
     ASSERT_TRUE(hall) << "no level with a long corridor";
     for (int i = 0; i < 200 && game->player->state != Character::WALKING; ++i)

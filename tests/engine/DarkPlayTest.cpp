@@ -61,25 +61,6 @@ class DarkPlay : public ::testing::Test {
     }
     void TearDown() override { play.reset(); }
 
-    int32_t cell(int x, int y) const {
-        const auto& m = game->world->map;
-        if (y < 0 || x < 0 || y >= int(m.size()) || x >= int(m[0].size())) return Collider::WALL;
-        return m[size_t(y)][size_t(x)];
-    }
-    // The first stretch of bare floor HALL tiles long, in reading order.
-    std::optional<Pixel> corridor() const {
-        const auto& m = game->world->map;
-        for (int y = 1; y + 1 < int(m.size()); ++y)
-            for (int x = 1; x + HALL < int(m[0].size()); ++x) {
-                bool ok = true;
-                for (int i = 0; i < HALL && ok; ++i)
-                    ok =
-                        !(cell(x + i, y) & (Collider::WALL | Collider::LADDER | Collider::LEDGE)) &&
-                        (cell(x + i, y + 1) & Collider::UP);
-                if (ok) return Pixel(x, y);
-            }
-        return std::nullopt;
-    }
     // The level's own characters leave, so that only the rogue and the staged monster act.
     void clearCast() {
         for (const auto& e : game->entities)
@@ -120,10 +101,10 @@ class DarkPlay : public ::testing::Test {
 };
 
 TEST_F(DarkPlay, AMonsterAndABowInTheDarkHiddenThenSeenByInfravisionThenInTheLight) {
-    std::optional<Pixel> hall = corridor();
+    std::optional<Pixel> hall = play->corridor(HALL);
     for (int level = 2; level <= 12 && !hall; ++level) {
         game->setLevel(level, Map::MAIN_DUNGEON);
-        hall = corridor();
+        hall = play->corridor(HALL);
     }
     ASSERT_TRUE(hall) << "no level with a long corridor";
     for (int i = 0;

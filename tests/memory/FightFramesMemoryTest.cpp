@@ -63,25 +63,6 @@ class FightFramesMemory : public ::testing::TestWithParam<int> {
         play.reset();
     }
 
-    int32_t cell(int x, int y) const {
-        const auto& m = game->world->map;
-        if (y < 0 || x < 0 || y >= int(m.size()) || x >= int(m[0].size())) return Collider::WALL;
-        return m[size_t(y)][size_t(x)];
-    }
-    // The first stretch of bare floor `length` tiles long, in reading order.
-    std::optional<Pixel> corridor(int length) const {
-        const auto& m = game->world->map;
-        for (int y = 1; y + 1 < int(m.size()); ++y)
-            for (int x = 1; x + length < int(m[0].size()); ++x) {
-                bool ok = true;
-                for (int i = 0; i < length && ok; ++i)
-                    ok =
-                        !(cell(x + i, y) & (Collider::WALL | Collider::LADDER | Collider::LEDGE)) &&
-                        (cell(x + i, y + 1) & Collider::UP);
-                if (ok) return Pixel(x, y);
-            }
-        return std::nullopt;
-    }
     static void standAt(Character& c, int x, int y) {
         Collider& body = *c.collider;
         body.x = (x + 0.5) * 16 - body.width * 0.5;
@@ -149,12 +130,12 @@ class FightFramesMemory : public ::testing::TestWithParam<int> {
 
 TEST_P(FightFramesMemory, FramesAfterWarmUpAllocateNothing) {
     const int length = 16;
-    std::optional<Pixel> hall = corridor(length);
+    std::optional<Pixel> hall = play->corridor(length);
     for (int level = 2; level <= 8 && !hall; ++level) {
         game->setLevel(level, Map::MAIN_DUNGEON);
         for (int i = 0; i < 200 && game->player->state != Character::WALKING; ++i)
             play->stage->enterFrame();
-        hall = corridor(length);
+        hall = play->corridor(length);
     }
     ASSERT_TRUE(hall) << "no level with a long corridor";
     game->random = Rng(77);
