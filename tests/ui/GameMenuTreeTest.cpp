@@ -57,7 +57,12 @@ class TreeDump {
     std::set<const MenuList*> seen;
 };
 
-class GameMenuTree : public UiGameFixture {};
+// The key changer is one list for every menu of the process, and its caption names the key
+// last previewed; the listing starts from a new one, as the game does.
+class GameMenuTree : public UiGameFixture {
+  protected:
+    void configure() override { Menu::keyChanger.reset(); }
+};
 
 } // namespace
 
