@@ -1,7 +1,7 @@
 // The busy frame of the renderer's benchmark with five more characters: bare (argument 0), or
 // wearing special equipment (1): an invisible wearer refracting the scene behind it and four
-// wearers of following clips. Both run on one scene, so the level and its population are the
-// same, and the difference is what the equipment clips add to a frame.
+// wearers of following clips. Both build the scene from the same fixed seeds, so the level and
+// its population are the same, and the difference is what the equipment clips add to a frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -82,8 +82,9 @@ struct WornScene {
 };
 
 void BM_RendererFrameWornClips(benchmark::State& state) {
-    // one scene for both arguments, made on first use and kept to the end of the run
-    static WornScene worn;
+    // A scene of each run's own: a game kept past the end of the program would outlive the
+    // stores its last level gives back to.
+    WornScene worn;
     worn.dress(state.range(0) != 0);
     for (int i = 0; i < 60; ++i)
         worn.frame(i);
