@@ -31,6 +31,23 @@ void frameEvent(Sprite& target) {
     target.dispatchEvent(e);
 }
 
+// A root whose frame event does nothing: what the event alone costs.
+std::shared_ptr<Sprite> bareRoot() {
+    auto bare = std::make_shared<Sprite>();
+    bare->addEventListener(Event::ENTER_FRAME, [](Event&) {});
+    return bare;
+}
+
+void forgetSounds() {
+    SoundMixer::shared().stopAll();
+    SoundManager::setFrameEvents(nullptr);
+    SoundManager::sounds.clear();
+    SoundManager::volumes.clear();
+    SoundManager::soundLoops.clear();
+    SoundManager::soundChannels.clear();
+    SoundManager::trackFiles.clear();
+}
+
 TEST(SoundFrameMemory, AQueueStepAllocatesNothing) {
     SoundQueue q;
     const SoundGroups::List silent = {""};
@@ -51,8 +68,7 @@ TEST(SoundFrameMemory, AQueueStepAllocatesNothing) {
 
 TEST(SoundFrameMemory, AFadeFrameCostsNoMoreThanTheFrameEvent) {
     auto root = std::make_shared<Sprite>();
-    auto bare = std::make_shared<Sprite>();
-    bare->addEventListener(Event::ENTER_FRAME, [](Event&) {});
+    auto bare = bareRoot();
     SoundManager::setFrameEvents(root);
     SoundManager::addSound(Sound::fromSamples(std::vector<int16_t>(44100, 100), 1), "hum");
     SoundManager::fadeLoopSound("hum", 0.001); // a thousand frames of fade
@@ -61,12 +77,7 @@ TEST(SoundFrameMemory, AFadeFrameCostsNoMoreThanTheFrameEvent) {
     const size_t event = allocationsOf(100, [&] { frameEvent(*bare); });
     EXPECT_EQ(fade, event);
     EXPECT_TRUE(SoundManager::isFading());
-    SoundMixer::shared().stopAll();
-    SoundManager::setFrameEvents(nullptr);
-    SoundManager::sounds.clear();
-    SoundManager::volumes.clear();
-    SoundManager::soundLoops.clear();
-    SoundManager::soundChannels.clear();
+    forgetSounds();
 }
 
 // A cross-fade from one track to the next takes nothing from the heap once the new track is
@@ -82,8 +93,7 @@ TEST(SoundFrameMemory, ACrossFadeLetsTheOldTrackGoWithoutAllocating) {
     WavBytes::write(dir / "CavesMusicSound.wav", caves.bytes());
     WavBytes::write(dir / "SewersMusicSound.wav", sewers.bytes());
     auto root = std::make_shared<Sprite>();
-    auto bare = std::make_shared<Sprite>();
-    bare->addEventListener(Event::ENTER_FRAME, [](Event&) {});
+    auto bare = bareRoot();
     SoundManager::setFrameEvents(root);
     ASSERT_EQ(SoundManager::loadSounds(dir.string()), 2);
     SoundManager::gameSoundsInit();
@@ -101,12 +111,7 @@ TEST(SoundFrameMemory, ACrossFadeLetsTheOldTrackGoWithoutAllocating) {
     SoundManager::stopMusic(); // lets the decoded track go
     SoundMixer::shared().stopAll();
     frameEvent(*root);
-    SoundManager::setFrameEvents(nullptr);
-    SoundManager::sounds.clear();
-    SoundManager::volumes.clear();
-    SoundManager::soundLoops.clear();
-    SoundManager::soundChannels.clear();
-    SoundManager::trackFiles.clear();
+    forgetSounds();
     fs::remove_all(dir);
 }
 
